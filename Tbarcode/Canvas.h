@@ -1,0 +1,71 @@
+// The drawing surface the engine paints on. The engine knows nothing of any
+// toolkit: an adapter implements this interface on a real canvas.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qelvo {
+
+// Red in the low byte, then green, then blue.
+using TColor = std::uint32_t;
+inline constexpr TColor clWhite = 0x00FFFFFF;
+inline constexpr TColor clBlack = 0x00000000;
+
+struct TPoint {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+using TQuad = std::array<TPoint, 4>;
+
+struct TPen {
+    int Width = 1;
+    TColor Color = clBlack;
+    friend bool operator==(const TPen&, const TPen&) = default;
+};
+
+enum class TBrushStyle : std::uint8_t { bsSolid, bsClear };
+
+struct TBrush {
+    TColor Color = clWhite;
+    TBrushStyle Style = TBrushStyle::bsSolid;
+    friend bool operator==(const TBrush&, const TBrush&) = default;
+};
+
+struct TFont {
+    std::string Name;
+    int Size = 8;  // points
+    TColor Color = clBlack;
+    friend bool operator==(const TFont&, const TFont&) = default;
+};
+
+class TCanvas {
+public:
+    virtual ~TCanvas() = default;
+
+    virtual TPen Pen() const = 0;
+    virtual void SetPen(const TPen& pen) = 0;
+    virtual TBrush Brush() const = 0;
+    virtual void SetBrush(const TBrush& brush) = 0;
+    virtual TFont Font() const = 0;
+    virtual void SetFont(const TFont& font) = 0;
+
+    // Filled with the brush and outlined with the pen.
+    virtual void Polygon(const TQuad& points) = 0;
+    // (x, y) is the top-left corner of the text cell; the background is the
+    // brush colour, opaque.
+    virtual void TextOut(std::int32_t x, std::int32_t y, std::string_view text) = 0;
+
+    // Convenience for the common case of changing one attribute.
+    void SetPenColor(TColor c) { auto p = Pen(); p.Color = c; SetPen(p); }
+    void SetPenWidth(int w) { auto p = Pen(); p.Width = w; SetPen(p); }
+    // Setting a colour makes a clear brush solid.
+    void SetBrushColor(TColor c) { SetBrush({c, TBrushStyle::bsSolid}); }
+    void SetFontSize(int points) { auto f = Font(); f.Size = points; SetFont(f); }
+};
+
+}  // namespace qelvo

@@ -1,0 +1,11 @@
+// Placeholder until this family's encoders land.
+#include "Barcode.h"
+
+namespace qelvo {
+
+void TBarcode::EncodeCodabar(std::string&)
+{
+    throw Exception("TBarcode: " + std::string(TypeCaption()) + " is not implemented yet");
+}
+
+}  // namespace qelvo

@@ -1,0 +1,24 @@
+// The EAN character sets, shared by the EAN, UPC and UPC supplement encoders.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace qelvo {
+
+using TEANSet = std::array<std::string_view, 10>;
+
+// Left half, odd parity: space first, bar last.
+inline constexpr TEANSet EANSetA{"2605", "1615", "1516", "0805", "0526",
+                                 "0625", "0508", "0706", "0607", "2506"};
+// Left half, even parity: space first, bar last.
+inline constexpr TEANSet EANSetB{"0517", "0616", "1606", "0535", "1705",
+                                 "0715", "3505", "1525", "2515", "1507"};
+// Right half: bar first, space last.
+inline constexpr TEANSet EANSetC{"7150", "6160", "6061", "5350", "5071",
+                                 "5170", "5053", "5251", "5152", "7051"};
+
+inline constexpr std::string_view EANGuard = "505";
+inline constexpr std::string_view EANCentreGuard = "05050";
+
+}  // namespace qelvo

@@ -1,0 +1,16 @@
+// The modulo-10 check digit of the EAN/UPC family.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qelvo {
+
+// The digits with their check digit appended: weights 3 and 1 alternating
+// from the rightmost digit. A non-digit raises EConvertError.
+std::string Modulo10CheckDigit(std::string_view digits);
+
+// Just the check digit's value, 0..9.
+int Modulo10Digit(std::string_view digits);
+
+}  // namespace qelvo

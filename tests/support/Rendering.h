@@ -1,0 +1,17 @@
+// Drawing symbols into images, as the window and the exporter do.
+#pragma once
+
+#include <QImage>
+
+#include "Barcode.h"
+
+namespace qelvo::test {
+
+// The symbol at Angle 0 (or as set) with a white margin of `quietModules`
+// narrow modules on every side. Left and Top are moved to make room.
+QImage RenderSymbol(TBarcode& barcode, int quietModules = 10, int height = 60);
+
+// A white image of the given size with the symbol painted at its settings.
+QImage PaintOnImage(TBarcode& barcode, int width, int height, bool directFill = true);
+
+}  // namespace qelvo::test
