@@ -1,5 +1,7 @@
 // Interleaved, industrial and matrix 2 of 5: one narrow/wide table, three
 // ways of laying it out.
+#include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "Barcode.h"
@@ -23,14 +25,31 @@ constexpr std::string_view TwoOfFiveTable =
 
 constexpr std::size_t ElementsPerDigit = 5;
 
-// The five elements of a digit character (already validated as "0".."9").
-constexpr const char* Row(char digit)
-{
-    return TwoOfFiveTable.data() + ElementsPerDigit * static_cast<std::size_t>(digit - '0');
-}
+// Digit characters arrive validated as "0".."9".
+constexpr std::size_t Value(char digit) { return static_cast<std::size_t>(digit - '0'); }
+
+// The five elements of a digit.
+constexpr const char* Row(char digit) { return TwoOfFiveTable.data() + ElementsPerDigit * Value(digit); }
+
+constexpr std::size_t PairIndex(char a, char b) { return 10 * Value(a) + Value(b); }
 
 constexpr char Bar(char element) { return element == '1' ? '6' : '5'; }
 constexpr char Space(char element) { return element == '1' ? '1' : '0'; }
+
+// The ten line codes of every interleaved pair a b: bars from digit a,
+// spaces from digit b. Built from TwoOfFiveTable so the
+// hot loop copies instead of deciding element by element.
+using TPairCodes = std::array<char, 2 * ElementsPerDigit>;
+constexpr std::array<TPairCodes, 100> InterleavedPairs = [] {
+    std::array<TPairCodes, 100> pairs{};
+    for (char a = '0'; a <= '9'; ++a)
+        for (char b = '0'; b <= '9'; ++b)
+            for (std::size_t j = 0; j < ElementsPerDigit; ++j) {
+                pairs[PairIndex(a, b)][2 * j] = Bar(Row(a)[j]);
+                pairs[PairIndex(a, b)][2 * j + 1] = Space(Row(b)[j]);
+            }
+    return pairs;
+}();
 
 // Grows `lines` by `count` codes and hands out where they go; one
 // allocation at most, none when the buffer is already large enough.
@@ -43,9 +62,7 @@ char* Extend(std::string& lines, std::size_t count)
 
 char* Put(char* out, std::string_view codes)
 {
-    for (const char c : codes)
-        *out++ = c;
-    return out;
+    return std::copy(codes.begin(), codes.end(), out);
 }
 
 }  // namespace
@@ -59,15 +76,12 @@ void TBarcode::EncodeInterleaved2of5(std::string& lines)
 
     constexpr std::string_view start = "5050";
     constexpr std::string_view stop = "605";
-    char* out = Extend(lines, start.size() + ElementsPerDigit * Text.size() + stop.size());
+    const std::string_view digits = Text;
+    char* out = Extend(lines, start.size() + ElementsPerDigit * digits.size() + stop.size());
     out = Put(out, start);
-    for (std::size_t i = 0; i < Text.size(); i += 2) {
-        const char* bars = Row(Text[i]);
-        const char* spaces = Row(Text[i + 1]);
-        for (std::size_t j = 0; j < ElementsPerDigit; ++j) {
-            *out++ = Bar(bars[j]);
-            *out++ = Space(spaces[j]);
-        }
+    for (std::size_t i = 0; i < digits.size(); i += 2) {
+        const TPairCodes& codes = InterleavedPairs[PairIndex(digits[i], digits[i + 1])];
+        out = std::copy(codes.begin(), codes.end(), out);
     }
     Put(out, stop);
 }
@@ -76,9 +90,10 @@ void TBarcode::EncodeIndustrial2of5(std::string& lines)
 {
     constexpr std::string_view start = "606050";
     constexpr std::string_view stop = "605060";
-    char* out = Extend(lines, start.size() + 2 * ElementsPerDigit * Text.size() + stop.size());
+    const std::string_view digits = Text;
+    char* out = Extend(lines, start.size() + 2 * ElementsPerDigit * digits.size() + stop.size());
     out = Put(out, start);
-    for (const char digit : Text) {
+    for (const char digit : digits) {
         const char* row = Row(digit);
         for (std::size_t j = 0; j < ElementsPerDigit; ++j) {
             *out++ = Bar(row[j]);
@@ -92,9 +107,10 @@ void TBarcode::EncodeMatrix2of5(std::string& lines)
 {
     constexpr std::string_view start = "705050";
     constexpr std::string_view stop = "70505";
-    char* out = Extend(lines, start.size() + (ElementsPerDigit + 1) * Text.size() + stop.size());
+    const std::string_view digits = Text;
+    char* out = Extend(lines, start.size() + (ElementsPerDigit + 1) * digits.size() + stop.size());
     out = Put(out, start);
-    for (const char digit : Text) {
+    for (const char digit : digits) {
         const char* row = Row(digit);
         // Bars and spaces alternate, bar first, then the gap to the next digit.
         for (std::size_t j = 0; j < ElementsPerDigit; ++j)
