@@ -33,7 +33,7 @@ void AppendSet(std::string& lines, const TEANSet& set, std::string_view digits)
 }
 
 // Pads Text with zeros in front up to n digits and never shortens it.
-void FitText(TBarcode& b, std::size_t n)
+void PadText(TBarcode& b, std::size_t n)
 {
     if (b.Text.size() < n)
         b.Text = b.FitDigits(n);
@@ -43,7 +43,7 @@ void FitText(TBarcode& b, std::size_t n)
 // digits after the first n dropped (that is where the check digit goes).
 void FitData(TBarcode& b, std::size_t n)
 {
-    FitText(b, n);
+    PadText(b, n);
     b.Text.resize(n);
 }
 
@@ -66,7 +66,7 @@ void EncodeUPCE(TBarcode& b, std::string& lines, char numberSystem, const TEANSe
     if (b.Checksum)
         FitData(b, UPCEDataLength);
     else
-        FitText(b, UPCEDataLength + 1);
+        PadText(b, UPCEDataLength + 1);
     const int check = UPCECheckDigit(numberSystem, std::string_view(b.Text).substr(0, UPCEDataLength));
     if (b.Checksum)
         b.Text += DigitChar(check);
@@ -87,7 +87,7 @@ void TBarcode::EncodeUPCA(std::string& lines)
         FitData(*this, UPCADataLength);
         Text += DigitChar(Modulo10Digit(Text));
     } else {
-        FitText(*this, UPCADataLength + 1);
+        PadText(*this, UPCADataLength + 1);
     }
 
     const std::string_view d(Text);

@@ -11,9 +11,6 @@ constexpr std::string_view AddOnStartGuard = "506";
 // Between two neighbouring characters; none after the last.
 constexpr std::string_view AddOnSeparator = "05";
 
-// The parities of the two characters, by the value of the two digits modulo 4.
-constexpr std::array<std::string_view, 4> Supp2ParityTable{"oo", "oE", "Eo", "EE"};
-
 int DigitValue(char c) { return c - '0'; }
 
 char DigitChar(int value) { return static_cast<char>('0' + value); }
@@ -30,10 +27,16 @@ int SupplementCheckValue(std::string_view digits)
     return sum % 10;
 }
 
-// Text padded with zeros in front up to n digits; with Checksum on, the n
-// drawn digits followed by their check value, which the symbol itself
-// carries only through its parities.
-void FitAddOnText(TBarcode& b, std::size_t n, int check)
+// Zeros in front up to the n digits the add-on draws.
+void PadText(TBarcode& b, std::size_t n)
+{
+    if (b.Text.size() < n)
+        b.Text = b.FitDigits(n);
+}
+
+// With Checksum on, Text becomes the n drawn digits and their check value,
+// which the symbol carries only through its parities.
+void StoreCheckValue(TBarcode& b, std::size_t n, int check)
 {
     if (b.Checksum) {
         b.Text.resize(n);
@@ -41,20 +44,14 @@ void FitAddOnText(TBarcode& b, std::size_t n, int check)
     }
 }
 
-void PadText(TBarcode& b, std::size_t n)
-{
-    if (b.Text.size() < n)
-        b.Text = b.FitDigits(n);
-}
-
-// 'E' is the even set, 'o' the odd one.
-void AppendAddOn(std::string& lines, std::string_view digits, std::string_view parity)
+// The first n digits of Text by the parity letters: 'E' even, 'o' odd.
+void AppendAddOn(std::string& lines, std::string_view text, std::size_t n, std::string_view parity)
 {
     lines += AddOnStartGuard;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         if (i != 0)
             lines += AddOnSeparator;
-        lines += (parity[i] == 'E' ? EANSetB : EANSetA)[DigitValue(digits[i])];
+        lines += (parity[i] == 'E' ? EANSetB : EANSetA)[DigitValue(text[i])];
     }
 }
 
@@ -68,24 +65,31 @@ std::string SupplementCheckDigit(std::string_view s)
     return result;
 }
 
-void TBarcode::EncodeUPCSupp2(std::string& lines)
-{
-    constexpr std::size_t length = 2;
-    PadText(*this, length);
-    const std::string_view digits = std::string_view(Text).substr(0, length);
-    const std::string_view parity = Supp2ParityTable[(DigitValue(digits[0]) * 10 + DigitValue(digits[1])) % 4];
-    const int check = SupplementCheckValue(digits);
-    FitAddOnText(*this, length, check);
-    AppendAddOn(lines, std::string_view(Text).substr(0, length), parity);
-}
-
 void TBarcode::EncodeUPCSupp5(std::string& lines)
 {
     constexpr std::size_t length = 5;
     PadText(*this, length);
     const int check = SupplementCheckValue(std::string_view(Text).substr(0, length));
-    FitAddOnText(*this, length, check);
-    AppendAddOn(lines, std::string_view(Text).substr(0, length), UPCEParityTable[check].substr(1));
+    StoreCheckValue(*this, length, check);
+    // The parities are the last five letters of the UPC-E row.
+    AppendAddOn(lines, Text, length, UPCEParityTable[check].substr(1));
+}
+
+namespace {
+
+// The parities of the two characters, by the value of the two digits modulo 4.
+constexpr std::array<std::string_view, 4> Supp2ParityTable{"oo", "oE", "Eo", "EE"};
+
+}  // namespace
+
+void TBarcode::EncodeUPCSupp2(std::string& lines)
+{
+    constexpr std::size_t length = 2;
+    PadText(*this, length);
+    const int value = DigitValue(Text[0]) * 10 + DigitValue(Text[1]);
+    const std::string_view parity = Supp2ParityTable[value % 4];
+    StoreCheckValue(*this, length, SupplementCheckValue(std::string_view(Text).substr(0, length)));
+    AppendAddOn(lines, Text, length, parity);
 }
 
 }  // namespace qelvo
