@@ -27,7 +27,7 @@ ZbarResult ZbarRead(const QImage& image, const QStringList& options)
     }
 
     QProcess zbar;
-    zbar.start("zbarimg", QStringList{"--raw", "--nodbus"} + options + QStringList{path});
+    zbar.start(QStringLiteral(QELVO_ZBARIMG_EXECUTABLE), QStringList{"--raw", "--nodbus"} + options + QStringList{path});
     if (!zbar.waitForFinished(30000)) {
         zbar.kill();
         zbar.waitForFinished();
