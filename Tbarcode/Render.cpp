@@ -11,16 +11,10 @@ namespace {
 
 using Wide = long double;
 
-Wide RoundHalfEven(Wide x)
-{
-    const Wide floor = std::floor(x);
-    const Wide diff = x - floor;
-    if (diff < 0.5L)
-        return floor;
-    if (diff > 0.5L)
-        return floor + 1;
-    return std::fmod(floor, 2.0L) == 0 ? floor : floor + 1;
-}
+// rint rounds halves to even in the default rounding mode, which nothing in
+// this program changes. floor and the conversions by truncation would switch
+// the x87 rounding mode for every call, which made rotated symbols slow.
+Wide RoundHalfEven(Wide x) { return std::rint(x); }
 
 constexpr Wide Int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr Wide Int32Max = std::numeric_limits<std::int32_t>::max();
@@ -33,7 +27,8 @@ bool Place(Wide x, Wide y, Wide cosT, Wide sinT, TPoint origin, TPoint& out)
     const Wide ry = RoundHalfEven(y * cosT - x * sinT) + origin.Y;
     if (!(rx >= Int32Min && rx <= Int32Max && ry >= Int32Min && ry <= Int32Max))
         return false;
-    out = {static_cast<std::int32_t>(rx), static_cast<std::int32_t>(ry)};
+    // Both are whole numbers in range, so llrint converts them exactly.
+    out = {static_cast<std::int32_t>(std::llrint(rx)), static_cast<std::int32_t>(std::llrint(ry))};
     return true;
 }
 

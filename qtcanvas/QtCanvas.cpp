@@ -21,34 +21,97 @@ TColor FromQColor(const QColor& c)
            (static_cast<TColor>(c.blue()) << 16);
 }
 
-TQtCanvas::TQtCanvas(QPainter& painter, int scale) : FPainter(painter), FScale(std::max(1, scale))
+namespace {
+
+// A 32-bit image whose pixels hold 0xAARRGGBB with opaque alpha for an
+// opaque colour, in every one of these formats.
+QImage* WritableImage(QPainter& painter)
+{
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    switch (image->format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return image;
+    default:
+        return nullptr;
+    }
+}
+
+// `rows` rows of `width` pixels from `first` on. Bars are a few pixels wide
+// and many rows tall: a fixed width per row lets the compiler store each row
+// at once instead of looping over its pixels.
+template <int Width>
+void FillNarrow(uchar* first, qsizetype stride, int rows, quint32 pixel)
+{
+    for (int y = 0; y < rows; ++y, first += stride) {
+        auto* row = reinterpret_cast<quint32*>(first);
+        for (int x = 0; x < Width; ++x)
+            row[x] = pixel;
+    }
+}
+
+void FillRows(uchar* first, qsizetype stride, int rows, int width, quint32 pixel)
+{
+    switch (width) {
+    case 1: return FillNarrow<1>(first, stride, rows, pixel);
+    case 2: return FillNarrow<2>(first, stride, rows, pixel);
+    case 3: return FillNarrow<3>(first, stride, rows, pixel);
+    case 4: return FillNarrow<4>(first, stride, rows, pixel);
+    case 5: return FillNarrow<5>(first, stride, rows, pixel);
+    case 6: return FillNarrow<6>(first, stride, rows, pixel);
+    case 7: return FillNarrow<7>(first, stride, rows, pixel);
+    case 8: return FillNarrow<8>(first, stride, rows, pixel);
+    default:
+        for (int y = 0; y < rows; ++y, first += stride)
+            std::fill_n(reinterpret_cast<quint32*>(first), width, pixel);
+    }
+}
+
+}  // namespace
+
+TQtCanvas::TQtCanvas(QPainter& painter, int scale)
+    : FPainter(painter), FScale(std::max(1, scale)), FImage(WritableImage(painter))
 {
     FPainter.setRenderHint(QPainter::Antialiasing, false);
     FFontColor = FromQColor(FPainter.pen().color());
-    ApplyPen();
-    ApplyBrush();
+    CheckDirectTarget();
 }
 
 void TQtCanvas::SetPen(const TPen& pen)
 {
+    if (FPenApplied && pen == FPen)
+        return;
     FPen = pen;
-    ApplyPen();
+    FPenApplied = false;
 }
 
 void TQtCanvas::SetBrush(const TBrush& brush)
 {
+    if (FBrushApplied && brush == FBrush)
+        return;
     FBrush = brush;
-    ApplyBrush();
+    FBrushApplied = false;
 }
 
 TFont TQtCanvas::Font() const
 {
-    const QFont f = FPainter.font();
-    return {f.family().toStdString(), f.pointSize(), FFontColor};
+    CheckDirectTarget();
+    if (!FFontKnown) {
+        const QFont f = FPainter.font();
+        FFont = {f.family().toStdString(), f.pointSize(), FFontColor};
+        FFontKnown = true;
+    }
+    return FFont;
 }
 
 void TQtCanvas::SetFont(const TFont& font)
 {
+    if (FFontKnown && font == FFont)
+        return;
     QFont f = FPainter.font();
     if (!font.Name.empty())
         f.setFamily(QString::fromStdString(font.Name));
@@ -56,6 +119,15 @@ void TQtCanvas::SetFont(const TFont& font)
         f.setPointSize(font.Size);
     FPainter.setFont(f);
     FFontColor = font.Color;
+    FFontKnown = false;
+}
+
+void TQtCanvas::ApplyState()
+{
+    if (!FPenApplied)
+        ApplyPen();
+    if (!FBrushApplied)
+        ApplyBrush();
 }
 
 void TQtCanvas::ApplyPen()
@@ -71,6 +143,7 @@ void TQtCanvas::ApplyPen()
         pen.setCapStyle(Qt::SquareCap);
     }
     FPainter.setPen(pen);
+    FPenApplied = true;
 }
 
 void TQtCanvas::ApplyBrush()
@@ -79,6 +152,7 @@ void TQtCanvas::ApplyBrush()
         FPainter.setBrush(Qt::NoBrush);
     else
         FPainter.setBrush(ToQColor(FBrush.Color));
+    FBrushApplied = true;
 }
 
 // Upright rectangles are filled directly: the pixels they cover are known,
@@ -101,7 +175,42 @@ bool TQtCanvas::FillAxisAligned(const TQuad& p)
     const auto clip = [](std::int64_t v) { return std::clamp<std::int64_t>(v, -Limit, Limit); };
     const QRect r(QPoint(int(clip(x0 * s)), int(clip(y0 * s))),
                   QPoint(int(clip((x1 + 1) * s - 1)), int(clip((y1 + 1) * s - 1))));
-    FPainter.fillRect(r, ToQColor(FPen.Color));
+    if (!FillImage(r, FPen.Color))
+        FPainter.fillRect(r, ToQColor(FPen.Color));
+    return true;
+}
+
+// Nothing between the painter and the image's pixels would change them: no
+// transform, no clip, plain opaque drawing. Asking costs more than filling a
+// bar, so it is asked when the canvas is made and whenever the font is read,
+// which PaintTo does before it draws.
+void TQtCanvas::CheckDirectTarget() const
+{
+    // A shared image would detach on writing, away from the painter's copy.
+    FTarget = {};
+    if (!FImage || !FImage->isDetached() || FPainter.hasClipping() || FPainter.opacity() != 1.0 ||
+        FPainter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        FPainter.deviceTransform().type() != QTransform::TxNone)
+        return;
+    FTarget = {FImage->bits(), FImage->bytesPerLine(), FImage->width(), FImage->height()};
+}
+
+// Writes the rectangle into the image's scanlines: the same pixels as
+// QPainter::fillRect, much sooner.
+bool TQtCanvas::FillImage(const QRect& r, TColor colour)
+{
+    if (!FTarget.Bits)
+        return false;
+    const int left = std::max(r.left(), 0);
+    const int right = std::min(r.right(), FTarget.Width - 1);
+    const int top = std::max(r.top(), 0);
+    const int bottom = std::min(r.bottom(), FTarget.Height - 1);
+    if (left > right || top > bottom)
+        return true;
+    // TColor is 0x00BBGGRR; the image holds opaque 0xAARRGGBB.
+    const quint32 pixel = 0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
+    uchar* const first = FTarget.Bits + top * FTarget.Stride + left * qsizetype(sizeof(quint32));
+    FillRows(first, FTarget.Stride, bottom - top + 1, right - left + 1, pixel);
     return true;
 }
 
@@ -109,6 +218,7 @@ void TQtCanvas::Polygon(const TQuad& points)
 {
     if (FDirectFill && FillAxisAligned(points))
         return;
+    ApplyState();
     QPolygon poly;
     for (const TPoint& pt : points)
         poly << QPoint(pt.X, pt.Y);
@@ -137,6 +247,7 @@ void TQtCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
     const QFontMetrics fm(font, FPainter.device());
     const QPoint topLeft(x * FScale, y * FScale);
     const QRect cell(topLeft, QSize(fm.horizontalAdvance(s), fm.height()));
+    ApplyState();
     FPainter.save();
     FPainter.setFont(font);
     if (FBrush.Style != TBrushStyle::bsClear)

@@ -11,6 +11,9 @@ namespace qelvo {
 QColor ToQColor(TColor c);
 TColor FromQColor(const QColor& c);
 
+// The canvas keeps its own pen, brush and font and hands them to the
+// painter when it draws through it; upright elements on a 32-bit QImage
+// are written straight into its scanlines.
 class TQtCanvas final : public TCanvas {
 public:
     // `scale` device pixels per canvas pixel, a whole number so that every
@@ -35,15 +38,31 @@ public:
 private:
     QPainter& FPainter;
     int FScale;
+    QImage* FImage = nullptr;  // the device, when it is a 32-bit image
+    // The image's pixels while they may be written directly, else null.
+    struct TTarget {
+        uchar* Bits = nullptr;
+        qsizetype Stride = 0;
+        int Width = 0, Height = 0;
+    };
+    mutable TTarget FTarget;
     TPen FPen;
     TBrush FBrush;
     TColor FFontColor = clBlack;
+    // The painter's font as TFont, read once and kept until it changes.
+    mutable TFont FFont;
+    mutable bool FFontKnown = false;
+    bool FPenApplied = false;
+    bool FBrushApplied = false;
+    bool FDirectFill = true;
 
     void ApplyPen();
     void ApplyBrush();
-    bool FDirectFill = true;
+    void ApplyState();
 
     bool FillAxisAligned(const TQuad& points);
+    void CheckDirectTarget() const;
+    bool FillImage(const QRect& r, TColor colour);
 };
 
 }  // namespace qelvo

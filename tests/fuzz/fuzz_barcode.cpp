@@ -113,8 +113,8 @@ std::optional<TPoint> Corner(std::int64_t x, std::int64_t y, long double cosT, l
 {
     const long double lx = static_cast<long double>(x);
     const long double ly = static_cast<long double>(y);
-    const long double rx = std::nearbyintl(lx * cosT + ly * sinT) + left;
-    const long double ry = std::nearbyintl(ly * cosT - lx * sinT) + top;
+    const long double rx = std::rint(lx * cosT + ly * sinT) + left;
+    const long double ry = std::rint(ly * cosT - lx * sinT) + top;
     constexpr long double lo = std::numeric_limits<std::int32_t>::min();
     constexpr long double hi = std::numeric_limits<std::int32_t>::max();
     if (!(rx >= lo && rx <= hi && ry >= lo && ry <= hi))
