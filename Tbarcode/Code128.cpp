@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "Barcode.h"
 
@@ -173,6 +174,17 @@ constexpr std::array<TSymbolCodes, Code128Table.size()> Code128LineCodes = [] {
     return codes;
 }();
 
+struct TStartCodes {
+    int Value;
+    TSymbolCodes Codes;
+};
+
+constexpr TStartCodes StartCodes(const TCode128Start& start) { return {start.Value, ToLineCodes(start.Widths)}; }
+
+constexpr TStartCodes Code128StartCodesA = StartCodes(Code128StartA);
+constexpr TStartCodes Code128StartCodesB = StartCodes(Code128StartB);
+constexpr TStartCodes Code128StartCodesC = StartCodes(Code128StartC);
+
 constexpr std::array<char, Code128Stop.size()> Code128StopCodes = [] {
     std::array<char, Code128Stop.size()> codes{};
     WidthsToLineCodes(Code128Stop, codes.data());
@@ -232,36 +244,51 @@ bool IsEAN128(TBarcodeType typ)
     return typ == bcCodeEAN128A || typ == bcCodeEAN128B || typ == bcCodeEAN128C;
 }
 
-// Appends symbol characters and keeps the weighted modulo-103 sum; the
-// start counts with weight 1 and so does the character after it.
+// The character column of the subset; none for subset C.
+const TCharIndex* CharIndexFor(TBarcodeType typ)
+{
+    switch (Subset(typ)) {
+    case 'A':
+        return &Code128IndexA;
+    case 'B':
+        return &Code128IndexB;
+    default:
+        return nullptr;
+    }
+}
+
+// Writes symbol characters into a buffer sized beforehand and keeps the
+// weighted sum modulo 103; the start counts with weight 1 and so does the
+// character after it.
 class TCode128Writer {
 public:
-    TCode128Writer(std::string& lines, const TCode128Start& start) : FLines(lines), FSum(start.Value)
-    {
-        char codes[SymbolLength];
-        WidthsToLineCodes(start.Widths, codes);
-        FLines.append(codes, SymbolLength);
-    }
+    TCode128Writer(char* out, const TStartCodes& start) : FOut(out), FSum(start.Value) { Put(start.Codes); }
 
     void Add(int value)
     {
-        const TSymbolCodes& codes = Code128LineCodes[value];
-        FLines.append(codes.data(), codes.size());
-        FSum = (FSum + value * FWeight) % Code128Modulus;
-        FWeight = FWeight % Code128Modulus + 1;
+        Put(Code128LineCodes[value]);
+        FSum += static_cast<unsigned>(value * FWeight);
+        if (++FWeight == Code128Modulus)
+            FWeight = 0;
     }
 
     void Finish()
     {
-        const TSymbolCodes& check = Code128LineCodes[FSum % Code128Modulus];
-        FLines.append(check.data(), check.size());
-        FLines.append(Code128StopCodes.data(), Code128StopCodes.size());
+        Put(Code128LineCodes[FSum % Code128Modulus]);
+        std::memcpy(FOut, Code128StopCodes.data(), Code128StopCodes.size());
     }
 
 private:
-    std::string& FLines;
-    int FSum;
+    char* FOut;
+    // Weights are kept modulo 103, so no sum of any text can overflow.
+    std::uint64_t FSum;
     int FWeight = 1;
+
+    void Put(const TSymbolCodes& codes)
+    {
+        std::memcpy(FOut, codes.data(), codes.size());
+        FOut += codes.size();
+    }
 };
 
 }  // namespace
@@ -275,11 +302,8 @@ int FindCode128Pair(std::string_view pair)
 
 int TBarcode::FindCode128Char(char c) const
 {
-    const char subset = Subset(Typ);
-    if (subset == 'C')
-        return -1;
-    const TCharIndex& index = subset == 'A' ? Code128IndexA : Code128IndexB;
-    return index[static_cast<unsigned char>(c)];
+    const TCharIndex* index = CharIndexFor(Typ);
+    return index ? (*index)[static_cast<unsigned char>(c)] : -1;
 }
 
 void TBarcode::EncodeCode128(std::string& lines)
@@ -303,12 +327,13 @@ void TBarcode::EncodeCode128(std::string& lines)
     }
     const std::string_view data = isChanged ? std::string_view(changed) : std::string_view(Text);
 
-    const std::size_t values = subset == 'C' ? data.size() / 2 : data.size();
-    lines.reserve(lines.size() + SymbolLength * (values + 3) + Code128Stop.size());
+    const std::size_t values = (ean ? 1 : 0) + (subset == 'C' ? data.size() / 2 : data.size());
+    const std::size_t at = lines.size();
+    lines.resize(at + SymbolLength * (values + 2) + Code128Stop.size());
 
-    const TCode128Start& start =
-        subset == 'A' ? Code128StartA : subset == 'B' ? Code128StartB : Code128StartC;
-    TCode128Writer writer(lines, start);
+    const TStartCodes& start =
+        subset == 'A' ? Code128StartCodesA : subset == 'B' ? Code128StartCodesB : Code128StartCodesC;
+    TCode128Writer writer(lines.data() + at, start);
     if (ean)
         writer.Add(Code128FNC1);
     if (subset == 'C') {
@@ -317,10 +342,12 @@ void TBarcode::EncodeCode128(std::string& lines)
             writer.Add(v >= 0 ? v : FindCode128Pair("00"));
         }
     } else {
-        // A character the subset lacks is drawn as the space.
+        // The column is looked up once; a character the subset lacks is
+        // drawn as the space.
+        const TCharIndex& index = *CharIndexFor(Typ);
         const int space = FindCode128Char(' ');
         for (const char c : data) {
-            const int v = FindCode128Char(c);
+            const int v = index[static_cast<unsigned char>(c)];
             writer.Add(v >= 0 ? v : space);
         }
     }

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "Barcode.h"
@@ -134,44 +136,74 @@ constexpr bool ExtendedEntriesAreCode39()
 }
 static_assert(ExtendedEntriesAreCode39());
 
-// Builds one symbol: start, the data characters, the optional check
-// character, stop. Characters Code 39 cannot carry are skipped.
+// Each pattern with its inter-character gap, ready to copy.
+using TCharacterCodes = std::array<char, PatternLength + 1>;
+
+constexpr std::array<TCharacterCodes, Code39Table.size()> Code39CharacterCodes = [] {
+    std::array<TCharacterCodes, Code39Table.size()> codes{};
+    for (std::size_t i = 0; i < Code39Table.size(); ++i) {
+        for (std::size_t k = 0; k < PatternLength; ++k)
+            codes[i][k] = Code39Table[i].Pattern[k];
+        codes[i][PatternLength] = Gap;
+    }
+    return codes;
+}();
+
+constexpr int StartStopIndex = SearchCode39(StartStop);
+
+// Writes one symbol into a buffer of at least MaxLength(characters):
+// start, the data characters, the optional check character, stop.
+// Characters Code 39 cannot carry are skipped.
 class TCode39Writer {
 public:
-    explicit TCode39Writer(std::string& lines) : FLines(lines) { AppendCharacter(SearchCode39(StartStop)); }
+    static std::size_t MaxLength(std::size_t characters)
+    {
+        return (PatternLength + 1) * (characters + 2) + PatternLength;
+    }
+
+    explicit TCode39Writer(char* out) : FOut(out) { Put(StartStopIndex); }
 
     void Add(char c)
     {
         const int i = FindCode39(c);
         // "*" frames the symbol; inside the data it would end it early.
-        if (i < 0 || c == StartStop)
+        if (i < 0 || i == StartStopIndex)
             return;
-        AppendCharacter(i);
-        FSum = (FSum + Code39Table[i].CheckValue) % Code39Modulus;
+        Put(i);
+        FSum += static_cast<unsigned>(Code39Table[i].CheckValue);
     }
 
-    void Finish(bool checksum)
+    // Returns the end of what was written.
+    char* Finish(bool checksum)
     {
         if (checksum)
-            AppendCharacter(Code39CheckIndex[FSum]);
-        FLines.append(Code39Table[SearchCode39(StartStop)].Pattern);  // no gap after stop
+            Put(Code39CheckIndex[FSum % Code39Modulus]);
+        Put(StartStopIndex);
+        return FOut - 1;  // no gap after the stop character
     }
 
 private:
-    std::string& FLines;
-    int FSum = 0;
+    char* FOut;
+    std::uint64_t FSum = 0;  // at most 42 per character: cannot overflow
 
-    void AppendCharacter(int i)
+    void Put(int i)
     {
-        FLines.append(Code39Table[i].Pattern);
-        FLines.push_back(Gap);
+        std::memcpy(FOut, Code39CharacterCodes[i].data(), PatternLength + 1);
+        FOut += PatternLength + 1;
     }
 };
 
-void ReserveFor(std::string& lines, std::size_t characters)
+// Runs the writer over `characters` at the end of `lines` and keeps what
+// it wrote.
+template <class FeedCharacters>
+void AppendCode39(std::string& lines, std::size_t characters, bool checksum, FeedCharacters feed)
 {
-    // Start, data, check character and stop.
-    lines.reserve(lines.size() + (PatternLength + 1) * (characters + 3));
+    const std::size_t at = lines.size();
+    lines.resize(at + TCode39Writer::MaxLength(characters));
+    TCode39Writer writer(lines.data() + at);
+    feed(writer);
+    const char* end = writer.Finish(checksum);
+    lines.resize(static_cast<std::size_t>(end - lines.data()));
 }
 
 }  // namespace
@@ -183,25 +215,24 @@ int FindCode39(char c)
 
 void TBarcode::EncodeCode39(std::string& lines)
 {
-    ReserveFor(lines, Text.size());
-    TCode39Writer writer(lines);
-    for (const char c : Text)
-        writer.Add(c);
-    writer.Finish(Checksum);
+    AppendCode39(lines, Text.size(), Checksum, [this](TCode39Writer& writer) {
+        for (const char c : Text)
+            writer.Add(c);
+    });
 }
 
 void TBarcode::EncodeCode39Extended(std::string& lines)
 {
-    ReserveFor(lines, 2 * Text.size());
-    TCode39Writer writer(lines);
-    for (const char c : Text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code >= Code39ExtendedTable.size())
-            continue;  // no 8-bit characters in Code 39
-        for (const char e : Code39ExtendedTable[code])
-            writer.Add(e);
-    }
-    writer.Finish(Checksum);
+    // Every 7-bit character becomes at most two Code 39 characters.
+    AppendCode39(lines, 2 * Text.size(), Checksum, [this](TCode39Writer& writer) {
+        for (const char c : Text) {
+            const auto code = static_cast<unsigned char>(c);
+            if (code >= Code39ExtendedTable.size())
+                continue;  // no 8-bit characters in Code 39
+            for (const char e : Code39ExtendedTable[code])
+                writer.Add(e);
+        }
+    });
 }
 
 }  // namespace qelvo

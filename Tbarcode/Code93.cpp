@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "Barcode.h"
@@ -130,47 +132,84 @@ constexpr std::array<TSymbolCodes, Code93Table.size()> Code93LineCodes = [] {
     return codes;
 }();
 
-// Builds one symbol from the data values, first to last. The check weights
-// count from the rightmost value, so the writer is told how many follow.
+constexpr TSymbolCodes Code93StartCodes = [] {
+    TSymbolCodes codes{};
+    WidthsToLineCodes(Code93Start, codes.data());
+    return codes;
+}();
+
+constexpr std::array<char, Code93Stop.size()> Code93StopCodes = [] {
+    std::array<char, Code93Stop.size()> codes{};
+    WidthsToLineCodes(Code93Stop, codes.data());
+    return codes;
+}();
+
+constexpr std::size_t SymbolCount(std::size_t values) { return values + 3; }  // start, C, K
+
+// Writes one symbol into a buffer sized beforehand from the data values,
+// first to last. The check weights count from the rightmost value, so the
+// writer is told how many there are.
 class TCode93Writer {
 public:
-    TCode93Writer(std::string& lines, std::size_t count) : FLines(lines), FRemaining(count)
+    static std::size_t Length(std::size_t values)
     {
-        FLines.reserve(FLines.size() + SymbolLength * (count + 3) + Code93Stop.size());
-        AppendWidths(Code93Start);
+        return SymbolLength * SymbolCount(values) + Code93Stop.size();
+    }
+
+    TCode93Writer(char* out, std::size_t values)
+        : FOut(out),
+          // Weights run 1..20 for C and 2..15, 1.. for K, from the right.
+          FWeightC(static_cast<int>((values + 19) % 20) + 1),
+          FWeightK(static_cast<int>(values % 15) + 1)
+    {
+        Put(Code93StartCodes);
     }
 
     void Add(int value)
     {
-        Append(value);
-        --FRemaining;  // now the value's position from the right, 0-based
-        // Weights run 1..20 for C and 2..15, 1.. for K.
-        FC = (FC + value * static_cast<int>(FRemaining % 20 + 1)) % Code93Modulus;
-        FK = (FK + value * static_cast<int>((FRemaining + 1) % 15 + 1)) % Code93Modulus;
+        Put(value);
+        FSumC += static_cast<unsigned>(value * FWeightC);
+        FSumK += static_cast<unsigned>(value * FWeightK);
+        if (--FWeightC == 0)
+            FWeightC = 20;
+        if (--FWeightK == 0)
+            FWeightK = 15;
     }
 
     void Finish()
     {
-        Append(FC);
-        Append((FK + FC) % Code93Modulus);  // C enters K with weight 1
-        AppendWidths(Code93Stop);
+        const auto c = static_cast<int>(FSumC % Code93Modulus);
+        Put(c);
+        Put(static_cast<int>((FSumK + c) % Code93Modulus));  // C enters K with weight 1
+        std::memcpy(FOut, Code93StopCodes.data(), Code93StopCodes.size());
     }
 
 private:
-    std::string& FLines;
-    std::size_t FRemaining;
-    int FC = 0;
-    int FK = 0;
+    char* FOut;
+    int FWeightC;
+    int FWeightK;
+    // At most 46 * 20 per value: no text can overflow them.
+    std::uint64_t FSumC = 0;
+    std::uint64_t FSumK = 0;
 
-    void Append(int value) { FLines.append(Code93LineCodes[value].data(), SymbolLength); }
+    void Put(int value) { Put(Code93LineCodes[value]); }
 
-    void AppendWidths(std::string_view widths)
+    void Put(const TSymbolCodes& codes)
     {
-        const std::size_t at = FLines.size();
-        FLines.resize(at + widths.size());
-        WidthsToLineCodes(widths, FLines.data() + at);
+        std::memcpy(FOut, codes.data(), codes.size());
+        FOut += codes.size();
     }
 };
+
+template <class FeedValues>
+void AppendCode93(std::string& lines, std::size_t values, FeedValues feed)
+{
+    const std::size_t at = lines.size();
+    lines.resize(at + TCode93Writer::Length(values));
+    TCode93Writer writer(lines.data() + at, values);
+    feed(writer);
+    writer.Finish();
+}
 
 std::size_t ExtendedLength(std::string_view text)
 {
@@ -195,23 +234,23 @@ void TBarcode::EncodeCode93(std::string& lines)
     for (const char c : Text)
         if (FindCode93Char(c) < 0)
             throw Exception("TBarcode:Code93 bad Data <" + Text + ">");
-    TCode93Writer writer(lines, Text.size());
-    for (const char c : Text)
-        writer.Add(FindCode93Char(c));
-    writer.Finish();
+    AppendCode93(lines, Text.size(), [this](TCode93Writer& writer) {
+        for (const char c : Text)
+            writer.Add(FindCode93Char(c));
+    });
 }
 
 void TBarcode::EncodeCode93Extended(std::string& lines)
 {
-    TCode93Writer writer(lines, ExtendedLength(Text));
-    for (const char c : Text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code >= Code93ExtendedTable.size())
-            continue;  // no 8-bit characters in Code 93
-        for (const char e : Code93ExtendedTable[code])
-            writer.Add(FindCode93Char(e));
-    }
-    writer.Finish();
+    AppendCode93(lines, ExtendedLength(Text), [this](TCode93Writer& writer) {
+        for (const char c : Text) {
+            const auto code = static_cast<unsigned char>(c);
+            if (code >= Code93ExtendedTable.size())
+                continue;  // no 8-bit characters in Code 93
+            for (const char e : Code93ExtendedTable[code])
+                writer.Add(FindCode93Char(e));
+        }
+    });
 }
 
 }  // namespace qelvo
