@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "Barcode.h"
 
@@ -272,10 +274,12 @@ public:
             FWeight = 0;
     }
 
-    void Finish()
+    // Returns the end of what was written.
+    const char* Finish()
     {
         Put(Code128LineCodes[FSum % Code128Modulus]);
         std::memcpy(FOut, Code128StopCodes.data(), Code128StopCodes.size());
+        return FOut + Code128StopCodes.size();
     }
 
 private:
@@ -290,6 +294,47 @@ private:
         FOut += codes.size();
     }
 };
+
+const TStartCodes& StartFor(char subset)
+{
+    return subset == 'A' ? Code128StartCodesA : subset == 'B' ? Code128StartCodesB : Code128StartCodesC;
+}
+
+// D, the data as encoded, where it differs from Text: with the EAN-128 check
+// digit and, in subset C, a leading zero that evens out the length for the
+// digit pairs. Raises on a non-digit before anything is drawn.
+std::optional<std::string> ChangedData(const TBarcode& b, char subset, bool ean)
+{
+    std::optional<std::string> data;
+    if (ean && b.Checksum) {
+        data = b.ApplyCheckSum(b.Text);
+        if (*data == b.Text)
+            data.reset();
+    }
+    if (subset == 'C' && (data ? *data : b.Text).size() % 2 == 1) {
+        if (!data)
+            data = b.Text;
+        data->insert(data->begin(), '0');
+    }
+    return data;
+}
+
+void AddPairs(TCode128Writer& writer, std::string_view digits)
+{
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
+        const int v = FindCode128Pair(digits.substr(i, 2));
+        writer.Add(v >= 0 ? v : FindCode128Pair("00"));
+    }
+}
+
+// A character the subset lacks is drawn as `space`.
+void AddCharacters(TCode128Writer& writer, std::string_view text, const TCharIndex& column, int space)
+{
+    for (const char c : text) {
+        const int v = column[static_cast<unsigned char>(c)];
+        writer.Add(v >= 0 ? v : space);
+    }
+}
 
 }  // namespace
 
@@ -310,53 +355,27 @@ void TBarcode::EncodeCode128(std::string& lines)
 {
     const char subset = Subset(Typ);
     const bool ean = IsEAN128(Typ);
-
-    // D, the data as encoded; a copy only when it differs from Text.
-    std::string changed;
-    bool isChanged = false;
-    if (ean && Checksum) {
-        changed = ApplyCheckSum(Text);  // raises on a non-digit before anything is written
-        isChanged = changed != Text;
-    }
-    // Subset C takes digit pairs: a leading zero evens out the length.
-    if (subset == 'C' && (isChanged ? changed.size() : Text.size()) % 2 == 1) {
-        if (!isChanged)
-            changed = Text;
-        changed.insert(changed.begin(), '0');
-        isChanged = true;
-    }
-    const std::string_view data = isChanged ? std::string_view(changed) : std::string_view(Text);
+    std::optional<std::string> changed = ChangedData(*this, subset, ean);
+    const std::string_view data = changed ? std::string_view(*changed) : std::string_view(Text);
 
     const std::size_t values = (ean ? 1 : 0) + (subset == 'C' ? data.size() / 2 : data.size());
     const std::size_t at = lines.size();
     lines.resize(at + SymbolLength * (values + 2) + Code128Stop.size());
 
-    const TStartCodes& start =
-        subset == 'A' ? Code128StartCodesA : subset == 'B' ? Code128StartCodesB : Code128StartCodesC;
-    TCode128Writer writer(lines.data() + at, start);
+    TCode128Writer writer(lines.data() + at, StartFor(subset));
     if (ean)
         writer.Add(Code128FNC1);
-    if (subset == 'C') {
-        for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
-            const int v = FindCode128Pair(data.substr(i, 2));
-            writer.Add(v >= 0 ? v : FindCode128Pair("00"));
-        }
-    } else {
-        // The column is looked up once; a character the subset lacks is
-        // drawn as the space.
-        const TCharIndex& index = *CharIndexFor(Typ);
-        const int space = FindCode128Char(' ');
-        for (const char c : data) {
-            const int v = index[static_cast<unsigned char>(c)];
-            writer.Add(v >= 0 ? v : space);
-        }
-    }
-    writer.Finish();
+    if (subset == 'C')
+        AddPairs(writer, data);
+    else
+        AddCharacters(writer, data, *CharIndexFor(Typ), FindCode128Char(' '));
+    if (writer.Finish() != lines.data() + lines.size())
+        throw Exception("TBarcode: internal Error");
 
     // The caption shows what the symbol carries; Text keeps what the owner
     // assigned, so encoding again draws the same symbol.
-    if (isChanged)
-        SetEncodedData(std::move(changed));
+    if (changed)
+        SetEncodedData(std::move(*changed));
 }
 
 }  // namespace qelvo

@@ -136,6 +136,27 @@ constexpr bool ExtendedEntriesAreCode39()
 }
 static_assert(ExtendedEntriesAreCode39());
 
+constexpr bool IsCode39Pattern(std::string_view pattern)
+{
+    int wide = 0;
+    for (std::size_t k = 0; k < pattern.size(); ++k) {
+        const char narrow = k % 2 == 0 ? '5' : '0';
+        if (pattern[k] != narrow && pattern[k] != narrow + 1)
+            return false;
+        wide += pattern[k] - narrow;
+    }
+    return pattern.size() == PatternLength && wide == 3;
+}
+
+constexpr bool AllPatternsAreCode39()
+{
+    for (const TCode39Row& row : Code39Table)
+        if (!IsCode39Pattern(row.Pattern))
+            return false;
+    return true;
+}
+static_assert(AllPatternsAreCode39());
+
 // Each pattern with its inter-character gap, ready to copy.
 using TCharacterCodes = std::array<char, PatternLength + 1>;
 
@@ -156,9 +177,10 @@ constexpr int StartStopIndex = SearchCode39(StartStop);
 // Characters Code 39 cannot carry are skipped.
 class TCode39Writer {
 public:
+    // Start, data, check character and stop, each with its gap while written.
     static std::size_t MaxLength(std::size_t characters)
     {
-        return (PatternLength + 1) * (characters + 2) + PatternLength;
+        return (PatternLength + 1) * (characters + 3);
     }
 
     explicit TCode39Writer(char* out) : FOut(out) { Put(StartStopIndex); }
@@ -203,6 +225,8 @@ void AppendCode39(std::string& lines, std::size_t characters, bool checksum, Fee
     TCode39Writer writer(lines.data() + at);
     feed(writer);
     const char* end = writer.Finish(checksum);
+    if (end > lines.data() + lines.size())
+        throw Exception("TBarcode: internal Error");
     lines.resize(static_cast<std::size_t>(end - lines.data()));
 }
 

@@ -176,12 +176,14 @@ public:
             FWeightK = 15;
     }
 
-    void Finish()
+    // Returns the end of what was written.
+    const char* Finish()
     {
         const auto c = static_cast<int>(FSumC % Code93Modulus);
         Put(c);
         Put(static_cast<int>((FSumK + c) % Code93Modulus));  // C enters K with weight 1
         std::memcpy(FOut, Code93StopCodes.data(), Code93StopCodes.size());
+        return FOut + Code93StopCodes.size();
     }
 
 private:
@@ -208,7 +210,8 @@ void AppendCode93(std::string& lines, std::size_t values, FeedValues feed)
     lines.resize(at + TCode93Writer::Length(values));
     TCode93Writer writer(lines.data() + at, values);
     feed(writer);
-    writer.Finish();
+    if (writer.Finish() != lines.data() + lines.size())
+        throw Exception("TBarcode: internal Error");
 }
 
 std::size_t ExtendedLength(std::string_view text)
