@@ -2,6 +2,8 @@
 // real decoding.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "Barcode.h"
 #include "Code128.h"
 #include "Decoding.h"
@@ -192,6 +194,27 @@ TEST(Code128, PairLookup)
     EXPECT_EQ(FindCode128Pair("99"), 99);
     EXPECT_EQ(FindCode128Pair("9"), -1);
     EXPECT_EQ(FindCode128Pair("a1"), -1);
+}
+
+TEST(Code128, AnyBytesEncodeOrRaiseCleanly)
+{
+    std::mt19937 random(128);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(random() % 40, '\0');
+        for (char& c : text)
+            c = static_cast<char>(random());
+        for (const TBarcodeType typ : AllTypes) {
+            TBarcode b;
+            b.Typ = typ;
+            b.Text = text;
+            b.Checksum = round % 2 == 0;
+            try {
+                EXPECT_GT(b.Width(), 0);
+            } catch (const Exception&) {
+                EXPECT_TRUE(typ == bcCode128C || typ == bcCodeEAN128C || (typ >= bcCodeEAN128A && b.Checksum)) << b.TypeCaption();
+            }
+        }
+    }
 }
 
 TEST(Code128Decode, ZxingReadsTheDataAsEncoded)

@@ -2,6 +2,8 @@
 // real decoding.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "Barcode.h"
 #include "Code39.h"
 #include "Decoding.h"
@@ -146,6 +148,27 @@ TEST(Code39, FindCode39TakesTheFirstEqualRecord)
     EXPECT_EQ(FindCode39('a'), -1);
     EXPECT_EQ(FindCode39('\0'), -1);
     EXPECT_EQ(FindCode39('\xFF'), -1);
+}
+
+TEST(Code39, AnyBytesEncodeOrRaiseCleanly)
+{
+    std::mt19937 random(39);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(random() % 40, '\0');
+        for (char& c : text)
+            c = static_cast<char>(random());
+        for (const TBarcodeType typ : {bcCode39, bcCode39Extended}) {
+            TBarcode b;
+            b.Typ = typ;
+            b.Text = text;
+            b.Checksum = round % 2 == 0;
+            try {
+                EXPECT_GT(b.Width(), 0);
+            } catch (const Exception&) {
+                EXPECT_TRUE(false) << b.TypeCaption();
+            }
+        }
+    }
 }
 
 TEST(Code39Decode, ZxingReadsTheText)

@@ -2,6 +2,8 @@
 // refusal of characters outside the set, and real decoding.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "Barcode.h"
 #include "Code128.h"
 #include "Code93.h"
@@ -159,6 +161,27 @@ TEST(Code93, RepeatedEncodingsAreIdentical)
             EXPECT_EQ(b.CaptionText(), "CODE 93");
         }
         EXPECT_EQ(width, 9 * (7 + 3) + 10);  // 9 modules a character, 10 for the stop
+    }
+}
+
+TEST(Code93, AnyBytesEncodeOrRaiseCleanly)
+{
+    std::mt19937 random(93);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(random() % 40, '\0');
+        for (char& c : text)
+            c = static_cast<char>(random());
+        for (const TBarcodeType typ : {bcCode93, bcCode93Extended}) {
+            TBarcode b;
+            b.Typ = typ;
+            b.Text = text;
+            b.Checksum = round % 2 == 0;
+            try {
+                EXPECT_GT(b.Width(), 0);
+            } catch (const Exception&) {
+                EXPECT_TRUE(typ == bcCode93) << b.TypeCaption();
+            }
+        }
     }
 }
 
