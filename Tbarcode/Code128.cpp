@@ -159,8 +159,10 @@ constexpr bool AllRowsHaveElevenModules()
 }
 static_assert(AllRowsHaveElevenModules());
 
-// The table's widths as line codes, converted at compile time.
-using TSymbolCodes = std::array<char, SymbolLength>;
+// The table's widths as line codes, converted at compile time. Padded to
+// eight so that one store writes a character; the next one overwrites the
+// padding.
+using TSymbolCodes = std::array<char, 8>;
 
 constexpr TSymbolCodes ToLineCodes(std::string_view widths)
 {
@@ -207,6 +209,20 @@ constexpr TCharIndex BuildCharIndex(char TCode128Row::*column)
 
 constexpr TCharIndex Code128IndexA = BuildCharIndex(&TCode128Row::CharA);
 constexpr TCharIndex Code128IndexB = BuildCharIndex(&TCode128Row::CharB);
+
+// The value each byte is drawn with: a character the subset lacks is drawn
+// as the space.
+constexpr TCharIndex WithSpaceFallback(const TCharIndex& index)
+{
+    TCharIndex values = index;
+    for (std::int8_t& v : values)
+        if (v < 0)
+            v = index[static_cast<unsigned char>(' ')];
+    return values;
+}
+
+constexpr TCharIndex Code128ValuesA = WithSpaceFallback(Code128IndexA);
+constexpr TCharIndex Code128ValuesB = WithSpaceFallback(Code128IndexB);
 
 constexpr int SearchPair(std::string_view pair)
 {
@@ -288,10 +304,12 @@ private:
     std::uint64_t FSum;
     int FWeight = 1;
 
+    // Every character is followed by at least the stop, so the padding
+    // stays inside the buffer.
     void Put(const TSymbolCodes& codes)
     {
         std::memcpy(FOut, codes.data(), codes.size());
-        FOut += codes.size();
+        FOut += SymbolLength;
     }
 };
 
@@ -327,13 +345,10 @@ void AddPairs(TCode128Writer& writer, std::string_view digits)
     }
 }
 
-// A character the subset lacks is drawn as `space`.
-void AddCharacters(TCode128Writer& writer, std::string_view text, const TCharIndex& column, int space)
+void AddCharacters(TCode128Writer& writer, std::string_view text, const TCharIndex& values)
 {
-    for (const char c : text) {
-        const int v = column[static_cast<unsigned char>(c)];
-        writer.Add(v >= 0 ? v : space);
-    }
+    for (const char c : text)
+        writer.Add(values[static_cast<unsigned char>(c)]);
 }
 
 }  // namespace
@@ -368,7 +383,7 @@ void TBarcode::EncodeCode128(std::string& lines)
     if (subset == 'C')
         AddPairs(writer, data);
     else
-        AddCharacters(writer, data, *CharIndexFor(Typ), FindCode128Char(' '));
+        AddCharacters(writer, data, subset == 'A' ? Code128ValuesA : Code128ValuesB);
     if (writer.Finish() != lines.data() + lines.size())
         throw Exception("TBarcode: internal Error");
 

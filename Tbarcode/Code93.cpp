@@ -123,7 +123,9 @@ constexpr bool ExtendedEntriesAreCode93()
 }
 static_assert(ExtendedEntriesAreCode93());
 
-using TSymbolCodes = std::array<char, SymbolLength>;
+// Padded to eight so that one store writes a character; the next one
+// overwrites the padding.
+using TSymbolCodes = std::array<char, 8>;
 
 constexpr std::array<TSymbolCodes, Code93Table.size()> Code93LineCodes = [] {
     std::array<TSymbolCodes, Code93Table.size()> codes{};
@@ -196,10 +198,12 @@ private:
 
     void Put(int value) { Put(Code93LineCodes[value]); }
 
+    // Every character is followed by at least the stop, so the padding
+    // stays inside the buffer.
     void Put(const TSymbolCodes& codes)
     {
         std::memcpy(FOut, codes.data(), codes.size());
-        FOut += codes.size();
+        FOut += SymbolLength;
     }
 };
 
