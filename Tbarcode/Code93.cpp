@@ -113,6 +113,19 @@ constexpr std::array<std::int8_t, 256> Code93Index = [] {
     return index;
 }();
 
+constexpr bool AllRowsHaveNineModules()
+{
+    for (const TCode93Row& row : Code93Table) {
+        int modules = 0;
+        for (const char w : row.Widths)
+            modules += w - '0';
+        if (row.Widths.size() != SymbolLength || modules != 9)
+            return false;
+    }
+    return true;
+}
+static_assert(AllRowsHaveNineModules());
+
 constexpr bool ExtendedEntriesAreCode93()
 {
     for (const std::string_view entry : Code93ExtendedTable)
