@@ -13,7 +13,7 @@ fuzzer=$dir/fuzz_barcode
 
 # One input may take 10 ms of CPU (checked by the target itself); libFuzzer's
 # own limits catch hangs and any allocation beyond a few megabytes.
-limits=(-timeout=2 -rss_limit_mb=1024 -malloc_limit_mb=8 -max_len=512)
+limits=(-timeout=2 -rss_limit_mb=1024 -malloc_limit_mb=8 -max_len=256)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 

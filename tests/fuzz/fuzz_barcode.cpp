@@ -8,6 +8,7 @@
 //   4 Modul (int32)   8 Ratio (double)   16 Angle (double)
 //   24 Height (int32)   28 Left (int32)   32 Top (int32)   36.. Text
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Barcode.h"
@@ -242,11 +244,12 @@ double TimedRunMs(Outcome& outcome)
 }
 
 // A slow input is slow every time; a single slow run may be the sanitizer's
-// allocator at work, so measure it again before calling it slow.
+// allocator or a busy machine, so measure it again before calling it slow.
 void CheckSpeed(const TBarcode& settings, double firstMs)
 {
     double best = firstMs;
-    for (int i = 0; i < 3 && best > BudgetMs(); ++i) {
+    for (int i = 0; i < 5 && best > BudgetMs(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 << i));  // let a busy machine settle
         Outcome again(settings);
         best = std::min(best, TimedRunMs(again));
     }

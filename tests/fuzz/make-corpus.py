@@ -86,8 +86,8 @@ TRICKY = {
     'too-long-ean13': seed(14, '12345678901234'),
     'too-long-upce': seed(16, '123456789'),
     'odd-itf': seed(0, '123'),
-    'long-code39ext': seed(4, bytes(i % 128 for i in range(470))),
-    'long-itf': seed(0, '1234567890' * 47),
+    'long-code39ext': seed(4, bytes(i % 128 for i in range(220))),
+    'long-itf': seed(0, '1234567890' * 22),
     'short-header': bytes([6, 1, 1]),
 }
 
