@@ -180,7 +180,7 @@ void TForm1::CreateControls()
     top->addWidget(Panel3, 1);
 
     auto* picture = new QVBoxLayout(Panel3);
-    picture->setContentsMargins(Panel3->contentsMargins());
+    picture->setContentsMargins(0, 0, 0, 0);  // the panel's own margins keep its bevels free
     picture->addWidget(Image2);
 
     setTabOrder(Edit1, ComboBox1);
