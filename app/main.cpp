@@ -288,8 +288,9 @@ void TForm1::PrintBarcode(TBarcode& barcode)
     const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
     if (printerInfo.isNull())
         throw Exception("There is no default printer: install a printer and try again");
-    // An invalid text fails here, before a document is begun.
-    barcode.Width();
+    // A dry run on a canvas that draws nothing: an invalid text, or a symbol
+    // that cannot be drawn, fails here before a document is begun.
+    SymbolExtent(barcode);
 
     QPrinter printer(printerInfo, QPrinter::HighResolution);
     printer.setDocName(ApplicationTitle());
@@ -302,6 +303,7 @@ void TForm1::PrintBarcode(TBarcode& barcode)
         TQtCanvas canvas(painter, PrintScale(printer.resolution()));
         barcode.PaintTo(canvas);
     } catch (...) {
+        // Where the print system cannot abort, the page goes out empty.
         printer.abort();
         painter.end();
         throw;

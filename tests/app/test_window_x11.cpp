@@ -1,5 +1,6 @@
 // The real clipboard and a real printer: run by with-x-and-cups on a private
 // X server and beside a private CUPS scheduler that has no printer yet.
+#include <limits>
 #include <memory>
 #include <pwd.h>
 #include <unistd.h>
@@ -9,7 +10,9 @@
 #include <QPrinterInfo>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSet>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,10 +51,26 @@ QDir PdfFolder()
     return QDir(QString::fromLocal8Bit(user ? user->pw_dir : "/root") + QStringLiteral("/PDF"));
 }
 
-QSet<QString> PdfFiles()
+// Each PDF with the time it was last written: cups-pdf names files after
+// the title and the job number, so a new job may overwrite an old file.
+using TPdfFiles = QMap<QString, QDateTime>;
+
+TPdfFiles PdfFiles()
 {
-    const QStringList names = PdfFolder().entryList({QStringLiteral("*.pdf")}, QDir::Files);
-    return QSet<QString>(names.begin(), names.end());
+    TPdfFiles files;
+    for (const QFileInfo& info : PdfFolder().entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+        files.insert(info.absoluteFilePath(), info.lastModified());
+    return files;
+}
+
+QStringList WrittenSince(const TPdfFiles& before)
+{
+    QStringList written;
+    const TPdfFiles now = PdfFiles();
+    for (auto it = now.begin(); it != now.end(); ++it)
+        if (!before.contains(it.key()) || before.value(it.key()) != it.value())
+            written << it.key();
+    return written;
 }
 
 // Lengths of the dark runs along one row.
@@ -102,20 +121,22 @@ class TestWindowX11 : public QObject {
         QCOMPARE(rc, 0);
     }
 
-    // The new PDF once the job has left the queue and the file is complete.
-    QString WaitForPdf(const QSet<QString>& before)
+    // The PDFs written since `before`, once every job has left the queue and
+    // every file is complete.
+    QStringList WaitForPdfs(const TPdfFiles& before)
     {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 60000) {
             if (Run("lpstat", {"-o"}).trimmed().isEmpty()) {
-                for (const QString& name : PdfFiles() - before) {
-                    const QString path = PdfFolder().filePath(name);
+                const QStringList written = WrittenSince(before);
+                for (const QString& path : written)
                     if (!FPdfsMade.contains(path))
                         FPdfsMade << path;
-                    if (QFileInfo(path).size() > 0)
-                        return path;
-                }
+                const bool complete = std::all_of(written.begin(), written.end(),
+                                                  [](const QString& path) { return QFileInfo(path).size() > 0; });
+                if (!written.isEmpty() && complete)
+                    return written;
             }
             QTest::qWait(100);
         }
@@ -194,13 +215,20 @@ private slots:
                  QStringLiteral("There is no default printer: install a printer and try again."));
 
         AddDefaultQueue();
-        const QSet<QString> before = PdfFiles();
+        const TPdfFiles before = PdfFiles();
         FBoxes->Boxes.clear();
         Form().Edit1->setText(QStringLiteral("69012x"));
         FBoxes->Boxes.clear();
         QTest::mouseClick(Form().Button2, Qt::LeftButton);
         QCOMPARE(FBoxes->Boxes.size(), 1u);
         QCOMPARE(FBoxes->Boxes[0].Text, QStringLiteral("Barcode must be numeric."));
+
+        // Painting that fails once the document has begun abandons it, and
+        // the next print begins a new one.
+        TBarcode offCanvas = Form().Barcode1;
+        offCanvas.Text = Sample.toStdString();
+        offCanvas.Top = std::numeric_limits<std::int32_t>::max() - 10;
+        QVERIFY_THROWS_EXCEPTION(Exception, Form().PrintBarcode(offCanvas));
 
         Form().Edit1->setText(Sample);
         FBoxes->Boxes.clear();
@@ -209,10 +237,10 @@ private slots:
         QCOMPARE(FBoxes->Boxes[0].Kind, TMessageKind::Information);
         QCOMPARE(FBoxes->Boxes[0].Text, QStringLiteral("条形码打印任务已经输出到打印机！"));
 
-        const QString pdf = WaitForPdf(before);
-        QVERIFY2(!pdf.isEmpty(), "no PDF from the print job");
-        // Only the valid text's job printed.
-        QCOMPARE((PdfFiles() - before).size(), 1);
+        // Only the valid text's document was printed.
+        const QStringList pdfs = WaitForPdfs(before);
+        QCOMPARE(pdfs.size(), 1);
+        const QString pdf = pdfs.front();
 
         QTemporaryDir raster;
         QVERIFY(raster.isValid());
