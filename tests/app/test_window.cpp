@@ -319,6 +319,20 @@ private slots:
             QVERIFY(FBoxes->Boxes.front().Text.endsWith(NotImplemented));
     }
 
+    // The field's text reaches the engine as UTF-8; Codabar skips what it
+    // cannot encode but its caption shows all of it.
+    void textReachesTheEngineAsUtf8()
+    {
+        Choose(Form().ComboBox1, bcCodeCodabar);
+        Choose(Form().ComboBox2, bcoCode);
+        FBoxes->Boxes.clear();
+        Form().Edit1->setText(QStringLiteral("12条码"));
+        QCOMPARE(Form().Barcode1.Text, std::string("12\xe6\x9d\xa1\xe7\xa0\x81"));
+        if (!FBoxes->Boxes.empty())
+            QSKIP("Codabar is not drawn yet");
+        ExpectPictureAsEngine();
+    }
+
     void angleField_data()
     {
         QTest::addColumn<QString>("locale");
