@@ -328,8 +328,7 @@ private slots:
         FBoxes->Boxes.clear();
         Form().Edit1->setText(QStringLiteral("12条码"));
         QCOMPARE(Form().Barcode1.Text, std::string("12\xe6\x9d\xa1\xe7\xa0\x81"));
-        if (!FBoxes->Boxes.empty())
-            QSKIP("Codabar is not drawn yet");
+        QCOMPARE(FBoxes->Boxes.size(), 0u);
         ExpectPictureAsEngine();
     }
 
