@@ -23,6 +23,30 @@ const QString NotImplemented = QStringLiteral("is not implemented yet.");
 const QString Sample = QStringLiteral("690123456789");
 const std::string SampleDecoded = "6901234567892";
 
+// A valid text for each type, by list position.
+struct TSample {
+    const char* Text;
+    bool Checksum;  // a check digit on EAN-128 needs a numeric text
+};
+const std::array<TSample, BarcodeTypeCount> Samples{{
+    {"123456", true},  {"123456", true},   {"123456", true},       {"CODE39", true},
+    {"Code39+x", true}, {"CODE128", true}, {"Code128", true},      {"123456", true},
+    {"CODE93", true},  {"Code93x", true},  {"123456", true},       {"12345", true},
+    {"1234", true},    {"1234567", true},  {"690123456789", true}, {"01234567890", true},
+    {"123456", true},  {"123456", true},   {"12", true},           {"12345", true},
+    {"EAN128", false}, {"Ean128", false},  {"123456", true},
+}};
+
+void AddSampleRows()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("checksum");
+    for (int i = 0; i < BarcodeTypeCount; ++i)
+        QTest::addRow("%s", BarcodeTypeTable[i].DisplayName.data())
+            << i << QString::fromLatin1(Samples[i].Text) << Samples[i].Checksum;
+}
+
 }  // namespace
 
 class TestWindow : public QObject {
@@ -251,18 +275,7 @@ private slots:
         QCOMPARE(d.Text, SampleDecoded);
     }
 
-    void everyItemDrawsOrReports_data()
-    {
-        QTest::addColumn<int>("item");
-        QTest::addColumn<QString>("text");
-        const std::array<const char*, BarcodeTypeCount> samples{
-            "123456", "123456", "123456", "CODE39", "Code39+x", "CODE128", "Code128", "123456",
-            "CODE93", "Code93x", "123456", "12345", "1234", "1234567", "690123456789", "01234567890",
-            "123456", "123456", "12", "12345", "EAN128", "Ean128", "123456",
-        };
-        for (int i = 0; i < BarcodeTypeCount; ++i)
-            QTest::addRow("%d", i) << i << QString::fromLatin1(samples[i]);
-    }
+    void everyItemDrawsOrReports_data() { AddSampleRows(); }
 
     // A valid text for each type draws what the engine paints; an encoder
     // that is still a placeholder may only report itself.
@@ -270,7 +283,8 @@ private slots:
     {
         QFETCH(int, item);
         QFETCH(QString, text);
-        Form().CBCheckSum->setChecked(true);
+        QFETCH(bool, checksum);
+        Form().CBCheckSum->setChecked(checksum);
         Form().Edit1->setText(text);
         FBoxes->Boxes.clear();
         Choose(Form().ComboBox1, item);
@@ -293,6 +307,46 @@ private slots:
             QCOMPARE(Picture().size(), Form().Image1->size());
             QVERIFY(IsBlank(Picture()));
         }
+    }
+
+    // Invalid texts report the engine's message and leave a blank image.
+    void invalidTextsReport_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("checksum");
+        QTest::newRow("EAN-13 too long") << int(bcCodeEAN13) << "12345678901234" << false;
+        QTest::newRow("EAN-128 check digit of letters") << int(bcCodeEAN128A) << "EAN128" << true;
+        QTest::newRow("Code 93 outside its set") << int(bcCode93) << "code93" << false;
+        QTest::newRow("matrix 2 of 5 letter") << int(bcCode_2_5_matrix) << "12a" << false;
+    }
+
+    void invalidTextsReport()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, text);
+        QFETCH(bool, checksum);
+        Form().CBCheckSum->setChecked(checksum);
+        Form().Edit1->setText(text);
+        FBoxes->Boxes.clear();
+        Choose(Form().ComboBox1, item);
+        TBarcode b = CurrentBarcode(Form());
+        QString failure;
+        try {
+            PaintOnImage(b, 1, 1);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(!failure.isEmpty(), "the engine accepts this text");
+        ExpectOneError(ErrorBoxText(failure));
+        QVERIFY(IsBlank(Picture()));
+        // The window stays usable.
+        Form().CBCheckSum->setChecked(true);
+        Form().Edit1->setText(Sample);
+        FBoxes->Boxes.clear();
+        Choose(Form().ComboBox1, bcCodeEAN13);
+        QCOMPARE(FBoxes->Boxes.size(), 0u);
+        ExpectPictureAsEngine();
     }
 
     void letterInPostNetReportsAndLeavesBlank()
@@ -480,6 +534,29 @@ private slots:
         TBarcode b = Form().Barcode1;
         QCOMPARE(copied.size(), QSize(b.Width(), b.Height + 1));
         QCOMPARE(copied, Picture().copy(b.Left, b.Top, b.Width(), b.Height + 1));
+    }
+
+    void copyOfEveryTypeIsTheScreenRectangle_data() { AddSampleRows(); }
+
+    void copyOfEveryTypeIsTheScreenRectangle()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, text);
+        QFETCH(bool, checksum);
+        Form().CBCheckSum->setChecked(checksum);
+        Form().Edit1->setText(text);
+        Choose(Form().ComboBox1, item);
+        FBoxes->Boxes.clear();
+        QTest::mouseClick(Form().Button1, Qt::LeftButton);
+        if (FBoxes->Count(TMessageKind::Error) == 1)
+            QVERIFY(FBoxes->Boxes.front().Text.endsWith(NotImplemented));
+        else
+            QCOMPARE(FBoxes->Count(TMessageKind::Information), 1u);
+        if (FBoxes->Count(TMessageKind::Error) == 0) {
+            TBarcode b = Form().Barcode1;
+            const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(copied, Picture().copy(b.Left, b.Top, b.Width(), b.Height + 1));
+        }
     }
 
     // Rotated, or reaching past the image's edge, the copy still holds the
