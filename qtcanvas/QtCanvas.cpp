@@ -1,6 +1,7 @@
 #include "QtCanvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QFontMetrics>
 #include <QPen>
@@ -22,6 +23,9 @@ TColor FromQColor(const QColor& c)
 }
 
 namespace {
+
+// Beyond any device's pixels, far inside int.
+constexpr std::int64_t DeviceLimit = 1 << 24;
 
 // A 32-bit image whose pixels hold 0xAARRGGBB with opaque alpha for an
 // opaque colour, in every one of these formats.
@@ -171,8 +175,7 @@ bool TQtCanvas::FillAxisAligned(const TQuad& p)
     const std::int64_t y1 = std::max({p[0].Y, p[1].Y, p[2].Y, p[3].Y});
     const std::int64_t s = FScale;
     // Clip to what a device can hold so the rectangle arithmetic stays in int.
-    static constexpr std::int64_t Limit = 1 << 24;
-    const auto clip = [](std::int64_t v) { return std::clamp<std::int64_t>(v, -Limit, Limit); };
+    const auto clip = [](std::int64_t v) { return std::clamp<std::int64_t>(v, -DeviceLimit, DeviceLimit); };
     const QRect r(QPoint(int(clip(x0 * s)), int(clip(y0 * s))),
                   QPoint(int(clip((x1 + 1) * s - 1)), int(clip((y1 + 1) * s - 1))));
     if (!FillImage(r, FPen.Color))
@@ -240,12 +243,18 @@ void TQtCanvas::Polygon(const TQuad& points)
 
 void TQtCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
 {
+    // A cell that starts beyond what any device holds shows nothing; leaving
+    // it out keeps the cell's arithmetic within int.
+    const std::int64_t left = std::int64_t(x) * FScale;
+    const std::int64_t top = std::int64_t(y) * FScale;
+    if (std::max(std::abs(left), std::abs(top)) > DeviceLimit)
+        return;
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     QFont font = FPainter.font();
     if (FScale > 1 && font.pointSize() > 0)
         font.setPointSizeF(font.pointSizeF() * FScale);
     const QFontMetrics fm(font, FPainter.device());
-    const QPoint topLeft(x * FScale, y * FScale);
+    const QPoint topLeft{static_cast<int>(left), static_cast<int>(top)};
     const QRect cell(topLeft, QSize(fm.horizontalAdvance(s), fm.height()));
     ApplyState();
     FPainter.save();
