@@ -1,6 +1,9 @@
 // EAN-13 and EAN-8.
 #include "EAN.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "Barcode.h"
 
 namespace qelvo {
@@ -16,10 +19,45 @@ constexpr const char* UnitName = "Tbarcode\\Barcode";
 
 int DigitValue(char c) { return c - '0'; }
 
-void AppendSet(std::string& lines, const TEANSet& set, std::string_view digits)
+// Every character of the sets is four elements.
+constexpr std::size_t EANCodeLength = 4;
+static_assert([] {
+    for (const TEANSet* set : {&EANSetA, &EANSetB, &EANSetC})
+        for (const std::string_view code : *set)
+            if (code.size() != EANCodeLength)
+                return false;
+    return true;
+}());
+
+// Writes a symbol of known length into room made once: appending code by
+// code cost more than the rest of the encoding.
+class TEANWriter {
+public:
+    TEANWriter(std::string& lines, std::size_t length)
+    {
+        const std::size_t at = lines.size();
+        lines.resize(at + length);
+        FOut = lines.data() + at;
+    }
+    void Guard(std::string_view guard) { FOut = std::copy(guard.begin(), guard.end(), FOut); }
+    void Digits(const TEANSet& set, std::string_view digits)
+    {
+        for (const char d : digits)
+            Digit(set, d);
+    }
+    void Digit(const TEANSet& set, char d)
+    {
+        std::memcpy(FOut, set[DigitValue(d)].data(), EANCodeLength);
+        FOut += EANCodeLength;
+    }
+
+private:
+    char* FOut;
+};
+
+constexpr std::size_t SymbolLength(std::size_t digitsPerHalf)
 {
-    for (const char d : digits)
-        lines += set[DigitValue(d)];
+    return 2 * EANGuard.size() + EANCentreGuard.size() + 2 * digitsPerHalf * EANCodeLength;
 }
 
 }  // namespace
@@ -46,11 +84,12 @@ void TBarcode::EncodeEAN8(std::string& lines)
         throw EAssertionFailed("Invalid Text len (EAN8)", UnitName, 601);
 
     const std::string_view d(digits);
-    lines += EANGuard;
-    AppendSet(lines, EANSetA, d.substr(0, 4));
-    lines += EANCentreGuard;
-    AppendSet(lines, EANSetC, d.substr(4, 4));
-    lines += EANGuard;
+    TEANWriter out(lines, SymbolLength(4));
+    out.Guard(EANGuard);
+    out.Digits(EANSetA, d.substr(0, 4));
+    out.Guard(EANCentreGuard);
+    out.Digits(EANSetC, d.substr(4, 4));
+    out.Guard(EANGuard);
 }
 
 void TBarcode::EncodeEAN13(std::string& lines)
@@ -60,14 +99,13 @@ void TBarcode::EncodeEAN13(std::string& lines)
         throw EAssertionFailed("Invalid Text len (EAN13)", UnitName, 662);
 
     const std::string_view parity = EAN13ParityTable[DigitValue(digits[0])];
-    lines += EANGuard;
-    for (std::size_t i = 0; i < 6; ++i) {
-        const TEANSet& set = parity[i] == 'A' ? EANSetA : EANSetB;
-        lines += set[DigitValue(digits[i + 1])];
-    }
-    lines += EANCentreGuard;
-    AppendSet(lines, EANSetC, std::string_view(digits).substr(7, 6));
-    lines += EANGuard;
+    TEANWriter out(lines, SymbolLength(6));
+    out.Guard(EANGuard);
+    for (std::size_t i = 0; i < 6; ++i)
+        out.Digit(parity[i] == 'A' ? EANSetA : EANSetB, digits[i + 1]);
+    out.Guard(EANCentreGuard);
+    out.Digits(EANSetC, std::string_view(digits).substr(7, 6));
+    out.Guard(EANGuard);
 }
 
 }  // namespace qelvo

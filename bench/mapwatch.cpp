@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -75,15 +76,27 @@ int main(int argc, char** argv)
         _exit(127);
     }
 
+    // Waits for the window, but not for ever, nor for a program that ended.
     double mappedMs = -1;
-    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+    const auto deadline = start + std::chrono::seconds(20);
+    pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    while (mappedMs < 0 && std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            std::fprintf(stderr, "mapwatch: %s ended without a window\n", argv[3]);
+            return 1;
+        }
+        xcb_generic_event_t* e = xcb_poll_for_event(c);
+        if (!e) {
+            if (xcb_connection_has_error(c))
+                break;
+            poll(&fd, 1, 50);
+            continue;
+        }
         const bool mapped = (e->response_type & 0x7f) == XCB_MAP_NOTIFY;
         const xcb_window_t w = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(e)->window : 0;
         std::free(e);
-        if (mapped && WmClass(c, w).find(wanted) != std::string::npos) {
+        if (mapped && WmClass(c, w).find(wanted) != std::string::npos)
             mappedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            break;
-        }
     }
     long kb = -1;
     if (mappedMs >= 0) {

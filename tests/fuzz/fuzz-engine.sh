@@ -2,7 +2,8 @@
 # Builds the engine fuzzer with clang and runs it.
 #   fuzz-engine.sh build  DIR            configure and build into DIR
 #   fuzz-engine.sh replay DIR            run every seed of the corpus once
-#   fuzz-engine.sh run    DIR SECONDS    fuzz for SECONDS, new inputs kept in DIR/corpus
+#   fuzz-engine.sh run    DIR SECONDS [FLAGS]
+#                                        fuzz for SECONDS, new inputs kept in DIR/corpus
 # Crashes, timeouts and slow inputs land in DIR/artifacts/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,9 +29,10 @@ case $mode in
     ;;
   run)
     seconds=${3:?seconds}
+    shift 3
     mkdir -p "$dir/corpus" "$dir/artifacts"
     "$fuzzer" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-      -artifact_prefix="$dir/artifacts/" "$dir/corpus" "$seeds"
+      -artifact_prefix="$dir/artifacts/" "$@" "$dir/corpus" "$seeds"
     ;;
   *)
     echo "fuzz-engine.sh: unknown mode $mode" >&2
