@@ -160,7 +160,9 @@ void FloorEAN13(benchmark::State& state)
     state.counters["elements"] = 59;
 }
 
-void OursPaintTo(benchmark::State& state, const Symbol* s)
+// With `painterPerCall` every call begins its own QPainter and canvas, as a
+// window's redraw does; otherwise one canvas serves every call.
+void OursPaintTo(benchmark::State& state, const Symbol* s, bool painterPerCall)
 {
     TBarcode b = Ours(*s);
     b.SetModul(PaintModul);
@@ -174,10 +176,19 @@ void OursPaintTo(benchmark::State& state, const Symbol* s)
     }
     // Rows 0..Height inclusive, as the renderer covers them.
     QImage image(width, PaintHeight + 1, QImage::Format_RGB32);
-    for (auto _ : state) {
+    if (painterPerCall) {
+        for (auto _ : state) {
+            QPainter painter(&image);
+            TQtCanvas canvas(painter);
+            b.PaintTo(canvas);
+        }
+    } else {
         QPainter painter(&image);
         TQtCanvas canvas(painter);
-        b.PaintTo(canvas);
+        for (auto _ : state) {
+            b.PaintTo(canvas);
+            benchmark::ClobberMemory();
+        }
     }
     state.counters["pixels"] = double(image.width()) * image.height();
 }
@@ -213,7 +224,8 @@ void RegisterAll()
     benchmark::RegisterBenchmark("EncodeLines/EAN-13/floor", FloorEAN13);
     for (const Symbol& s : Symbols) {
         const std::string n = s.Name;
-        benchmark::RegisterBenchmark(("PaintTo/" + n + "/ours").c_str(), OursPaintTo, &s);
+        benchmark::RegisterBenchmark(("PaintTo/" + n + "/ours").c_str(), OursPaintTo, &s, false);
+        benchmark::RegisterBenchmark(("PaintTo/" + n + "/ours+painter").c_str(), OursPaintTo, &s, true);
         benchmark::RegisterBenchmark(("PaintTo/" + n + "/zint").c_str(), ZintBuffer, &s);
     }
 }
@@ -273,10 +285,12 @@ void PrintRatios(const MedianReporter& reporter)
     }
     for (const Symbol& s : Symbols) {
         const std::string n = s.Name;
-        const double ours = get("PaintTo/" + n + "/ours");
         const double zint = get("PaintTo/" + n + "/zint");
-        std::printf("%-24s %10.1f %10.1f %10s %10.2f\n", ("PaintTo " + n).c_str(), ours, zint, "",
-                    ratio(zint, ours));
+        for (const char* row : {"ours", "ours+painter"}) {
+            const double ours = get("PaintTo/" + n + "/" + row);
+            std::printf("%-24s %10.1f %10.1f %10s %10.2f\n", ("PaintTo " + n + (row[4] ? " +QPainter" : "")).c_str(),
+                        ours, zint, "", ratio(zint, ours));
+        }
     }
 }
 
@@ -295,7 +309,7 @@ int main(int argc, char** argv)
 
     // Defaults first, so that flags on the command line win.
     std::vector<char*> args{argv[0]};
-    std::string defaults[] = {"--benchmark_repetitions=9", "--benchmark_enable_random_interleaving=true",
+    std::string defaults[] = {"--benchmark_repetitions=15", "--benchmark_enable_random_interleaving=true",
                               "--benchmark_report_aggregates_only=true", "--benchmark_min_time=0.05"};
     for (std::string& d : defaults)
         args.push_back(d.data());
