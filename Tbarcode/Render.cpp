@@ -45,7 +45,7 @@ int QuarterTurns(double angle)
 
 // A frame point turned by a whole number of quarter turns and moved to the
 // origin, or false when it lies outside 32-bit canvas coordinates.
-bool PlaceQuarter(std::int64_t x, std::int64_t y, int quarter, TPoint origin, TPoint& out)
+inline bool PlaceQuarter(std::int64_t x, std::int64_t y, int quarter, TPoint origin, TPoint& out)
 {
     // (x, y) turned counter-clockwise on a canvas whose y grows downwards.
     const bool swap = quarter % 2 != 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include <QFontMetrics>
 #include <QPen>
@@ -45,36 +46,6 @@ QImage* WritableImage(QPainter& painter)
     }
 }
 
-// `rows` rows of `width` pixels from `first` on. Bars are a few pixels wide
-// and many rows tall: a fixed width per row lets the compiler store each row
-// at once instead of looping over its pixels.
-template <int Width>
-void FillNarrow(uchar* first, qsizetype stride, int rows, quint32 pixel)
-{
-    for (int y = 0; y < rows; ++y, first += stride) {
-        auto* row = reinterpret_cast<quint32*>(first);
-        for (int x = 0; x < Width; ++x)
-            row[x] = pixel;
-    }
-}
-
-void FillRows(uchar* first, qsizetype stride, int rows, int width, quint32 pixel)
-{
-    switch (width) {
-    case 1: return FillNarrow<1>(first, stride, rows, pixel);
-    case 2: return FillNarrow<2>(first, stride, rows, pixel);
-    case 3: return FillNarrow<3>(first, stride, rows, pixel);
-    case 4: return FillNarrow<4>(first, stride, rows, pixel);
-    case 5: return FillNarrow<5>(first, stride, rows, pixel);
-    case 6: return FillNarrow<6>(first, stride, rows, pixel);
-    case 7: return FillNarrow<7>(first, stride, rows, pixel);
-    case 8: return FillNarrow<8>(first, stride, rows, pixel);
-    default:
-        for (int y = 0; y < rows; ++y, first += stride)
-            std::fill_n(reinterpret_cast<quint32*>(first), width, pixel);
-    }
-}
-
 }  // namespace
 
 TQtCanvas::TQtCanvas(QPainter& painter, int scale)
@@ -84,6 +55,8 @@ TQtCanvas::TQtCanvas(QPainter& painter, int scale)
     FFontColor = FromQColor(FPainter.pen().color());
     CheckDirectTarget();
 }
+
+TQtCanvas::~TQtCanvas() { CompleteRun(); }
 
 void TQtCanvas::SetPen(const TPen& pen)
 {
@@ -114,6 +87,8 @@ TFont TQtCanvas::Font() const
 
 void TQtCanvas::SetFont(const TFont& font)
 {
+    // PaintTo puts the font back when it ends: its bars are all complete.
+    CompleteRun();
     if (FFontKnown && font == FFont)
         return;
     QFont f = FPainter.font();
@@ -163,23 +138,24 @@ void TQtCanvas::ApplyBrush()
 // and this is much faster than rasterising a polygon.
 bool TQtCanvas::FillAxisAligned(const TQuad& p)
 {
+    // A is opposite C in the engine's corner order A, B, C, D.
     const bool vertical = p[0].X == p[1].X && p[2].X == p[3].X && p[0].Y == p[3].Y && p[1].Y == p[2].Y;
     const bool horizontal = p[0].Y == p[1].Y && p[2].Y == p[3].Y && p[0].X == p[3].X && p[1].X == p[2].X;
     if (!vertical && !horizontal)
         return false;
     if (FPen.Width != 1 || FBrush.Style == TBrushStyle::bsClear || FBrush.Color != FPen.Color)
         return false;
-    const std::int64_t x0 = std::min({p[0].X, p[1].X, p[2].X, p[3].X});
-    const std::int64_t x1 = std::max({p[0].X, p[1].X, p[2].X, p[3].X});
-    const std::int64_t y0 = std::min({p[0].Y, p[1].Y, p[2].Y, p[3].Y});
-    const std::int64_t y1 = std::max({p[0].Y, p[1].Y, p[2].Y, p[3].Y});
+    const std::int64_t x0 = std::min(p[0].X, p[2].X), x1 = std::max(p[0].X, p[2].X);
+    const std::int64_t y0 = std::min(p[0].Y, p[2].Y), y1 = std::max(p[0].Y, p[2].Y);
     const std::int64_t s = FScale;
     // Clip to what a device can hold so the rectangle arithmetic stays in int.
-    const auto clip = [](std::int64_t v) { return std::clamp<std::int64_t>(v, -DeviceLimit, DeviceLimit); };
-    const QRect r(QPoint(int(clip(x0 * s)), int(clip(y0 * s))),
-                  QPoint(int(clip((x1 + 1) * s - 1)), int(clip((y1 + 1) * s - 1))));
-    if (!FillImage(r, FPen.Color))
-        FPainter.fillRect(r, ToQColor(FPen.Color));
+    const auto clip = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -DeviceLimit, DeviceLimit)); };
+    const int left = clip(x0 * s), top = clip(y0 * s);
+    const int right = clip((x1 + 1) * s - 1), bottom = clip((y1 + 1) * s - 1);
+    if (!FillImage(left, top, right, bottom, FPen.Color)) {
+        CompleteRun();
+        FPainter.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), ToQColor(FPen.Color));
+    }
     return true;
 }
 
@@ -189,6 +165,7 @@ bool TQtCanvas::FillAxisAligned(const TQuad& p)
 // which PaintTo does before it draws.
 void TQtCanvas::CheckDirectTarget() const
 {
+    CompleteRun();
     // A shared image would detach on writing, away from the painter's copy.
     FTarget = {};
     if (!FImage || !FImage->isDetached() || FPainter.hasClipping() || FPainter.opacity() != 1.0 ||
@@ -200,27 +177,53 @@ void TQtCanvas::CheckDirectTarget() const
 
 // Writes the rectangle into the image's scanlines: the same pixels as
 // QPainter::fillRect, much sooner.
-bool TQtCanvas::FillImage(const QRect& r, TColor colour)
+bool TQtCanvas::FillImage(int left, int top, int right, int bottom, TColor colour)
 {
     if (!FTarget.Bits)
         return false;
-    const int left = std::max(r.left(), 0);
-    const int right = std::min(r.right(), FTarget.Width - 1);
-    const int top = std::max(r.top(), 0);
-    const int bottom = std::min(r.bottom(), FTarget.Height - 1);
+    left = std::max(left, 0);
+    right = std::min(right, FTarget.Width - 1);
+    top = std::max(top, 0);
+    bottom = std::min(bottom, FTarget.Height - 1);
     if (left > right || top > bottom)
         return true;
+    // A bar beside the last one on the same rows joins its run; anything
+    // else completes the run first, so no later fill is copied over.
+    TRun& run = FRun;
+    const bool joins = run.Top == top && run.Bottom == bottom && (left == run.Right + 1 || right == run.Left - 1);
+    if (!joins) {
+        CompleteRun();
+        run = {top, bottom, left, right};
+    } else {
+        run.Left = std::min(run.Left, left);
+        run.Right = std::max(run.Right, right);
+    }
     // TColor is 0x00BBGGRR; the image holds opaque 0xAARRGGBB.
     const quint32 pixel = 0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
-    uchar* const first = FTarget.Bits + top * FTarget.Stride + left * qsizetype(sizeof(quint32));
-    FillRows(first, FTarget.Stride, bottom - top + 1, right - left + 1, pixel);
+    std::fill_n(reinterpret_cast<quint32*>(FTarget.Bits + top * FTarget.Stride) + left, right - left + 1, pixel);
     return true;
+}
+
+// A run of bars is written into its first row only; its other rows are that
+// row's copies, made here at once.
+void TQtCanvas::CompleteRun() const
+{
+    TRun& run = FRun;
+    if (run.Top > run.Bottom)
+        return;
+    const qsizetype offset = run.Left * qsizetype(sizeof(quint32));
+    const std::size_t bytes = std::size_t(run.Right - run.Left + 1) * sizeof(quint32);
+    const uchar* const first = FTarget.Bits + run.Top * FTarget.Stride + offset;
+    for (int y = run.Top + 1; y <= run.Bottom; ++y)
+        std::memcpy(FTarget.Bits + y * FTarget.Stride + offset, first, bytes);
+    run = {};
 }
 
 void TQtCanvas::Polygon(const TQuad& points)
 {
     if (FDirectFill && FillAxisAligned(points))
         return;
+    CompleteRun();
     ApplyState();
     QPolygon poly;
     for (const TPoint& pt : points)
@@ -249,6 +252,7 @@ void TQtCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
     const std::int64_t top = std::int64_t(y) * FScale;
     if (std::max(std::abs(left), std::abs(top)) > DeviceLimit)
         return;
+    CompleteRun();
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     QFont font = FPainter.font();
     if (FScale > 1 && font.pointSize() > 0)

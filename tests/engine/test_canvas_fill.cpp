@@ -94,3 +94,19 @@ TEST(CanvasFill, ImageSharedWhilePaintingKeepsItsCopy)
     EXPECT_EQ(before.pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(0, 0), qRgb(0x55, 0x33, 0x11));
 }
+
+TEST(CanvasFill, SymbolIsWholeWhenPaintToReturns)
+{
+    // Runs of bars are completed lazily; PaintTo must not return before.
+    for (const double angle : {0.0, 90.0, 180.0}) {
+        const TBarcode settings = Symbol(angle, 210, 210);
+        QImage image(420, 420, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TQtCanvas canvas(painter);
+        TBarcode b = settings;
+        b.PaintTo(canvas);
+        const QImage whileAlive = image.copy();
+        EXPECT_EQ(whileAlive, Paint(settings, QImage::Format_RGB32, 1, Path::Polygons)) << angle;
+    }
+}
