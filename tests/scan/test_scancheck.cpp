@@ -121,6 +121,7 @@ const ScanCase Cases[] = {
     {bcCodeEAN8, true, "123", ReadsAsTyped, "00001236", "zeros in front"},
     {bcCodeEAN8, false, "12345670", ReadsAsTyped, "12345670", "check digit typed"},
     {bcCodeEAN8, true, "123456789", ReadsAsOther, "34567890", "extra digits dropped"},
+    {bcCodeEAN8, true, "12345670", ReadsAsOther, "23456709", "typed check digit taken as data"},
     {bcCodeEAN8, false, "12345671", DoesNotRead, "", "wrong check digit typed"},
 
     {bcCodeEAN13, true, "123456789012", ReadsAsTyped, "1234567890128", "check digit added"},
@@ -139,7 +140,7 @@ const ScanCase Cases[] = {
     // UPC-E: the decoder reports the number system first; the check digit is
     // always computed, a typed one is not drawn.
     {bcCodeUPC_E0, true, "123456", ReadsAsTyped, "01234565", "check digit added"},
-    {bcCodeUPC_E0, true, "1", ReadsAsTyped, "00000010", "zeros in front"},
+    {bcCodeUPC_E0, true, "1", ReadsAsTyped, "00000019", "zeros in front"},
     {bcCodeUPC_E0, false, "1234565", ReadsAsTyped, "01234565", "check digit typed"},
     {bcCodeUPC_E0, false, "1234560", ReadsAsOther, "01234565", "wrong typed check digit not drawn"},
     {bcCodeUPC_E0, true, "12345678", ReadsAsOther, "01234565", "extra digits dropped"},
