@@ -42,26 +42,13 @@ TBarcode Settings(TBarcodeType typ, bool checksum)
     return barcode;
 }
 
-// Encoders still being written elsewhere raise this until they land.
-bool IsPlaceholder(const Exception& e)
-{
-    return std::string(e.what()).find("not implemented yet") != std::string::npos;
-}
-
 class ScanTable : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(ScanTable, ReportsWhatTheDecoderReads)
 {
     const ScanCase& c = GetParam();
     const TBarcode settings = Settings(c.Typ, c.Checksum);
-    TScanResult result;
-    try {
-        result = CheckScan(settings, c.Typed);
-    } catch (const Exception& e) {
-        if (IsPlaceholder(e))
-            GTEST_SKIP() << e.what();
-        throw;
-    }
+    const TScanResult result = CheckScan(settings, c.Typed);
     EXPECT_EQ(OutcomeName(result.Outcome), OutcomeName(c.Outcome))
         << "read \"" << Printable(result.Read) << "\", expected \"" << Printable(result.Expected) << "\"";
     EXPECT_EQ(Printable(result.Read), Printable(c.Read));
