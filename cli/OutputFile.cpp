@@ -1,6 +1,7 @@
 #include "OutputFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -74,6 +75,38 @@ void WriteByRename(const std::string& path, std::string_view bytes, const struct
     }
 }
 
+// A new file is written as an unnamed one and linked in whole: nothing is
+// ever visible half written, nor left behind by a crash, and it costs no
+// more than writing in place. False when the file system cannot do it or
+// the name was taken meanwhile; the caller then renames.
+bool WriteByLinking(const std::string& path, std::string_view bytes)
+{
+#ifdef O_TMPFILE
+    const int fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+            return false;
+        Fail(path, errno);
+    }
+    if (const int error = WriteAll(fd, bytes)) {
+        ::close(fd);
+        Fail(path, error);
+    }
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    const bool linked = ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    const int error = linked ? 0 : errno;
+    ::close(fd);
+    if (linked || error == EEXIST || error == ENOENT || error == EPERM || error == EXDEV)
+        return linked;
+    Fail(path, error);
+#else
+    (void)path;
+    (void)bytes;
+    return false;
+#endif
+}
+
 }  // namespace
 
 void InitOutputFiles()
@@ -96,7 +129,8 @@ void WriteWhole(const std::string& path, std::string_view bytes)
             return WriteDirectly(path, bytes);
         return WriteByRename(path, bytes, &st);
     }
-    WriteByRename(path, bytes, nullptr);
+    if (!WriteByLinking(path, bytes))
+        WriteByRename(path, bytes, nullptr);
 }
 
 }  // namespace qelvo::cli

@@ -21,6 +21,7 @@
 #include <QSvgGenerator>
 
 #include "QtCanvas.h"
+#include "SparseCanvas.h"
 
 namespace qelvo::cli {
 
@@ -110,11 +111,18 @@ TFrame PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings)
     return {int(w), int(h), barcode.Left, barcode.Top};
 }
 
+bool QuarterTurn(double angle) { return std::fmod(angle, 90.0) == 0.0; }
+
 void PaintSymbol(TBarcode& barcode, QPainter& painter, const TFrame& frame, int scale)
 {
-    painter.fillRect(QRect(0, 0, frame.Width * scale, frame.Height * scale), Qt::white);
+    painter.fillRect(QRect(0, 0, frame.Width * scale, frame.Height * scale), ToQColor(clWhite));
     TQtCanvas canvas(painter, scale);
-    barcode.PaintTo(canvas);
+    if (!QuarterTurn(barcode.Angle)) {
+        barcode.PaintTo(canvas);
+        return;
+    }
+    TSparseCanvas sparse(canvas, clWhite);
+    barcode.PaintTo(sparse);
 }
 
 std::string ToStd(const QByteArray& bytes) { return std::string(bytes.constData(), std::size_t(bytes.size())); }
