@@ -78,15 +78,15 @@ double RatioLowerBound(int typ)
     return 0.0;
 }
 
-long double RoundHalfEven(long double x)
+// Rounds a non-negative value below 2^62 to the nearest integer, halves to
+// even, without the cost of the library's general rounding.
+std::int64_t RoundHalfEven(long double x)
 {
-    const long double floor = std::floor(x);
-    const long double diff = x - floor;
-    if (diff < 0.5L)
-        return floor;
-    if (diff > 0.5L)
-        return floor + 1;
-    return std::fmod(floor, 2.0L) == 0 ? floor : floor + 1;
+    auto whole = static_cast<std::int64_t>(x);
+    const long double fraction = x - static_cast<long double>(whole);
+    if (fraction > 0.5L || (fraction == 0.5L && (whole & 1) != 0))
+        ++whole;
+    return whole;
 }
 
 std::string FormatNumber(double value)
@@ -119,13 +119,17 @@ void TBarcode::ComputeModuleWidths()
     // rather than painting a broken symbol.
     if (std::isnan(Ratio))
         throw Exception("TBarcode: Ratio is not a number");
-    const long double w1 = RoundHalfEven(static_cast<long double>(FModul) * Ratio);
-    if (w1 < 1)
+    const long double product = static_cast<long double>(FModul) * Ratio;
+    if (!(product >= 0.5L))
         throw Exception("TBarcode: Ratio " + FormatNumber(Ratio) +
                         " gives a wide module narrower than 1 pixel");
-    if (w1 * 2 > MaxModuleWidth)
+    if (product > MaxModuleWidth / 2)
         throw Exception("TBarcode: Ratio " + FormatNumber(Ratio) + " gives modules wider than " +
                         std::to_string(MaxModuleWidth) + " pixels");
+    const std::int64_t w1 = RoundHalfEven(product);
+    if (w1 < 1)  // exactly 0.5 rounds to 0
+        throw Exception("TBarcode: Ratio " + FormatNumber(Ratio) +
+                        " gives a wide module narrower than 1 pixel");
     const auto wide = static_cast<std::int32_t>(w1);
     FModuleWidth = {FModul, wide, wide * 3 / 2, wide * 2};
 }

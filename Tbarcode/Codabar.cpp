@@ -1,11 +1,81 @@
-// Placeholder until this family's encoders land.
+// Codabar: digits and six symbols between a start and a stop character.
+#include <array>
+#include <string_view>
+
 #include "Barcode.h"
 
 namespace qelvo {
 
-void TBarcode::EncodeCodabar(std::string&)
+namespace {
+
+struct TCodabarChar {
+    char Character;
+    std::string_view Pattern;  // four bars and three spaces, bar first
+};
+
+constexpr std::array<TCodabarChar, 20> CodabarTable{{
+    {'1', "5050615"},
+    {'2', "5051506"},
+    {'3', "6150505"},
+    {'4', "5060515"},
+    {'5', "6050515"},
+    {'6', "5150506"},
+    {'7', "5150605"},
+    {'8', "5160505"},
+    {'9', "6051505"},
+    {'0', "5050516"},
+    {'-', "5051605"},
+    {'$', "5061505"},
+    {':', "6050606"},
+    {'/', "6060506"},
+    {'.', "6060605"},
+    {'+', "5060606"},
+    {'A', "5061515"},
+    {'B', "5151506"},
+    {'C', "5051516"},
+    {'D', "5051615"},
+}};
+
+// The table index of c (case matters), or -1.
+constexpr int FindCodabar(char c)
 {
-    throw Exception("TBarcode: " + std::string(TypeCaption()) + " is not implemented yet");
+    for (std::size_t i = 0; i < CodabarTable.size(); ++i)
+        if (CodabarTable[i].Character == c)
+            return static_cast<int>(i);
+    return -1;
+}
+
+constexpr bool IsStartStop(char c) { return c >= 'A' && c <= 'D'; }
+
+constexpr std::string_view Pattern(char c) { return CodabarTable[FindCodabar(c)].Pattern; }
+
+}  // namespace
+
+void TBarcode::EncodeCodabar(std::string& lines)
+{
+    // A text typed with its own start and stop keeps them; any other is
+    // framed with "A" ... "B".
+    std::string_view data = Text;
+    char start = 'A';
+    char stop = 'B';
+    if (data.size() >= 2 && IsStartStop(data.front()) && IsStartStop(data.back())) {
+        start = data.front();
+        stop = data.back();
+        data = data.substr(1, data.size() - 2);
+    }
+
+    lines.reserve(lines.size() + 8 * (data.size() + 2));
+    lines += Pattern(start);
+    lines += '0';
+    for (const char c : data) {
+        // Start/stop characters inside the data would end the symbol early.
+        const int i = IsStartStop(c) ? -1 : FindCodabar(c);
+        if (i < 0)
+            continue;
+        lines += CodabarTable[i].Pattern;
+        lines += '0';
+    }
+    lines += Pattern(stop);
 }
 
 }  // namespace qelvo

@@ -1,11 +1,60 @@
-// Placeholder until this family's encoders land.
+// MSI: four bits per digit and a modulo-10 check digit.
+#include <array>
+#include <string_view>
+
 #include "Barcode.h"
 
 namespace qelvo {
 
-void TBarcode::EncodeMSI(std::string&)
+namespace {
+
+// A digit's four bits, most significant first: 1 = "60", 0 = "51".
+constexpr std::array<std::string_view, 10> MSITable{
+    "51515151",  // 0
+    "51515160",  // 1
+    "51516051",  // 2
+    "51516060",  // 3
+    "51605151",  // 4
+    "51605160",  // 5
+    "51606051",  // 6
+    "51606060",  // 7
+    "60515151",  // 8
+    "60515160",  // 9
+};
+
+// The sum of the decimal digits of n; 0 for n = 0.
+constexpr int DigitSum(int n)
 {
-    throw Exception("TBarcode: " + std::string(TypeCaption()) + " is not implemented yet");
+    int sum = 0;
+    for (; n > 0; n /= 10)
+        sum += n % 10;
+    return sum;
+}
+
+// The rightmost digit and every second one leftwards are doubled (their
+// digit sums counted), the others taken as they are.
+int MSICheckDigit(std::string_view digits)
+{
+    int sum = 0;
+    bool doubled = true;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        const int value = *it - '0';
+        sum = (sum + (doubled ? DigitSum(2 * value) : value)) % 10;
+        doubled = !doubled;
+    }
+    return sum == 0 ? 0 : 10 - sum;
+}
+
+}  // namespace
+
+void TBarcode::EncodeMSI(std::string& lines)
+{
+    lines.reserve(lines.size() + 13 + 8 * Text.size());
+    lines += "60";
+    for (const char digit : Text)
+        lines += MSITable[digit - '0'];
+    lines += MSITable[MSICheckDigit(Text)];
+    lines += "515";
 }
 
 }  // namespace qelvo

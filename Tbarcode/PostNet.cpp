@@ -1,11 +1,46 @@
-// Placeholder until this family's encoders land.
+// PostNet: five bars per digit in two heights, closed by a correction digit.
+#include <array>
+#include <string_view>
+
 #include "Barcode.h"
 
 namespace qelvo {
 
-void TBarcode::EncodePostNet(std::string&)
+namespace {
+
+// Five narrow bars, each followed by a wide space: "5" full, "A" short.
+constexpr std::array<std::string_view, 10> PostNetTable{
+    "5151A1A1A1",  // 0
+    "A1A1A15151",  // 1
+    "A1A151A151",  // 2
+    "A1A15151A1",  // 3
+    "A151A1A151",  // 4
+    "A151A151A1",  // 5
+    "A15151A1A1",  // 6
+    "51A1A1A151",  // 7
+    "51A1A151A1",  // 8
+    "51A151A1A1",  // 9
+};
+
+// The digit that brings the sum of all digits to a multiple of 10.
+int CorrectionDigit(std::string_view digits)
 {
-    throw Exception("TBarcode: " + std::string(TypeCaption()) + " is not implemented yet");
+    int sum = 0;
+    for (const char digit : digits)
+        sum = (sum + (digit - '0')) % 10;
+    return (10 - sum) % 10;
+}
+
+}  // namespace
+
+void TBarcode::EncodePostNet(std::string& lines)
+{
+    lines.reserve(lines.size() + 13 + 10 * Text.size());
+    lines += "51";
+    for (const char digit : Text)
+        lines += PostNetTable[digit - '0'];
+    lines += PostNetTable[CorrectionDigit(Text)];
+    lines += '5';
 }
 
 }  // namespace qelvo

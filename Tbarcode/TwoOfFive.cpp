@@ -1,21 +1,123 @@
-// Placeholder until this family's encoders land.
+// Interleaved, industrial and matrix 2 of 5: one narrow/wide table, three
+// ways of laying it out.
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "Barcode.h"
 
 namespace qelvo {
 
-void TBarcode::EncodeInterleaved2of5(std::string&)
+namespace {
+
+// Five elements per digit, "1" wide; row d begins at 5 * d.
+constexpr std::string_view TwoOfFiveTable =
+    "00110"  // 0
+    "10001"  // 1
+    "01001"  // 2
+    "11000"  // 3
+    "00101"  // 4
+    "10100"  // 5
+    "01100"  // 6
+    "00011"  // 7
+    "10010"  // 8
+    "01010"; // 9
+
+constexpr std::size_t ElementsPerDigit = 5;
+
+// Digit characters arrive validated as "0".."9".
+constexpr std::size_t Value(char digit) { return static_cast<std::size_t>(digit - '0'); }
+
+// The five elements of a digit.
+constexpr const char* Row(char digit) { return TwoOfFiveTable.data() + ElementsPerDigit * Value(digit); }
+
+constexpr std::size_t PairIndex(char a, char b) { return 10 * Value(a) + Value(b); }
+
+constexpr char Bar(char element) { return element == '1' ? '6' : '5'; }
+constexpr char Space(char element) { return element == '1' ? '1' : '0'; }
+
+// The ten line codes of every interleaved pair a b: bars from digit a,
+// spaces from digit b. Built from TwoOfFiveTable so the
+// hot loop copies instead of deciding element by element.
+using TPairCodes = std::array<char, 2 * ElementsPerDigit>;
+constexpr std::array<TPairCodes, 100> InterleavedPairs = [] {
+    std::array<TPairCodes, 100> pairs{};
+    for (char a = '0'; a <= '9'; ++a)
+        for (char b = '0'; b <= '9'; ++b)
+            for (std::size_t j = 0; j < ElementsPerDigit; ++j) {
+                pairs[PairIndex(a, b)][2 * j] = Bar(Row(a)[j]);
+                pairs[PairIndex(a, b)][2 * j + 1] = Space(Row(b)[j]);
+            }
+    return pairs;
+}();
+
+// Grows `lines` by `count` codes and hands out where they go; one
+// allocation at most, none when the buffer is already large enough.
+char* Extend(std::string& lines, std::size_t count)
 {
-    throw Exception("TBarcode: " + std::string(TypeCaption()) + " is not implemented yet");
+    const std::size_t at = lines.size();
+    lines.resize(at + count);
+    return lines.data() + at;
 }
 
-void TBarcode::EncodeIndustrial2of5(std::string&)
+char* Put(char* out, std::string_view codes)
 {
-    throw Exception("TBarcode: " + std::string(TypeCaption()) + " is not implemented yet");
+    return std::copy(codes.begin(), codes.end(), out);
 }
 
-void TBarcode::EncodeMatrix2of5(std::string&)
+}  // namespace
+
+void TBarcode::EncodeInterleaved2of5(std::string& lines)
 {
-    throw Exception("TBarcode: " + std::string(TypeCaption()) + " is not implemented yet");
+    // Digits go in pairs: an odd count gets a leading zero, and Text shows
+    // it so the caption matches what the symbol carries.
+    if (Text.size() % 2 != 0)
+        Text.insert(Text.begin(), '0');
+
+    constexpr std::string_view start = "5050";
+    constexpr std::string_view stop = "605";
+    const std::string_view digits = Text;
+    char* out = Extend(lines, start.size() + ElementsPerDigit * digits.size() + stop.size());
+    out = Put(out, start);
+    for (std::size_t i = 0; i < digits.size(); i += 2) {
+        const TPairCodes& codes = InterleavedPairs[PairIndex(digits[i], digits[i + 1])];
+        out = std::copy(codes.begin(), codes.end(), out);
+    }
+    Put(out, stop);
+}
+
+void TBarcode::EncodeIndustrial2of5(std::string& lines)
+{
+    constexpr std::string_view start = "606050";
+    constexpr std::string_view stop = "605060";
+    const std::string_view digits = Text;
+    char* out = Extend(lines, start.size() + 2 * ElementsPerDigit * digits.size() + stop.size());
+    out = Put(out, start);
+    for (const char digit : digits) {
+        const char* row = Row(digit);
+        for (std::size_t j = 0; j < ElementsPerDigit; ++j) {
+            *out++ = Bar(row[j]);
+            *out++ = '0';
+        }
+    }
+    Put(out, stop);
+}
+
+void TBarcode::EncodeMatrix2of5(std::string& lines)
+{
+    constexpr std::string_view start = "705050";
+    constexpr std::string_view stop = "70505";
+    const std::string_view digits = Text;
+    char* out = Extend(lines, start.size() + (ElementsPerDigit + 1) * digits.size() + stop.size());
+    out = Put(out, start);
+    for (const char digit : digits) {
+        const char* row = Row(digit);
+        // Bars and spaces alternate, bar first, then the gap to the next digit.
+        for (std::size_t j = 0; j < ElementsPerDigit; ++j)
+            *out++ = j % 2 == 0 ? Bar(row[j]) : Space(row[j]);
+        *out++ = '0';
+    }
+    Put(out, stop);
 }
 
 }  // namespace qelvo

@@ -1,21 +1,111 @@
-// Placeholder until this family's encoders land.
+// UPC-A, UPC-E0 and UPC-E1.
+#include "UPC.h"
+
 #include "Barcode.h"
+#include "EAN.h"
+#include "bcchksum.h"
 
 namespace qelvo {
 
-void TBarcode::EncodeUPCA(std::string&)
+namespace {
+
+constexpr std::size_t UPCADataLength = 11;
+constexpr std::size_t UPCEDataLength = 6;
+
+// Six narrow elements; UPC-E has no centre guard and no right half.
+constexpr std::string_view UPCEEndGuard = "050505";
+
+// How UPC-E's six digits d1..d6 stand for the ten digits that follow the
+// number system in the UPC-A number, by the value of d6: '1'..'6' name the
+// digit taken, '0' is a zero.
+constexpr std::array<std::string_view, 10> UPCEExpansionTable{
+    "1260000345", "1260000345", "1260000345", "1230000045", "1234000005",
+    "1234500006", "1234500006", "1234500006", "1234500006", "1234500006"};
+
+int DigitValue(char c) { return c - '0'; }
+
+char DigitChar(int value) { return static_cast<char>('0' + value); }
+
+void AppendSet(std::string& lines, const TEANSet& set, std::string_view digits)
 {
-    throw Exception("TBarcode: " + std::string(TypeCaption()) + " is not implemented yet");
+    for (const char d : digits)
+        lines += set[DigitValue(d)];
 }
 
-void TBarcode::EncodeUPCE0(std::string&)
+// Pads Text with zeros in front up to n digits and never shortens it.
+void PadText(TBarcode& b, std::size_t n)
 {
-    throw Exception("TBarcode: " + std::string(TypeCaption()) + " is not implemented yet");
+    if (b.Text.size() < n)
+        b.Text = b.FitDigits(n);
 }
 
-void TBarcode::EncodeUPCE1(std::string&)
+// Text as exactly the n data digits: zeros in front of a shorter one, the
+// digits after the first n dropped (that is where the check digit goes).
+void FitData(TBarcode& b, std::size_t n)
 {
-    throw Exception("TBarcode: " + std::string(TypeCaption()) + " is not implemented yet");
+    PadText(b, n);
+    b.Text.resize(n);
+}
+
+// The check digit of a UPC-E symbol is that of the UPC-A number it stands for.
+int UPCECheckDigit(char numberSystem, std::string_view digits)
+{
+    std::array<char, UPCADataLength> expanded;
+    expanded[0] = numberSystem;
+    const std::string_view rule = UPCEExpansionTable[DigitValue(digits[5])];
+    for (std::size_t i = 0; i < rule.size(); ++i)
+        expanded[i + 1] = rule[i] == '0' ? '0' : digits[DigitValue(rule[i]) - 1];
+    return Modulo10Digit(std::string_view(expanded.data(), expanded.size()));
+}
+
+// The two UPC-E encoders differ in their number system and in the set each
+// parity letter selects.
+void EncodeUPCE(TBarcode& b, std::string& lines, char numberSystem, const TEANSet& even,
+                const TEANSet& odd)
+{
+    if (b.Checksum)
+        FitData(b, UPCEDataLength);
+    else
+        PadText(b, UPCEDataLength + 1);
+    const int check = UPCECheckDigit(numberSystem, std::string_view(b.Text).substr(0, UPCEDataLength));
+    if (b.Checksum)
+        b.Text += DigitChar(check);
+
+    const std::string_view parity = UPCEParityTable[check];
+    lines += EANGuard;
+    for (std::size_t i = 0; i < UPCEDataLength; ++i)
+        lines += (parity[i] == 'E' ? even : odd)[DigitValue(b.Text[i])];
+    lines += UPCEEndGuard;
+}
+
+}  // namespace
+
+void TBarcode::EncodeUPCA(std::string& lines)
+{
+    // UPC has no symbol without its check digit, whatever CheckSumMethod says.
+    if (Checksum) {
+        FitData(*this, UPCADataLength);
+        Text += DigitChar(Modulo10Digit(Text));
+    } else {
+        PadText(*this, UPCADataLength + 1);
+    }
+
+    const std::string_view d(Text);
+    lines += EANGuard;
+    AppendSet(lines, EANSetA, d.substr(0, 6));
+    lines += EANCentreGuard;
+    AppendSet(lines, EANSetC, d.substr(6, 6));
+    lines += EANGuard;
+}
+
+void TBarcode::EncodeUPCE0(std::string& lines)
+{
+    EncodeUPCE(*this, lines, '0', EANSetB, EANSetA);
+}
+
+void TBarcode::EncodeUPCE1(std::string& lines)
+{
+    EncodeUPCE(*this, lines, '1', EANSetA, EANSetB);
 }
 
 }  // namespace qelvo

@@ -1,16 +1,95 @@
-// Placeholder until this family's encoders land.
+// The 2- and 5-digit UPC add-ons, each drawn as a symbol of its own.
 #include "Barcode.h"
+#include "EAN.h"
+#include "UPC.h"
 
 namespace qelvo {
 
-void TBarcode::EncodeUPCSupp2(std::string&)
+namespace {
+
+constexpr std::string_view AddOnStartGuard = "506";
+// Between two neighbouring characters; none after the last.
+constexpr std::string_view AddOnSeparator = "05";
+
+int DigitValue(char c) { return c - '0'; }
+
+char DigitChar(int value) { return static_cast<char>('0' + value); }
+
+int SupplementCheckValue(std::string_view digits)
 {
-    throw Exception("TBarcode: " + std::string(TypeCaption()) + " is not implemented yet");
+    int sum = 0;
+    bool three = true;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it, three = !three) {
+        if (*it < '0' || *it > '9')
+            throw EConvertError::NotAnInteger(std::string(1, *it));
+        sum += DigitValue(*it) * (three ? 3 : 9);
+    }
+    return sum % 10;
 }
 
-void TBarcode::EncodeUPCSupp5(std::string&)
+// Zeros in front up to the n digits the add-on draws.
+void PadText(TBarcode& b, std::size_t n)
 {
-    throw Exception("TBarcode: " + std::string(TypeCaption()) + " is not implemented yet");
+    if (b.Text.size() < n)
+        b.Text = b.FitDigits(n);
+}
+
+// With Checksum on, Text becomes the n drawn digits and their check value,
+// which the symbol carries only through its parities.
+void StoreCheckValue(TBarcode& b, std::size_t n, int check)
+{
+    if (b.Checksum) {
+        b.Text.resize(n);
+        b.Text += DigitChar(check);
+    }
+}
+
+// The first n digits of Text by the parity letters: 'E' even, 'o' odd.
+void AppendAddOn(std::string& lines, std::string_view text, std::size_t n, std::string_view parity)
+{
+    lines += AddOnStartGuard;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i != 0)
+            lines += AddOnSeparator;
+        lines += (parity[i] == 'E' ? EANSetB : EANSetA)[DigitValue(text[i])];
+    }
+}
+
+}  // namespace
+
+std::string SupplementCheckDigit(std::string_view s)
+{
+    const std::string_view digits = s.substr(0, s.empty() ? 0 : s.size() - 1);
+    std::string result(digits);
+    result += DigitChar(SupplementCheckValue(digits));
+    return result;
+}
+
+void TBarcode::EncodeUPCSupp5(std::string& lines)
+{
+    constexpr std::size_t length = 5;
+    PadText(*this, length);
+    const int check = SupplementCheckValue(std::string_view(Text).substr(0, length));
+    StoreCheckValue(*this, length, check);
+    // The parities are the last five letters of the UPC-E row.
+    AppendAddOn(lines, Text, length, UPCEParityTable[check].substr(1));
+}
+
+namespace {
+
+// The parities of the two characters, by the value of the two digits modulo 4.
+constexpr std::array<std::string_view, 4> Supp2ParityTable{"oo", "oE", "Eo", "EE"};
+
+}  // namespace
+
+void TBarcode::EncodeUPCSupp2(std::string& lines)
+{
+    constexpr std::size_t length = 2;
+    PadText(*this, length);
+    const int value = DigitValue(Text[0]) * 10 + DigitValue(Text[1]);
+    const std::string_view parity = Supp2ParityTable[value % 4];
+    StoreCheckValue(*this, length, SupplementCheckValue(std::string_view(Text).substr(0, length)));
+    AppendAddOn(lines, Text, length, parity);
 }
 
 }  // namespace qelvo
