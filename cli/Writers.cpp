@@ -208,12 +208,16 @@ std::string Svg(TBarcode& barcode, const TPictureSettings& settings)
     return svg;
 }
 
-// Sizes the next page to the symbol and maps canvas pixels onto it.
+// Sizes the next page to the symbol and maps canvas pixels onto it. PDF
+// pages come in whole points, so the page is rounded up and the white
+// margin at the right and bottom grows by less than a point; the modules
+// keep their exact size.
 void BeginPdfPage(QPdfWriter& writer, QPainter& painter, TBarcode& barcode, const TFrame& frame,
                   const TPictureSettings& settings, bool first)
 {
     const double mm = CanvasPixelMm(barcode, settings);
-    const QPageSize size(QSizeF(frame.Width * mm, frame.Height * mm), QPageSize::Millimeter, QString(),
+    const auto points = [](double millimetres) { return std::ceil(millimetres / 25.4 * 72 - 1e-9); };
+    const QPageSize size(QSizeF(points(frame.Width * mm), points(frame.Height * mm)), QPageSize::Point, QString(),
                          QPageSize::ExactMatch);
     writer.setPageSize(size);
     if (first) {
