@@ -45,11 +45,6 @@ const TWriterApi& Writers()
     return *Loaded;
 }
 
-void StopWriters()
-{
-    if (Loaded)
-        Loaded->Stop();
-    Loaded = nullptr;
-}
+bool WritersStarted() { return Loaded != nullptr; }
 
 }  // namespace qelvo::cli

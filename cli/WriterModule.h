@@ -9,7 +9,7 @@ namespace qelvo::cli {
 // either fails. Not thread-safe: call from the main thread.
 const TWriterApi& Writers();
 
-// Stops Qt if it was started; call before leaving main.
-void StopWriters();
+// True once Writers() has started Qt.
+bool WritersStarted();
 
 }  // namespace qelvo::cli

@@ -18,10 +18,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 
 #include "QtCanvas.h"
 #include "SparseCanvas.h"
+#include "SvgDevice.h"
 
 namespace qelvo::cli {
 
@@ -166,46 +166,17 @@ double CanvasPixelMm(const TBarcode& barcode, const TPictureSettings& settings)
     return settings.XDimMm / barcode.Modul();
 }
 
-std::string FormatMm(double mm)
-{
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.4f", mm);
-    std::string s(buf);
-    while (s.back() == '0')
-        s.pop_back();
-    if (s.back() == '.')
-        s.pop_back();
-    return s;
-}
-
 std::string Svg(TBarcode& barcode, const TPictureSettings& settings)
 {
     const TFrame frame = PlaceSymbol(barcode, settings);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
+    const double mm = CanvasPixelMm(barcode, settings);
+    TSvgDevice device(frame.Width, frame.Height, frame.Width * mm, frame.Height * mm, CanvasDpi,
+                      std::string(barcode.TypeCaption()));
     {
-        QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
-        generator.setResolution(CanvasDpi);
-        generator.setSize(QSize(frame.Width, frame.Height));
-        generator.setViewBox(QRect(0, 0, frame.Width, frame.Height));
-        generator.setTitle(QString::fromUtf8(barcode.TypeCaption().data(), qsizetype(barcode.TypeCaption().size())));
-        generator.setDescription(QStringLiteral("qelvo-barcode-cli"));
-        QPainter painter(&generator);
+        QPainter painter(&device);
         PaintSymbol(barcode, painter, frame, 1);
     }
-    // The generator knows whole dots per inch only: state the exact size.
-    std::string svg = ToStd(bytes);
-    const double mm = CanvasPixelMm(barcode, settings);
-    const auto start = svg.find("<svg width=\"");
-    const auto end = start == std::string::npos ? start : svg.find('\n', start);
-    if (end == std::string::npos)
-        throw std::runtime_error("the SVG generator wrote an unexpected header");
-    svg.replace(start, end - start,
-                "<svg width=\"" + FormatMm(frame.Width * mm) + "mm\" height=\"" + FormatMm(frame.Height * mm) +
-                    "mm\"");
-    return svg;
+    return device.Document();
 }
 
 // Sizes the next page to the symbol and maps canvas pixels onto it. PDF
@@ -274,7 +245,7 @@ TExitStatus Guarded(std::string& error, TDraw draw)
     }
 }
 
-std::unique_ptr<QGuiApplication> Application;
+QGuiApplication* Application = nullptr;
 int ArgC = 1;
 char ArgV0[] = "qelvo-barcode-cli";
 char* ArgV[] = {ArgV0, nullptr};
@@ -293,11 +264,9 @@ std::string Start()
         return {};
     qInstallMessageHandler(QuietMessages);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    Application = std::make_unique<QGuiApplication>(ArgC, ArgV);
+    Application = new QGuiApplication(ArgC, ArgV);
     return {};
 }
-
-void Stop() { Application.reset(); }
 
 TExitStatus Draw(TBarcode& barcode, TFormat format, const TPictureSettings& settings, std::string& out,
                  std::string& error)
@@ -322,7 +291,7 @@ TExitStatus DrawPdfPages(TBarcode* const* pages, std::size_t count, const TPictu
     return Guarded(error, [&] { out = Pdf(pages, count, settings); });
 }
 
-constexpr TWriterApi Api{WriterApiVersion, &Start, &Stop, &Draw, &DrawPdfPages};
+constexpr TWriterApi Api{WriterApiVersion, &Start, &Draw, &DrawPdfPages};
 
 }  // namespace
 

@@ -16,10 +16,9 @@ inline constexpr int WriterApiVersion = 1;
 struct TWriterApi {
     int Version;
     // Starts Qt's GUI layer on the offscreen platform; call from the main
-    // thread before drawing. Returns an empty string or the failure.
+    // thread before drawing. Returns an empty string or the failure. Qt
+    // stays up until the process ends.
     std::string (*Start)();
-    // Ends it; no drawing afterwards.
-    void (*Stop)();
     // One symbol as a whole SVG, PNG or single-page PDF file in `out`.
     // Returns esOk, esEncodeFailed (the engine refused, or the picture is too
     // large) or esWriteFailed, with the message in `error`. SVG and PNG may

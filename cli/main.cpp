@@ -1,5 +1,6 @@
 // qelvo-barcode-cli: barcodes as files, for scripts and label runs.
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -91,6 +92,12 @@ int main(int argc, char** argv)
         PrintError(e.what());
         status = esEncodeFailed;
     }
-    StopWriters();
+    if (WritersStarted()) {
+        // Every output is written. Taking Qt down would cost more than the
+        // drawing did (it sets up its font configuration only to drop it),
+        // so leave without it.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }

@@ -144,6 +144,20 @@ TEST_F(CliTest, CaptionsAreDrawnInsideThePicture)
     EXPECT_GT(turned.width(), turnedBare.width());
 }
 
+TEST_F(CliTest, SvgCaptionsHoldAnyTextAsValidXml)
+{
+    const CliResult r = RunCli({"-f", "svg", "--show", "both", "--esc", "-t", "CodeCodabar", "1<&>\"'\\x01\\xff2"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find(">1&lt;&amp;&gt;&quot;&apos;\uFFFD\uFFFD" "2</text>"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find(">Codebar</text>"), std::string::npos);
+    EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(r.Out)).isValid());
+    // Turned by an odd angle the bars are polygons; the file stays valid.
+    const CliResult turned = RunCli({"-f", "svg", "-a", "30", "--show", "code", "400638133393"});
+    ASSERT_EQ(turned.Status, 0);
+    EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(turned.Out)).isValid());
+    EXPECT_FALSE(RasteriseSvg(turned.Out, 1).isNull());
+}
+
 double Number(const std::string& text, const std::regex& pattern)
 {
     std::smatch m;
@@ -163,8 +177,8 @@ TEST_F(CliTest, SvgAndPdfHaveThePhysicalSizeAsked)
         {{"-m", "1"}, 37.95, 23.43},  // 115 x 71 pixels of 0.33 mm
         {{"--xdim", "0.254", "--quiet-zone", "0"}, 24.13, 6.477},
     };
-    const std::regex svgWidth(R"(<svg width="([0-9.]+)mm")");
-    const std::regex svgHeight(R"(<svg width="[0-9.]+mm" height="([0-9.]+)mm")");
+    const std::regex svgWidth(R"(<svg[^>]* width="([0-9.]+)mm")");
+    const std::regex svgHeight(R"(<svg[^>]* height="([0-9.]+)mm")");
     const std::regex mediaBox(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+))");
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.Args));
