@@ -2,6 +2,8 @@
 # Times qelvo-barcode-cli against Debian's zint on the same machine, in one
 # run: a batch of 10,000 EAN-13 codes to SVG files and to PNG files, and
 # one symbol per process. Prints the times and the ratios; asserts nothing.
+# Every run starts from an empty folder with the disk synced, so neither
+# tool pays for the writeback of the run before.
 #
 #   bench/cli_vs_zint.sh [BUILD_DIR] [COUNT]
 set -euo pipefail
@@ -30,7 +32,7 @@ results=()
 # bench NAME OURS ZINT: each command runs in a fresh, empty out/.
 bench() {
   local name=$1 ours=$2 theirs=$3
-  hyperfine --style basic --runs "$runs" --warmup 1 --prepare 'rm -rf out && mkdir out' \
+  hyperfine --style basic --runs "$runs" --warmup 1 --prepare 'rm -rf out && mkdir out && sync' \
     --export-csv "$name.csv" --command-name qelvo "$ours" --command-name zint "$theirs" >/dev/null
   results+=("$name")
 }

@@ -80,18 +80,23 @@ private:
     bool FShown;
 };
 
-// Calls work(i) for i in 0..count-1 on `jobs` threads, with the progress bar
-// on the calling thread.
+// Calls work(i) for every line on `jobs` threads, with the progress bar on
+// the calling thread. What escapes work(i) (no memory, say) fails its line.
 template <typename TWork>
-void RunParallel(std::size_t count, int jobs, TWork work)
+void RunParallel(const std::vector<TBatchLine>& lines, std::vector<TFailure>& failures, int jobs, TWork work)
 {
+    const std::size_t count = lines.size();
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
     std::mutex mutex;
     std::condition_variable finished;
     const auto worker = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-            work(i);
+            try {
+                work(i);
+            } catch (const std::exception& e) {
+                failures[i] = {lines[i].Number, esEncodeFailed, e.what()};
+            }
             if (done.fetch_add(1) + 1 == count) {
                 std::lock_guard lock(mutex);
                 finished.notify_all();
@@ -143,7 +148,7 @@ void RunFiles(const TOptions& options, TFormat format, const TNamePattern& patte
             names[i].clear();
         }
     }
-    RunParallel(lines.size(), JobCount(options), [&](std::size_t i) {
+    RunParallel(lines, failures, JobCount(options), [&](std::size_t i) {
         if (names[i].empty())
             return;
         std::string bytes, error;
@@ -165,7 +170,7 @@ void RunGathered(const TOptions& options, TFormat format, const std::vector<TBat
                  std::vector<TFailure>& failures)
 {
     std::vector<std::string> records(lines.size());
-    RunParallel(lines.size(), JobCount(options), [&](std::size_t i) {
+    RunParallel(lines, failures, JobCount(options), [&](std::size_t i) {
         if (!lines[i].Error.empty())
             return;
         std::string error;
@@ -188,7 +193,7 @@ void RunPdf(const TOptions& options, const std::vector<TBatchLine>& lines, const
     for (const TBatchLine& line : lines)
         symbols.push_back(MakeBarcode(options, line.Text));
     std::vector<char> good(lines.size(), 0);
-    RunParallel(lines.size(), JobCount(options), [&](std::size_t i) {
+    RunParallel(lines, failures, JobCount(options), [&](std::size_t i) {
         if (!lines[i].Error.empty())
             return;
         try {

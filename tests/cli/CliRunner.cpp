@@ -54,7 +54,7 @@ CliResult RunCli(const CliRun& run)
     posix_spawn_file_actions_addopen(&actions, 1, run.StdoutPath.value_or(out.Path).c_str(), O_WRONLY | O_TRUNC, 0);
     posix_spawn_file_actions_addopen(&actions, 2, err.Path.c_str(), O_WRONLY | O_TRUNC, 0);
 
-    std::vector<std::string> args{QELVO_CLI_PATH};
+    std::vector<std::string> args{run.Program};
     args.insert(args.end(), run.Args.begin(), run.Args.end());
     std::vector<char*> argv;
     for (auto& a : args)

@@ -74,6 +74,31 @@ TEST_F(CliTest, PngAndSvgReadBackAsTheTypedData)
     }
 }
 
+// Page `page` of a PDF, rasterised at 600 dpi.
+QImage PdfPage(const std::string& pdf, int page, const std::string& prefix)
+{
+    const std::string n = std::to_string(page);
+    const CliResult r = RunCli(CliRun({"-r", "600", "-f", n, "-l", n, "-singlefile", "-png", pdf, prefix})
+                                   .WithProgram(QELVO_PDFTOPPM));
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    return QImage(QString::fromStdString(prefix + ".png"));
+}
+
+TEST_F(CliTest, PdfPagesReadBackAsTheTypedData)
+{
+    for (const char* angle : {"0", "90"}) {
+        ASSERT_EQ(RunCli({"-c", "-a", angle, "-o", At("one.pdf"), "400638133393"}).Status, 0);
+        const Decoded d = Decode(PdfPage(At("one.pdf"), 1, At("one")), {.Formats = "EAN-13"});
+        EXPECT_EQ(d.Text, "4006381333931") << angle;
+    }
+    WriteFile(At("codes.txt"), "400638133393\n1234567\n012345678905\n");
+    ASSERT_EQ(RunCli({"-c", "--batch", At("codes.txt"), "-o", At("all.pdf")}).Status, 0);
+    const char* expected[] = {"4006381333931", "0000012345670", "0123456789050"};
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_EQ(Decode(PdfPage(At("all.pdf"), page, At("page")), {.Formats = "EAN-13"}).Text,
+                  expected[page - 1]) << page;
+}
+
 QImage Png(CliTest& test, const std::string& path, std::vector<std::string> args)
 {
     args.insert(args.begin(), {"-o", path});
