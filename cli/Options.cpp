@@ -253,7 +253,7 @@ TFormat ResolveFormat(const TOptions& options)
     for (const auto& [name, format] : FormatChoices)
         if (ext == name && IsDrawingFormat(format))
             return format;
-    if (options.Output != "-" && (ext == "json"))
+    if (ext == "json")
         return TFormat::Info;
     return TFormat::Lines;
 }
@@ -293,7 +293,7 @@ std::string UsageText()
            "\n"
            "Output:\n"
            "  -f, --format F         lines|info|svg|png|pdf (default from the output name's\n"
-           "                         extension, else lines)\n"
+           "                         extension: .svg .png .pdf, .json for info; else lines)\n"
            "  -o, --output FILE      output file, '-' for standard output (default -)\n"
            "      --quiet-zone N     white margin of N narrow modules on every side (default 10)\n"
            "      --scale N          PNG: device pixels per canvas pixel (default 1)\n"
