@@ -1,16 +1,252 @@
-// Placeholder until this family's encoders land.
+// Code 39 and Code 39 Extended: nine elements per character, three of them
+// wide, with a narrow gap between characters.
+#include "Code39.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
 #include "Barcode.h"
+#include "TableSearch.h"
 
 namespace qelvo {
 
-void TBarcode::EncodeCode39(std::string&)
+namespace {
+
+struct TCode39Row {
+    char Character;
+    std::string_view Pattern;  // line codes, bar first
+    std::int8_t CheckValue;
+};
+
+// Searched in this order: "0" comes before "*", both of check value 0.
+constexpr std::array<TCode39Row, 44> Code39Table{{
+    {'0', "505160605", 0},
+    {'1', "605150506", 1},
+    {'2', "506150506", 2},
+    {'3', "606150505", 3},
+    {'4', "505160506", 4},
+    {'5', "605160505", 5},
+    {'6', "506160505", 6},
+    {'7', "505150606", 7},
+    {'8', "605150605", 8},
+    {'9', "506150605", 9},
+    {'A', "605051506", 10},
+    {'B', "506051506", 11},
+    {'C', "606051505", 12},
+    {'D', "505061506", 13},
+    {'E', "605061505", 14},
+    {'F', "506061505", 15},
+    {'G', "505051606", 16},
+    {'H', "605051605", 17},
+    {'I', "506051605", 18},
+    {'J', "505061605", 19},
+    {'K', "605050516", 20},
+    {'L', "506050516", 21},
+    {'M', "606050515", 22},
+    {'N', "505060516", 23},
+    {'O', "605060515", 24},
+    {'P', "506060515", 25},
+    {'Q', "505050616", 26},
+    {'R', "605050615", 27},
+    {'S', "506050615", 28},
+    {'T', "505060615", 29},
+    {'U', "615050506", 30},
+    {'V', "516050506", 31},
+    {'W', "616050505", 32},
+    {'X', "515060506", 33},
+    {'Y', "615060505", 34},
+    {'Z', "516060505", 35},
+    {'-', "515050606", 36},
+    {'.', "615050605", 37},
+    {' ', "516050605", 38},
+    {'*', "515060605", 0},
+    {'$', "515151505", 39},
+    {'/', "515150515", 40},
+    {'+', "515051515", 41},
+    {'%', "505151515", 42},
+}};
+
+// Every 7-bit character as one or two Code 39 characters, by code.
+constexpr std::array<std::string_view, 128> Code39ExtendedTable{{
+    "%U", "$A", "$B", "$C", "$D", "$E", "$F", "$G",  // 0..7
+    "$H", "$I", "$J", "$K", "$L", "$M", "$N", "$O",  // 8..15
+    "$P", "$Q", "$R", "$S", "$T", "$U", "$V", "$W",  // 16..23
+    "$X", "$Y", "$Z", "%A", "%B", "%C", "%D", "%E",  // 24..31
+    " ", "/A", "/B", "/C", "/D", "/E", "/F", "/G",  // 32..39
+    "/H", "/I", "/J", "/K", "/L", "/M", "/N", "/O",  // 40..47
+    "0", "1", "2", "3", "4", "5", "6", "7",  // 48..55
+    "8", "9", "/Z", "%F", "%G", "%H", "%I", "%J",  // 56..63
+    "%V", "A", "B", "C", "D", "E", "F", "G",  // 64..71
+    "H", "I", "J", "K", "L", "M", "N", "O",  // 72..79
+    "P", "Q", "R", "S", "T", "U", "V", "W",  // 80..87
+    "X", "Y", "Z", "%K", "%L", "%M", "%N", "%O",  // 88..95
+    "%W", "+A", "+B", "+C", "+D", "+E", "+F", "+G",  // 96..103
+    "+H", "+I", "+J", "+K", "+L", "+M", "+N", "+O",  // 104..111
+    "+P", "+Q", "+R", "+S", "+T", "+U", "+V", "+W",  // 112..119
+    "+X", "+Y", "+Z", "%P", "%Q", "%R", "%S", "%T",  // 120..127
+}};
+
+constexpr char StartStop = '*';
+constexpr int Code39Modulus = 43;
+constexpr std::size_t PatternLength = 9;
+constexpr char Gap = '0';
+
+constexpr int SearchCode39(char c) { return FirstMatch(Code39Table, &TCode39Row::Character, c); }
+
+constexpr TByteIndex Code39Index = FirstMatchByByte(Code39Table, &TCode39Row::Character);
+
+// The record that draws each check value: the first one that carries it.
+constexpr std::array<std::int8_t, Code39Modulus> Code39CheckIndex = [] {
+    std::array<std::int8_t, Code39Modulus> index{};
+    index.fill(-1);
+    for (int i = static_cast<int>(Code39Table.size()) - 1; i >= 0; --i)
+        index[Code39Table[i].CheckValue] = static_cast<std::int8_t>(i);
+    return index;
+}();
+
+constexpr bool EveryCheckValueIsDrawable()
 {
-    throw Exception("TBarcode: " + std::string(TypeCaption()) + " is not implemented yet");
+    for (const std::int8_t i : Code39CheckIndex)
+        if (i < 0)
+            return false;
+    return true;
+}
+static_assert(EveryCheckValueIsDrawable());
+
+constexpr bool ExtendedEntriesAreCode39()
+{
+    for (const std::string_view entry : Code39ExtendedTable)
+        for (const char c : entry)
+            if (SearchCode39(c) < 0 || c == StartStop)
+                return false;
+    return true;
+}
+static_assert(ExtendedEntriesAreCode39());
+
+constexpr bool IsCode39Pattern(std::string_view pattern)
+{
+    int wide = 0;
+    for (std::size_t k = 0; k < pattern.size(); ++k) {
+        const char narrow = k % 2 == 0 ? '5' : '0';
+        if (pattern[k] != narrow && pattern[k] != narrow + 1)
+            return false;
+        wide += pattern[k] - narrow;
+    }
+    return pattern.size() == PatternLength && wide == 3;
 }
 
-void TBarcode::EncodeCode39Extended(std::string&)
+constexpr bool AllPatternsAreCode39()
 {
-    throw Exception("TBarcode: " + std::string(TypeCaption()) + " is not implemented yet");
+    for (const TCode39Row& row : Code39Table)
+        if (!IsCode39Pattern(row.Pattern))
+            return false;
+    return true;
+}
+static_assert(AllPatternsAreCode39());
+
+// Each pattern with its inter-character gap, ready to copy.
+using TCharacterCodes = std::array<char, PatternLength + 1>;
+
+constexpr std::array<TCharacterCodes, Code39Table.size()> Code39CharacterCodes = [] {
+    std::array<TCharacterCodes, Code39Table.size()> codes{};
+    for (std::size_t i = 0; i < Code39Table.size(); ++i) {
+        for (std::size_t k = 0; k < PatternLength; ++k)
+            codes[i][k] = Code39Table[i].Pattern[k];
+        codes[i][PatternLength] = Gap;
+    }
+    return codes;
+}();
+
+constexpr int StartStopIndex = SearchCode39(StartStop);
+
+// Writes one symbol into a buffer of at least MaxLength(characters):
+// start, the data characters, the optional check character, stop.
+// Characters Code 39 cannot carry are skipped.
+class TCode39Writer {
+public:
+    // Start, data, check character and stop, each with its gap while written.
+    static std::size_t MaxLength(std::size_t characters)
+    {
+        return (PatternLength + 1) * (characters + 3);
+    }
+
+    explicit TCode39Writer(char* out) : FOut(out) { Put(StartStopIndex); }
+
+    void Add(char c)
+    {
+        const int i = FindCode39(c);
+        // "*" frames the symbol; inside the data it would end it early.
+        if (i < 0 || i == StartStopIndex)
+            return;
+        Put(i);
+        FSum += static_cast<unsigned>(Code39Table[i].CheckValue);
+    }
+
+    // Returns the end of what was written.
+    char* Finish(bool checksum)
+    {
+        if (checksum)
+            Put(Code39CheckIndex[FSum % Code39Modulus]);
+        Put(StartStopIndex);
+        return FOut - 1;  // no gap after the stop character
+    }
+
+private:
+    char* FOut;
+    std::uint64_t FSum = 0;  // at most 42 per character: cannot overflow
+
+    void Put(int i)
+    {
+        std::memcpy(FOut, Code39CharacterCodes[i].data(), PatternLength + 1);
+        FOut += PatternLength + 1;
+    }
+};
+
+// Runs the writer over `characters` at the end of `lines` and keeps what
+// it wrote.
+template <class FeedCharacters>
+void AppendCode39(std::string& lines, std::size_t characters, bool checksum, FeedCharacters feed)
+{
+    const std::size_t at = lines.size();
+    lines.resize(at + TCode39Writer::MaxLength(characters));
+    TCode39Writer writer(lines.data() + at);
+    feed(writer);
+    const char* end = writer.Finish(checksum);
+    if (end > lines.data() + lines.size())
+        throw Exception("TBarcode: internal Error");
+    lines.resize(static_cast<std::size_t>(end - lines.data()));
+}
+
+}  // namespace
+
+int FindCode39(char c)
+{
+    return Code39Index[static_cast<unsigned char>(c)];
+}
+
+void TBarcode::EncodeCode39(std::string& lines)
+{
+    AppendCode39(lines, Text.size(), Checksum, [this](TCode39Writer& writer) {
+        for (const char c : Text)
+            writer.Add(c);
+    });
+}
+
+void TBarcode::EncodeCode39Extended(std::string& lines)
+{
+    // Every 7-bit character becomes at most two Code 39 characters.
+    AppendCode39(lines, 2 * Text.size(), Checksum, [this](TCode39Writer& writer) {
+        for (const char c : Text) {
+            const auto code = static_cast<unsigned char>(c);
+            if (code >= Code39ExtendedTable.size())
+                continue;  // no 8-bit characters in Code 39
+            for (const char e : Code39ExtendedTable[code])
+                writer.Add(e);
+        }
+    });
 }
 
 }  // namespace qelvo

@@ -1,16 +1,266 @@
-// Placeholder until this family's encoders land.
+// Code 93 and Code 93 Extended: six elements in nine modules per
+// character, two check characters.
+#include "Code93.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
 #include "Barcode.h"
+#include "TableSearch.h"
+#include "Code128.h"
 
 namespace qelvo {
 
-void TBarcode::EncodeCode93(std::string&)
+namespace {
+
+struct TCode93Row {
+    char Character;
+    std::string_view Widths;  // bar, space, bar, space, bar, space
+};
+
+// Row number = value; 43..46 are the shifts ($), (%), (/) and (+).
+constexpr std::array<TCode93Row, 47> Code93Table{{
+    {'0', "131112"},  // 0
+    {'1', "111213"},  // 1
+    {'2', "111312"},  // 2
+    {'3', "111411"},  // 3
+    {'4', "121113"},  // 4
+    {'5', "121212"},  // 5
+    {'6', "121311"},  // 6
+    {'7', "111114"},  // 7
+    {'8', "131211"},  // 8
+    {'9', "141111"},  // 9
+    {'A', "211113"},  // 10
+    {'B', "211212"},  // 11
+    {'C', "211311"},  // 12
+    {'D', "221112"},  // 13
+    {'E', "221211"},  // 14
+    {'F', "231111"},  // 15
+    {'G', "112113"},  // 16
+    {'H', "112212"},  // 17
+    {'I', "112311"},  // 18
+    {'J', "122112"},  // 19
+    {'K', "132111"},  // 20
+    {'L', "111123"},  // 21
+    {'M', "111222"},  // 22
+    {'N', "111321"},  // 23
+    {'O', "121122"},  // 24
+    {'P', "131121"},  // 25
+    {'Q', "212112"},  // 26
+    {'R', "212211"},  // 27
+    {'S', "211122"},  // 28
+    {'T', "211221"},  // 29
+    {'U', "221121"},  // 30
+    {'V', "222111"},  // 31
+    {'W', "112122"},  // 32
+    {'X', "112221"},  // 33
+    {'Y', "122121"},  // 34
+    {'Z', "123111"},  // 35
+    {'-', "121131"},  // 36
+    {'.', "311112"},  // 37
+    {' ', "311211"},  // 38
+    {'$', "321111"},  // 39
+    {'/', "112131"},  // 40
+    {'+', "113121"},  // 41
+    {'%', "211131"},  // 42
+    {'[', "121221"},  // 43
+    {']', "312111"},  // 44
+    {'{', "311121"},  // 45
+    {'}', "122211"},  // 46
+}};
+
+// Every 7-bit character as one or two Code 93 characters, by code.
+constexpr std::array<std::string_view, 128> Code93ExtendedTable{{
+    "]U", "[A", "[B", "[C", "[D", "[E", "[F", "[G",  // 0..7
+    "[H", "[I", "[J", "[K", "[L", "[M", "[N", "[O",  // 8..15
+    "[P", "[Q", "[R", "[S", "[T", "[U", "[V", "[W",  // 16..23
+    "[X", "[Y", "[Z", "]A", "]B", "]C", "]D", "]E",  // 24..31
+    " ", "{A", "{B", "{C", "{D", "{E", "{F", "{G",  // 32..39
+    "{H", "{I", "{J", "{K", "{L", "{M", "{N", "{O",  // 40..47
+    "0", "1", "2", "3", "4", "5", "6", "7",  // 48..55
+    "8", "9", "{Z", "]F", "]G", "]H", "]I", "]J",  // 56..63
+    "]V", "A", "B", "C", "D", "E", "F", "G",  // 64..71
+    "H", "I", "J", "K", "L", "M", "N", "O",  // 72..79
+    "P", "Q", "R", "S", "T", "U", "V", "W",  // 80..87
+    "X", "Y", "Z", "]K", "]L", "]M", "]N", "]O",  // 88..95
+    "]W", "}A", "}B", "}C", "}D", "}E", "}F", "}G",  // 96..103
+    "}H", "}I", "}J", "}K", "}L", "}M", "}N", "}O",  // 104..111
+    "}P", "}Q", "}R", "}S", "}T", "}U", "}V", "}W",  // 112..119
+    "}X", "}Y", "}Z", "]P", "]Q", "]R", "]S", "]T",  // 120..127
+}};
+
+constexpr std::string_view Code93Start = "111141";
+// The stop character with its terminating bar.
+constexpr std::string_view Code93Stop = "1111411";
+
+constexpr int Code93Modulus = 47;
+constexpr std::size_t SymbolLength = 6;
+
+constexpr int SearchCode93(char c) { return FirstMatch(Code93Table, &TCode93Row::Character, c); }
+
+constexpr TByteIndex Code93Index = FirstMatchByByte(Code93Table, &TCode93Row::Character);
+
+constexpr bool AllRowsHaveNineModules()
 {
-    throw Exception("TBarcode: " + std::string(TypeCaption()) + " is not implemented yet");
+    for (const TCode93Row& row : Code93Table) {
+        int modules = 0;
+        for (const char w : row.Widths)
+            modules += w - '0';
+        if (row.Widths.size() != SymbolLength || modules != 9)
+            return false;
+    }
+    return true;
+}
+static_assert(AllRowsHaveNineModules());
+
+constexpr bool ExtendedEntriesAreCode93()
+{
+    for (const std::string_view entry : Code93ExtendedTable)
+        for (const char c : entry)
+            if (SearchCode93(c) < 0)
+                return false;
+    return true;
+}
+static_assert(ExtendedEntriesAreCode93());
+
+// Padded to eight so that one store writes a character; the next one
+// overwrites the padding.
+using TSymbolCodes = std::array<char, 8>;
+
+constexpr std::array<TSymbolCodes, Code93Table.size()> Code93LineCodes = [] {
+    std::array<TSymbolCodes, Code93Table.size()> codes{};
+    for (std::size_t v = 0; v < Code93Table.size(); ++v)
+        WidthsToLineCodes(Code93Table[v].Widths, codes[v].data());
+    return codes;
+}();
+
+constexpr TSymbolCodes Code93StartCodes = [] {
+    TSymbolCodes codes{};
+    WidthsToLineCodes(Code93Start, codes.data());
+    return codes;
+}();
+
+constexpr std::array<char, Code93Stop.size()> Code93StopCodes = [] {
+    std::array<char, Code93Stop.size()> codes{};
+    WidthsToLineCodes(Code93Stop, codes.data());
+    return codes;
+}();
+
+constexpr std::size_t SymbolCount(std::size_t values) { return values + 3; }  // start, C, K
+
+// Writes one symbol into a buffer sized beforehand from the data values,
+// first to last. The check weights count from the rightmost value, so the
+// writer is told how many there are.
+class TCode93Writer {
+public:
+    static std::size_t Length(std::size_t values)
+    {
+        return SymbolLength * SymbolCount(values) + Code93Stop.size();
+    }
+
+    TCode93Writer(char* out, std::size_t values)
+        : FOut(out),
+          // Weights run 1..20 for C and 2..15, 1.. for K, from the right.
+          FWeightC(static_cast<int>((values + 19) % 20) + 1),
+          FWeightK(static_cast<int>(values % 15) + 1)
+    {
+        Put(Code93StartCodes);
+    }
+
+    void Add(int value)
+    {
+        Put(value);
+        FSumC += static_cast<unsigned>(value * FWeightC);
+        FSumK += static_cast<unsigned>(value * FWeightK);
+        if (--FWeightC == 0)
+            FWeightC = 20;
+        if (--FWeightK == 0)
+            FWeightK = 15;
+    }
+
+    // Returns the end of what was written.
+    const char* Finish()
+    {
+        const auto c = static_cast<int>(FSumC % Code93Modulus);
+        Put(c);
+        Put(static_cast<int>((FSumK + c) % Code93Modulus));  // C enters K with weight 1
+        std::memcpy(FOut, Code93StopCodes.data(), Code93StopCodes.size());
+        return FOut + Code93StopCodes.size();
+    }
+
+private:
+    char* FOut;
+    int FWeightC;
+    int FWeightK;
+    // At most 46 * 20 per value: no text can overflow them.
+    std::uint64_t FSumC = 0;
+    std::uint64_t FSumK = 0;
+
+    void Put(int value) { Put(Code93LineCodes[value]); }
+
+    // Every character is followed by at least the stop, so the padding
+    // stays inside the buffer.
+    void Put(const TSymbolCodes& codes)
+    {
+        std::memcpy(FOut, codes.data(), codes.size());
+        FOut += SymbolLength;
+    }
+};
+
+template <class FeedValues>
+void AppendCode93(std::string& lines, std::size_t values, FeedValues feed)
+{
+    const std::size_t at = lines.size();
+    lines.resize(at + TCode93Writer::Length(values));
+    TCode93Writer writer(lines.data() + at, values);
+    feed(writer);
+    if (writer.Finish() != lines.data() + lines.size())
+        throw Exception("TBarcode: internal Error");
 }
 
-void TBarcode::EncodeCode93Extended(std::string&)
+std::size_t ExtendedLength(std::string_view text)
 {
-    throw Exception("TBarcode: " + std::string(TypeCaption()) + " is not implemented yet");
+    std::size_t n = 0;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < Code93ExtendedTable.size())
+            n += Code93ExtendedTable[code].size();
+    }
+    return n;
+}
+
+}  // namespace
+
+int FindCode93Char(char c)
+{
+    return Code93Index[static_cast<unsigned char>(c)];
+}
+
+void TBarcode::EncodeCode93(std::string& lines)
+{
+    for (const char c : Text)
+        if (FindCode93Char(c) < 0)
+            throw Exception("TBarcode:Code93 bad Data <" + Text + ">");
+    AppendCode93(lines, Text.size(), [this](TCode93Writer& writer) {
+        for (const char c : Text)
+            writer.Add(FindCode93Char(c));
+    });
+}
+
+void TBarcode::EncodeCode93Extended(std::string& lines)
+{
+    AppendCode93(lines, ExtendedLength(Text), [this](TCode93Writer& writer) {
+        for (const char c : Text) {
+            const auto code = static_cast<unsigned char>(c);
+            if (code >= Code93ExtendedTable.size())
+                continue;  // no 8-bit characters in Code 93
+            for (const char e : Code93ExtendedTable[code])
+                writer.Add(FindCode93Char(e));
+        }
+    });
 }
 
 }  // namespace qelvo

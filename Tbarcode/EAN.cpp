@@ -16,12 +16,6 @@ constexpr const char* UnitName = "Tbarcode\\Barcode";
 
 int DigitValue(char c) { return c - '0'; }
 
-void AppendSet(std::string& lines, const TEANSet& set, std::string_view digits)
-{
-    for (const char d : digits)
-        lines += set[DigitValue(d)];
-}
-
 }  // namespace
 
 std::string TBarcode::FitDigits(std::size_t n) const
@@ -45,12 +39,7 @@ void TBarcode::EncodeEAN8(std::string& lines)
     if (digits.size() != 8)
         throw EAssertionFailed("Invalid Text len (EAN8)", UnitName, 601);
 
-    const std::string_view d(digits);
-    lines += EANGuard;
-    AppendSet(lines, EANSetA, d.substr(0, 4));
-    lines += EANCentreGuard;
-    AppendSet(lines, EANSetC, d.substr(4, 4));
-    lines += EANGuard;
+    AppendEANHalves(lines, digits, 4);
 }
 
 void TBarcode::EncodeEAN13(std::string& lines)
@@ -66,7 +55,7 @@ void TBarcode::EncodeEAN13(std::string& lines)
         lines += set[DigitValue(digits[i + 1])];
     }
     lines += EANCentreGuard;
-    AppendSet(lines, EANSetC, std::string_view(digits).substr(7, 6));
+    AppendEANSet(lines, EANSetC, std::string_view(digits).substr(7, 6));
     lines += EANGuard;
 }
 

@@ -1,0 +1,39 @@
+// The symbol on its own: the area it covers, a bitmap of exactly that area
+// for the clipboard, and the scale that keeps it at screen size on paper.
+#pragma once
+
+#include <cstdint>
+
+#include <QImage>
+
+#include "Barcode.h"
+
+namespace qelvo {
+
+// Canvas pixels, inclusive on every side, as wide as 32-bit coordinates
+// allow without overflow.
+struct TExtent {
+    std::int64_t Left = 0;
+    std::int64_t Top = 0;
+    std::int64_t Right = -1;
+    std::int64_t Bottom = -1;
+
+    bool IsEmpty() const { return Right < Left || Bottom < Top; }
+    std::int64_t Width() const { return IsEmpty() ? 0 : Right - Left + 1; }
+    std::int64_t Height() const { return IsEmpty() ? 0 : Bottom - Top + 1; }
+};
+
+// Every pixel that painting the barcode at its settings covers on an image:
+// the rotated elements and the caption cells. Encodes, and raises what
+// encoding raises.
+TExtent SymbolExtent(TBarcode& barcode);
+
+// The symbol painted afresh into a white bitmap of its extent, so that the
+// whole symbol is there whatever the angle and wherever the origin lies.
+QImage PaintSymbolBitmap(TBarcode& barcode);
+
+// Printer pixels per screen pixel (96 per inch): the whole number nearest to
+// dpi / 96, at least 1, so that every bar stays whole device pixels wide.
+int PrintScale(int dpi);
+
+}  // namespace qelvo

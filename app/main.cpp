@@ -1,0 +1,316 @@
+#include "main.h"
+
+#include <array>
+#include <cmath>
+
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "QtCanvas.h"
+#include "SymbolBitmap.h"
+
+namespace qelvo {
+
+namespace {
+
+// In the order of TBarcodeType: an item's position is the type it selects.
+constexpr std::array<const char*, BarcodeTypeCount> BarcodeTypeItems{
+    "Code_2_5_interleaved", "Code_2_5_industrial", "Code_2_5_matrix", "Code39", "Code39Extended",
+    "Code128A", "Code128B", "Code128C", "Code93", "Code93Extended", "CodeMSI", "CodePostNet",
+    "CodeCodabar", "CodeEAN8", "CodeEAN13", "CodeUPC_A", "CodeUPC_E0", "CodeUPC_E1",
+    "CodeUPC_Supp2", "CodeUPC_Supp5", "CodeEAN128A", "CodeEAN128B", "CodeEAN128C",
+};
+
+// In the order of TBarcodeOption.
+constexpr std::array<const char*, 4> ShowTextItems{
+    "无任何字符显示", "只显示条码字符", "只显示条码类型", "字符类别都显示",
+};
+
+const char* const CopiedMessage = "条形码已复制到剪贴板，请在WORD中粘帖排版";
+const char* const PrintedMessage = "条形码打印任务已经输出到打印机！";
+const char* const CloseNotice = "感谢使用Qelvo条形码生成器，再见！";
+
+QLabel* MakeLabel(const char* text, QWidget* parent, QRect geometry)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setGeometry(geometry);
+    return label;
+}
+
+template <class Control>
+Control* Place(Control* control, QRect geometry)
+{
+    control->setGeometry(geometry);
+    return control;
+}
+
+QLabel* MakeStatusPanel(QStatusBar* bar, int width, const QString& text)
+{
+    auto* panel = new QLabel(text, bar);
+    panel->setFixedWidth(width);
+    bar->addWidget(panel);
+    return panel;
+}
+
+}  // namespace
+
+QFont FormFont()
+{
+    static const QStringList candidates{
+        QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("Noto Sans SC"), QStringLiteral("AR PL UMing CN"),
+    };
+    const QStringList installed = QFontDatabase::families();
+    QStringList families;
+    for (const QString& family : candidates)
+        if (installed.contains(family))
+            families << family;
+    families << candidates;  // the fallbacks should the first lack a glyph
+    QFont font(families.first());
+    font.setFamilies(families);
+    font.setPixelSize(13);
+    return font;
+}
+
+double ReadAngle(const QString& text)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double angle = locale.toDouble(text, &ok);
+    return ok && std::isfinite(angle) ? angle : 0.0;
+}
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(ApplicationTitle());
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
+    setFont(FormFont());
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    setAutoFillBackground(true);
+
+    Barcode1.Height = 50;
+    // The origin is the designed window point (104, 280) in Image1's own
+    // coordinates, so the first symbol shows.
+    Barcode1.Left = 104;
+    Barcode1.Top = 71;
+    Barcode1.SetModul(2);
+    Barcode1.Ratio = 2.0;
+    Barcode1.Typ = bcCodePostNet;
+    Barcode1.ShowText = bcoBoth;
+
+    CreateControls();
+    move(217, 115);
+    resize(603, 504);
+    ConnectHandlers();
+    Guarded([this] { FormCreate(); });
+}
+
+void TForm1::CreateControls()
+{
+    Image1 = new TImage(this);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setFixedHeight(19);
+    StatusPanel1 = MakeStatusPanel(StatusBar1, 180, QStringLiteral("【Qelvo条形码生成器】V1.0"));
+    StatusPanel2 = MakeStatusPanel(StatusBar1, 50, QStringLiteral("就绪"));
+
+    Panel2 = new QWidget(this);
+    Panel2->setFixedHeight(209);
+    Panel1 = new TBevelPanel(Panel2);
+    Panel1->setFixedWidth(369);
+
+    Label3 = MakeLabel("条形码字符：", Panel1, {4, 14, 78, 13});
+    Label2 = MakeLabel("条形码类型：", Panel1, {4, 54, 78, 13});
+    Label4 = MakeLabel("旋转角度值：", Panel1, {4, 92, 78, 13});
+    Label1 = MakeLabel("条码类别和字符显示方式：", Panel1, {4, 136, 156, 13});
+
+    Edit1 = Place(new QLineEdit(Panel1), {84, 10, 269, 21});
+
+    ComboBox1 = Place(new QComboBox(Panel1), {84, 50, 269, 21});
+    ComboBox1->setEditable(true);
+    // Typing into the text part must neither add items nor pick one.
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setCompleter(nullptr);
+    for (const char* item : BarcodeTypeItems)
+        ComboBox1->addItem(QString::fromUtf8(item));
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setEditText(QStringLiteral("CodePostNet"));
+
+    Edit2 = Place(new QLineEdit(QStringLiteral("0"), Panel1), {84, 88, 53, 21});
+    Button1 = Place(new QPushButton(QStringLiteral("复制条形码到剪贴板"), Panel1), {188, 170, 133, 25});
+
+    ComboBox2 = Place(new QComboBox(Panel1), {164, 132, 189, 21});
+    for (const char* item : ShowTextItems)
+        ComboBox2->addItem(QString::fromUtf8(item));
+    ComboBox2->setCurrentIndex(-1);
+
+    CBCheckSum = Place(new QCheckBox(QStringLiteral("加入校验码"), Panel1), {172, 92, 97, 17});
+    Button2 = Place(new QPushButton(QStringLiteral("打印条形码到打印机"), Panel1), {12, 170, 133, 25});
+
+    Panel3 = new TBevelPanel(Panel2);
+    Image2 = new QLabel(Panel3);
+    Image2->setAlignment(Qt::AlignCenter);
+    Image2->setPixmap(QPixmap(QStringLiteral(":/pictures/picture.png")));
+
+    // Panel2 on top, the status bar at the bottom, Image1 in between;
+    // within Panel2, Panel1 on the left and Panel3 taking the rest.
+    auto* form = new QVBoxLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(0);
+    form->addWidget(Panel2);
+    form->addWidget(Image1, 1);
+    form->addWidget(StatusBar1);
+
+    auto* top = new QHBoxLayout(Panel2);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(Panel1);
+    top->addWidget(Panel3, 1);
+
+    auto* picture = new QVBoxLayout(Panel3);
+    picture->setContentsMargins(0, 0, 0, 0);  // the panel's own margins keep its bevels free
+    picture->addWidget(Image2);
+
+    setTabOrder(Edit1, ComboBox1);
+    setTabOrder(ComboBox1, Edit2);
+    setTabOrder(Edit2, Button1);
+    setTabOrder(Button1, ComboBox2);
+    setTabOrder(ComboBox2, CBCheckSum);
+    setTabOrder(CBCheckSum, Button2);
+}
+
+template <class Sender, class Signal, class... Args>
+void TForm1::Route(Sender* sender, Signal signal, void (TForm1::*handler)(Args...))
+{
+    connect(sender, signal, this, [this, handler](Args... args) { Guarded([&] { (this->*handler)(args...); }); });
+}
+
+void TForm1::ConnectHandlers()
+{
+    Route(Edit1, &QLineEdit::textChanged, &TForm1::Edit1Change);
+    Route(ComboBox1, &QComboBox::activated, &TForm1::ComboBox1Click);
+    Route(Edit2, &QLineEdit::textChanged, &TForm1::Edit2Change);
+    Route(Image1, &TImage::MouseDown, &TForm1::Image1MouseDown);
+    Route(ComboBox2, &QComboBox::activated, &TForm1::ComboBox2Click);
+    Route(CBCheckSum, &QCheckBox::toggled, &TForm1::CBCheckSumClick);
+    Route(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    Route(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    Guarded([this] { FormClose(); });
+    QWidget::closeEvent(event);
+}
+
+void TForm1::FormCreate()
+{
+    ComboBox2->setCurrentIndex(0);
+    Barcode1.ShowText = static_cast<TBarcodeOption>(ComboBox2->currentIndex());
+}
+
+void TForm1::FormClose()
+{
+    if (FCloseNoticeShown)
+        return;
+    FCloseNoticeShown = true;
+    ShowMessage(QString::fromUtf8(CloseNotice));
+}
+
+void TForm1::Edit1Change()
+{
+    Image1->Clear();
+    Barcode1.Text = Edit1->text().toStdString();
+    TImageCanvas canvas(*Image1);
+    Barcode1.PaintTo(canvas.Canvas());
+}
+
+void TForm1::ComboBox1Click()
+{
+    Barcode1.Typ = static_cast<TBarcodeType>(ComboBox1->currentIndex());
+    Edit1Change();
+}
+
+void TForm1::Edit2Change()
+{
+    Barcode1.Angle = ReadAngle(Edit2->text());
+    Edit1Change();
+}
+
+void TForm1::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
+{
+    Barcode1.Left = x;
+    Barcode1.Top = y;
+    Edit1Change();
+}
+
+void TForm1::ComboBox2Click()
+{
+    Barcode1.ShowText = static_cast<TBarcodeOption>(ComboBox2->currentIndex());
+    Edit1Change();
+}
+
+void TForm1::CBCheckSumClick()
+{
+    Barcode1.Checksum = CBCheckSum->isChecked();
+    Edit1Change();
+}
+
+void TForm1::Button1Click()
+{
+    // Painted afresh rather than cut from the screen, so that a rotated
+    // symbol or one reaching past the image's edge is copied whole.
+    const QImage bitmap = PaintSymbolBitmap(Barcode1);
+    QGuiApplication::clipboard()->setImage(bitmap);
+    ShowMessage(QString::fromUtf8(CopiedMessage));
+}
+
+void TForm1::Button2Click()
+{
+    PrintBarcode(Barcode1);
+    ShowMessage(QString::fromUtf8(PrintedMessage));
+}
+
+void TForm1::PrintBarcode(TBarcode& barcode)
+{
+    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
+    if (printerInfo.isNull())
+        throw Exception("There is no default printer: install a printer and try again");
+    // A dry run on a canvas that draws nothing: an invalid text, or a symbol
+    // that cannot be drawn, fails here before a document is begun.
+    SymbolExtent(barcode);
+
+    QPrinter printer(printerInfo, QPrinter::HighResolution);
+    printer.setDocName(ApplicationTitle());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Exception("The printer \"" + printerInfo.printerName().toStdString() +
+                        "\" could not begin a document");
+    try {
+        // Screen pixels at 96 per inch, each a whole block of printer pixels.
+        TQtCanvas canvas(painter, PrintScale(printer.resolution()));
+        barcode.PaintTo(canvas);
+    } catch (...) {
+        // Where the print system cannot abort, the page goes out empty.
+        printer.abort();
+        painter.end();
+        throw;
+    }
+    if (!painter.end())
+        throw Exception("The printer \"" + printerInfo.printerName().toStdString() +
+                        "\" could not finish the document");
+}
+
+}  // namespace qelvo

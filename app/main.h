@@ -1,0 +1,84 @@
+// Form1: the generator's only window. Its controls keep their designer names
+// and its handlers the names of the events they answer.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QWidget>
+
+#include "Application.h"
+#include "Barcode.h"
+#include "Image.h"
+#include "Panel.h"
+
+namespace qelvo {
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // The controls, owned by the window.
+    TImage* Image1;
+    QStatusBar* StatusBar1;
+    QLabel* StatusPanel1;
+    QLabel* StatusPanel2;
+    QWidget* Panel2;
+    TBevelPanel* Panel1;
+    QLabel* Label3;
+    QLabel* Label2;
+    QLabel* Label4;
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QComboBox* ComboBox1;
+    QLineEdit* Edit2;
+    QPushButton* Button1;
+    QComboBox* ComboBox2;
+    QCheckBox* CBCheckSum;
+    QPushButton* Button2;
+    TBevelPanel* Panel3;
+    QLabel* Image2;
+
+    TBarcode Barcode1;
+
+    // Event handlers. They may raise; the connections run them guarded.
+    void FormCreate();
+    void FormClose();
+    void Edit1Change();  // the redraw
+    void ComboBox1Click();
+    void Edit2Change();
+    void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ComboBox2Click();
+    void CBCheckSumClick();
+    void Button1Click();
+    void Button2Click();
+
+    // One document with the barcode on the default printer.
+    void PrintBarcode(TBarcode& barcode);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool FCloseNoticeShown = false;
+
+    void CreateControls();
+    void ConnectHandlers();
+
+    template <class Sender, class Signal, class... Args>
+    void Route(Sender* sender, Signal signal, void (TForm1::*handler)(Args...));
+};
+
+// The angle field's text in degrees; 0 for anything that is not a finite
+// number in the locale's notation.
+double ReadAngle(const QString& text);
+
+// The window's font: "宋体" where installed, else a CJK font that is.
+QFont FormFont();
+
+}  // namespace qelvo

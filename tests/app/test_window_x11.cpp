@@ -1,0 +1,291 @@
+// The real clipboard and a real printer: run by with-x-and-cups on a private
+// X server and beside a private CUPS scheduler that has no printer yet.
+#include <limits>
+#include <memory>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QFileInfo>
+#include <QProcess>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Decoding.h"
+#include "SymbolBitmap.h"
+#include "WindowTesting.h"
+
+using namespace qelvo;
+using namespace qelvo::test;
+
+namespace {
+
+const QString Sample = QStringLiteral("690123456789");
+const std::string SampleDecoded = "6901234567892";
+const QString Queue = QStringLiteral("qelvo-test-pdf");
+
+// Runs a tool that does not need this process's event loop.
+QByteArray Run(const QString& program, const QStringList& args, int* exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    if (exitCode)
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAllStandardOutput();
+}
+
+// cups-pdf writes into the printing user's home as the system knows it.
+QDir PdfFolder()
+{
+    const passwd* user = getpwuid(getuid());
+    return QDir(QString::fromLocal8Bit(user ? user->pw_dir : "/root") + QStringLiteral("/PDF"));
+}
+
+// Each PDF with the time it was last written: cups-pdf names files after
+// the title and the job number, so a new job may overwrite an old file.
+using TPdfFiles = QMap<QString, QDateTime>;
+
+TPdfFiles PdfFiles()
+{
+    TPdfFiles files;
+    for (const QFileInfo& info : PdfFolder().entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+        files.insert(info.absoluteFilePath(), info.lastModified());
+    return files;
+}
+
+QStringList WrittenSince(const TPdfFiles& before)
+{
+    QStringList written;
+    const TPdfFiles now = PdfFiles();
+    for (auto it = now.begin(); it != now.end(); ++it)
+        if (!before.contains(it.key()) || before.value(it.key()) != it.value())
+            written << it.key();
+    return written;
+}
+
+// Lengths of the dark runs along one row.
+std::vector<int> DarkRuns(const QImage& image, int y)
+{
+    std::vector<int> runs;
+    int run = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        if (IsDark(image, x, y)) {
+            ++run;
+        } else if (run > 0) {
+            runs.push_back(run);
+            run = 0;
+        }
+    }
+    if (run > 0)
+        runs.push_back(run);
+    return runs;
+}
+
+}  // namespace
+
+class TestWindowX11 : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TBoxRecorder> FBoxes;
+    std::unique_ptr<TForm1> FForm;
+    QStringList FPdfsMade;
+    bool FPdfFolderExisted = false;
+
+    TForm1& Form() { return *FForm; }
+
+    void DrawSample()
+    {
+        Choose(Form().ComboBox1, bcCodeEAN13);
+        Form().CBCheckSum->setChecked(true);
+        Form().Edit1->setText(Sample);
+        QCOMPARE(FBoxes->Boxes.size(), 0u);
+    }
+
+    void AddDefaultQueue()
+    {
+        int rc = 0;
+        Run("lpadmin", {"-p", Queue, "-E", "-v", "cups-pdf:/", "-P", "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"},
+            &rc);
+        QCOMPARE(rc, 0);
+        Run("lpadmin", {"-d", Queue}, &rc);
+        QCOMPARE(rc, 0);
+    }
+
+    // The PDFs written since `before`, once every job has left the queue and
+    // every file is complete.
+    QStringList WaitForPdfs(const TPdfFiles& before)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 60000) {
+            if (Run("lpstat", {"-o"}).trimmed().isEmpty()) {
+                const QStringList written = WrittenSince(before);
+                for (const QString& path : written)
+                    if (!FPdfsMade.contains(path))
+                        FPdfsMade << path;
+                const bool complete = std::all_of(written.begin(), written.end(),
+                                                  [](const QString& path) { return QFileInfo(path).size() > 0; });
+                if (!written.isEmpty() && complete)
+                    return written;
+            }
+            QTest::qWait(100);
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "run through with-x-and-cups");
+        QVERIFY2(qEnvironmentVariableIsSet("CUPS_SERVER"), "run through with-x-and-cups");
+        InitApplication();
+        FPdfFolderExisted = PdfFolder().exists();
+    }
+
+    void init()
+    {
+        FBoxes = std::make_unique<TBoxRecorder>();
+        FForm = std::make_unique<TForm1>();
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+    }
+
+    void cleanup()
+    {
+        FForm.reset();
+        FBoxes.reset();
+    }
+
+    void cleanupTestCase()
+    {
+        for (const QString& path : FPdfsMade)
+            QFile::remove(path);
+        if (!FPdfFolderExisted)
+            QDir().rmdir(PdfFolder().path());  // only while empty
+        Run("lpadmin", {"-x", Queue});
+    }
+
+    // Another process reads the copy while this one serves its event loop.
+    void clipboardServesOtherProcesses()
+    {
+        DrawSample();
+        QTest::mouseClick(Form().Button1, Qt::LeftButton);
+        QCOMPARE(FBoxes->Count(TMessageKind::Information), 1u);
+        QCOMPARE(FBoxes->Count(TMessageKind::Error), 0u);
+
+        QProcess xclip;
+        QSignalSpy finished(&xclip, &QProcess::finished);
+        xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(xclip.exitCode(), 0);
+        const QImage pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+        QVERIFY(!pasted.isNull());
+
+        TBarcode b = Form().Barcode1;
+        const QImage screen = Form().Image1->Picture().copy(b.Left, b.Top, b.Width(), b.Height + 1);
+        QCOMPARE(pasted.convertToFormat(QImage::Format_RGB32), screen);
+
+        QImage framed(pasted.width() + 40, pasted.height() + 40, QImage::Format_RGB32);
+        framed.fill(Qt::white);
+        QPainter(&framed).drawImage(20, 20, pasted);
+        const Decoded d = Decode(framed, {.Formats = "EAN-13"});
+        QVERIFY(d.Found);
+        QCOMPARE(d.Text, SampleDecoded);
+    }
+
+    // No printer: a clear error and no confirmation. Once a printer exists,
+    // an invalid text reports its error and the next print goes out.
+    void printsOnceAPrinterExists()
+    {
+        DrawSample();
+        QTest::mouseClick(Form().Button2, Qt::LeftButton);
+        QCOMPARE(FBoxes->Boxes.size(), 1u);
+        QCOMPARE(FBoxes->Boxes[0].Kind, TMessageKind::Error);
+        QCOMPARE(FBoxes->Boxes[0].Text,
+                 QStringLiteral("There is no default printer: install a printer and try again."));
+
+        AddDefaultQueue();
+        const TPdfFiles before = PdfFiles();
+        FBoxes->Boxes.clear();
+        Form().Edit1->setText(QStringLiteral("69012x"));
+        FBoxes->Boxes.clear();
+        QTest::mouseClick(Form().Button2, Qt::LeftButton);
+        QCOMPARE(FBoxes->Boxes.size(), 1u);
+        QCOMPARE(FBoxes->Boxes[0].Text, QStringLiteral("Barcode must be numeric."));
+
+        // Painting that fails once the document has begun abandons it, and
+        // the next print begins a new one.
+        TBarcode offCanvas = Form().Barcode1;
+        offCanvas.Text = Sample.toStdString();
+        offCanvas.Top = std::numeric_limits<std::int32_t>::max() - 10;
+        QVERIFY_THROWS_EXCEPTION(Exception, Form().PrintBarcode(offCanvas));
+
+        Form().Edit1->setText(Sample);
+        FBoxes->Boxes.clear();
+        QTest::mouseClick(Form().Button2, Qt::LeftButton);
+        QCOMPARE(FBoxes->Boxes.size(), 1u);
+        QCOMPARE(FBoxes->Boxes[0].Kind, TMessageKind::Information);
+        QCOMPARE(FBoxes->Boxes[0].Text, QStringLiteral("条形码打印任务已经输出到打印机！"));
+
+        // Only the valid text's document was printed.
+        const QStringList pdfs = WaitForPdfs(before);
+        QCOMPARE(pdfs.size(), 1);
+        const QString pdf = pdfs.front();
+
+        QTemporaryDir raster;
+        QVERIFY(raster.isValid());
+        int rc = 0;
+        Run("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", pdf, raster.filePath("page")}, &rc);
+        QCOMPARE(rc, 0);
+        const QImage page(raster.filePath("page.png"));
+        if (qEnvironmentVariableIsSet("QELVO_KEEP_PAGE"))
+            page.save(qEnvironmentVariable("QELVO_KEEP_PAGE"));
+        QVERIFY(!page.isNull());
+        const Decoded d = Decode(page, {.Formats = "EAN-13"});
+        QVERIFY(d.Found);
+        QCOMPARE(d.Text, SampleDecoded);
+
+        // Each screen pixel is the whole number of printer pixels nearest to
+        // dpi / 96: the symbol is about as large as on screen.
+        const int dpi = QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution).resolution();
+        const double rasterPerScreenPixel = PrintScale(dpi) * 300.0 / dpi;
+        int row = -1;
+        for (int y = 0; y < page.height() && row < 0; ++y)
+            if (DarkRuns(page, y).size() > 20)
+                row = y + 20;
+        QVERIFY(row >= 0);
+        const std::vector<int> runs = DarkRuns(page, row);
+        const double narrowest = *std::min_element(runs.begin(), runs.end());
+        QVERIFY2(std::abs(narrowest - 2 * rasterPerScreenPixel) <= 1.0, qPrintable(QString::number(narrowest)));
+        int first = -1, last = -1;
+        for (int x = 0; x < page.width(); ++x)
+            if (IsDark(page, x, row)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        TBarcode b = Form().Barcode1;
+        const double expected = b.Width() * rasterPerScreenPixel;
+        QVERIFY2(std::abs((last - first + 1) - expected) <= 3,
+                 qPrintable(QStringLiteral("%1 vs %2 at %3 dpi").arg(last - first + 1).arg(expected).arg(dpi)));
+        // The origin keeps its distance from the page's printable corner.
+        const QRectF printable = QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution)
+                                     .pageLayout()
+                                     .paintRectPixels(300);
+        QVERIFY2(std::abs(first - (printable.left() + b.Left * rasterPerScreenPixel)) <= 3,
+                 qPrintable(QStringLiteral("first bar at %1").arg(first)));
+    }
+};
+
+QTEST_MAIN(TestWindowX11)
+#include "test_window_x11.moc"
