@@ -132,7 +132,8 @@ int JobCount(const TOptions& options)
 // The per-line outputs named by the pattern; the first line to claim a
 // name keeps it, so the result never depends on scheduling.
 void RunFiles(const TOptions& options, TFormat format, const TNamePattern& pattern,
-              const std::vector<TBatchLine>& lines, const TWriterApi* writers, std::vector<TFailure>& failures)
+              const std::vector<TBatchLine>& lines, const TWriterApi* writers, std::vector<TFailure>& failures,
+              std::vector<std::string>& verdicts)
 {
     std::vector<std::string> names(lines.size());
     std::map<std::string, long long> owners;
@@ -152,7 +153,9 @@ void RunFiles(const TOptions& options, TFormat format, const TNamePattern& patte
         if (names[i].empty())
             return;
         std::string bytes, error;
-        const TExitStatus status = Produce(options, format, writers, lines[i].Text, bytes, error);
+        const TExitStatus status = Produce(options, format, writers, lines[i].Text, bytes, error, verdicts[i]);
+        if (!verdicts[i].empty())
+            verdicts[i] = names[i] + ": " + verdicts[i];
         if (status != esOk) {
             failures[i] = {lines[i].Number, status, error};
             return;
@@ -167,14 +170,14 @@ void RunFiles(const TOptions& options, TFormat format, const TNamePattern& patte
 
 // Every record in one output, in line order.
 void RunGathered(const TOptions& options, TFormat format, const std::vector<TBatchLine>& lines,
-                 std::vector<TFailure>& failures)
+                 const TWriterApi* writers, std::vector<TFailure>& failures, std::vector<std::string>& verdicts)
 {
     std::vector<std::string> records(lines.size());
     RunParallel(lines, failures, JobCount(options), [&](std::size_t i) {
         if (!lines[i].Error.empty())
             return;
         std::string error;
-        const TExitStatus status = Produce(options, format, nullptr, lines[i].Text, records[i], error);
+        const TExitStatus status = Produce(options, format, writers, lines[i].Text, records[i], error, verdicts[i]);
         if (status != esOk)
             failures[i] = {lines[i].Number, status, error};
     });
@@ -186,7 +189,7 @@ void RunGathered(const TOptions& options, TFormat format, const std::vector<TBat
 
 // One PDF, a page per line that encodes.
 void RunPdf(const TOptions& options, const std::vector<TBatchLine>& lines, const TWriterApi& writers,
-            std::vector<TFailure>& failures)
+            std::vector<TFailure>& failures, std::vector<std::string>& verdicts)
 {
     std::vector<TBarcode> symbols;
     symbols.reserve(lines.size());
@@ -198,10 +201,17 @@ void RunPdf(const TOptions& options, const std::vector<TBatchLine>& lines, const
             return;
         try {
             symbols[i].Width();
-            good[i] = 1;
         } catch (const std::exception& e) {
             failures[i] = {lines[i].Number, esEncodeFailed, e.what()};
+            return;
         }
+        std::string error;
+        if (const TExitStatus status = CheckForScan(options, &writers, symbols[i], verdicts[i], error);
+            status != esOk) {
+            failures[i] = {lines[i].Number, status, error};
+            return;
+        }
+        good[i] = 1;
     });
     std::vector<TBarcode*> pages;
     for (std::size_t i = 0; i < symbols.size(); ++i)
@@ -219,6 +229,14 @@ void RunPdf(const TOptions& options, const std::vector<TBatchLine>& lines, const
         return;
     }
     WriteWhole(options.Output, bytes);
+}
+
+// The scan check's lines, in line order.
+void ReportVerdicts(const std::vector<TBatchLine>& lines, const std::vector<std::string>& verdicts)
+{
+    for (std::size_t i = 0; i < verdicts.size(); ++i)
+        if (!verdicts[i].empty())
+            std::fprintf(stderr, "qelvo-barcode-cli: verify: line %lld: %s\n", lines[i].Number, verdicts[i].c_str());
 }
 
 TExitStatus Report(const std::vector<TFailure>& failures)
@@ -277,17 +295,20 @@ TExitStatus RunBatch(const TOptions& options)
         if (!lines[i].Error.empty())
             failures[i] = {lines[i].Number, esEncodeFailed, lines[i].Error};
 
+    std::vector<std::string> verdicts(lines.size());
     try {
-        const TWriterApi* writers = IsDrawingFormat(format) ? &Writers() : nullptr;
+        const TWriterApi* writers = IsDrawingFormat(format) || WantsScanCheck(options) ? &Writers() : nullptr;
         if (pattern.HasFields())
-            RunFiles(options, format, pattern, lines, writers, failures);
+            RunFiles(options, format, pattern, lines, writers, failures, verdicts);
         else if (format == TFormat::Pdf)
-            RunPdf(options, lines, *writers, failures);
+            RunPdf(options, lines, *writers, failures, verdicts);
         else
-            RunGathered(options, format, lines, failures);
+            RunGathered(options, format, lines, writers, failures, verdicts);
     } catch (const EWriteError& e) {
         failures.push_back({0, esWriteFailed, e.what()});
     }
+    if (options.Verify)
+        ReportVerdicts(lines, verdicts);
     return Report(failures);
 }
 

@@ -142,6 +142,8 @@ const std::vector<TOptionSpec>& OptionTable()
         {'j', "jobs", true,
          [](TOptions& o, const std::string& n, const std::string& v) { o.Jobs = WholeInRange(n, v, 1, 1024); }},
         {0, "esc", false, [](TOptions& o, auto&, auto&) { o.Escapes = true; }},
+        {0, "verify", false, [](TOptions& o, auto&, auto&) { o.Verify = true; }},
+        {0, "strict", false, [](TOptions& o, auto&, auto&) { o.Strict = true; }},
         {'h', "help", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::Help; }},
         {0, "version", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::Version; }},
     };
@@ -307,11 +309,16 @@ std::string UsageText()
            "                         gathers the batch in one file (PDF: one page per symbol)\n"
            "  -j, --jobs N           worker threads (default: all cores)\n"
            "\n"
+           "Scan check (each symbol drawn upright and read back by a decoder):\n"
+           "      --verify           tell on standard error what a scanner reads of each symbol\n"
+           "      --strict           a symbol that does not read as typed is an error: its\n"
+           "                         output is not written\n"
+           "\n"
            "  -h, --help             show this help\n"
            "      --version          show the version\n"
            "\n"
-           "Exit status: 0 success, 1 a text could not be encoded, 2 usage error,\n"
-           "3 an output could not be written.\n";
+           "Exit status: 0 success, 1 a text could not be encoded (or, with --strict, does\n"
+           "not read as typed), 2 usage error, 3 an output could not be written.\n";
 }
 
 std::string VersionText()

@@ -53,6 +53,8 @@ struct TOptions {
     std::string Output = "-";      // "-" is standard output
     bool OutputGiven = false;
     bool Escapes = false;
+    bool Verify = false;  // report what a scanner reads of each symbol
+    bool Strict = false;  // refuse every symbol that does not read as typed
 
     std::string Text;       // Encode
     std::string BatchFile;  // Batch; "-" is standard input

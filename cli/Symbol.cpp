@@ -83,10 +83,33 @@ std::string InfoRecord(TBarcode& barcode)
     return out;
 }
 
+bool WantsScanCheck(const TOptions& options) { return options.Verify || options.Strict; }
+
+TExitStatus CheckForScan(const TOptions& options, const TWriterApi* writers, const TBarcode& barcode,
+                         std::string& verdict, std::string& error)
+{
+    if (!WantsScanCheck(options))
+        return esOk;
+    if (!writers) {
+        error = "internal error: a scan check without the drawing module";
+        return esWriteFailed;
+    }
+    bool asTyped = false;
+    if (const TExitStatus status = writers->Verify(barcode, asTyped, verdict, error); status != esOk)
+        return status;
+    if (options.Strict && !asTyped) {
+        error = "--strict: the symbol " + verdict + "; nothing written";
+        return esEncodeFailed;
+    }
+    return esOk;
+}
+
 TExitStatus Produce(const TOptions& options, TFormat format, const TWriterApi* writers, std::string text,
-                    std::string& out, std::string& error)
+                    std::string& out, std::string& error, std::string& verdict)
 {
     TBarcode barcode = MakeBarcode(options, std::move(text));
+    if (const TExitStatus status = CheckForScan(options, writers, barcode, verdict, error); status != esOk)
+        return status;
     if (IsDrawingFormat(format)) {
         if (!writers) {
             error = "internal error: drawing without the drawing module";

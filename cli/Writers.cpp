@@ -19,6 +19,7 @@
 #include <QPdfWriter>
 
 #include "QtCanvas.h"
+#include "ScanVerdict.h"
 #include "SparseCanvas.h"
 #include "SvgDevice.h"
 
@@ -290,7 +291,16 @@ TExitStatus DrawPdfPages(TBarcode* const* pages, std::size_t count, const TPictu
     return Guarded(error, [&] { out = Pdf(pages, count, settings); });
 }
 
-constexpr TWriterApi Api{WriterApiVersion, &Start, &Draw, &DrawPdfPages};
+TExitStatus Verify(const TBarcode& barcode, bool& asTyped, std::string& verdict, std::string& error)
+{
+    return Guarded(error, [&] {
+        const TScanResult result = CheckScan(barcode, barcode.Text);
+        asTyped = result.Outcome == TScanOutcome::ReadsAsTyped;
+        verdict = ScanVerdict(result, barcode);
+    });
+}
+
+constexpr TWriterApi Api{WriterApiVersion, &Start, &Draw, &DrawPdfPages, &Verify};
 
 }  // namespace
 

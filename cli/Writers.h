@@ -11,7 +11,7 @@
 
 namespace qelvo::cli {
 
-inline constexpr int WriterApiVersion = 1;
+inline constexpr int WriterApiVersion = 2;
 
 struct TWriterApi {
     int Version;
@@ -28,6 +28,11 @@ struct TWriterApi {
     // One PDF with a page per symbol, each symbol already known to encode.
     TExitStatus (*DrawPdfPages)(TBarcode* const* pages, std::size_t count,
                                 const TPictureSettings& settings, std::string& out, std::string& error);
+    // What a scanner reads of the symbol of `barcode` (its settings and
+    // Text), drawn upright with a quiet zone and read back by a decoder.
+    // Returns esOk with `asTyped` and a one-line `verdict`, or
+    // esEncodeFailed with the message in `error`. Safe from several threads.
+    TExitStatus (*Verify)(const TBarcode& barcode, bool& asTyped, std::string& verdict, std::string& error);
 };
 
 }  // namespace qelvo::cli

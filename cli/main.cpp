@@ -22,6 +22,8 @@ void PrintError(const std::string& message)
     std::fprintf(stderr, "qelvo-barcode-cli: %s\n", message.c_str());
 }
 
+std::string OutputName(const std::string& output) { return output == "-" ? "standard output" : output; }
+
 TExitStatus EncodeOne(const TOptions& options)
 {
     std::string text = options.Text;
@@ -33,9 +35,11 @@ TExitStatus EncodeOne(const TOptions& options)
         }
     }
     const TFormat format = ResolveFormat(options);
-    const TWriterApi* writers = IsDrawingFormat(format) ? &Writers() : nullptr;
-    std::string bytes, error;
-    const TExitStatus status = Produce(options, format, writers, std::move(text), bytes, error);
+    const TWriterApi* writers = IsDrawingFormat(format) || WantsScanCheck(options) ? &Writers() : nullptr;
+    std::string bytes, error, verdict;
+    const TExitStatus status = Produce(options, format, writers, std::move(text), bytes, error, verdict);
+    if (options.Verify && !verdict.empty())
+        PrintError("verify: " + OutputName(options.Output) + ": " + verdict);
     if (status != esOk) {
         PrintError(error);
         return status;
