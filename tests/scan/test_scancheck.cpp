@@ -1,6 +1,7 @@
 // The scan check against every symbology: texts that read as typed, texts
 // the component alters, and texts no scanner reads.
 #include <chrono>
+#include <random>
 #include <string>
 
 #include <QPainter>
@@ -148,6 +149,106 @@ const ScanCase Cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(AllSymbologies, ScanTable, ::testing::ValuesIn(Cases));
+
+// Texts made only of what a symbology carries must read as typed; random
+// bytes must give a consistent answer or the engine's own error.
+struct Alphabet {
+    TBarcodeType Typ;
+    bool Checksum;
+    std::string Characters;
+    std::size_t MinLength, MaxLength;
+};
+
+std::string Printables()
+{
+    std::string s;
+    for (char c = ' '; c <= '~'; ++c)
+        s += c;
+    return s;
+}
+
+std::string Ascii()
+{
+    std::string s;
+    for (int c = 1; c < 128; ++c)
+        s += static_cast<char>(c);
+    return s;
+}
+
+const std::string Digits = "0123456789";
+const std::string Code39Set = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+
+const Alphabet Alphabets[] = {
+    {bcCode_2_5_interleaved, false, Digits, 6, 30},
+    {bcCode39, false, Code39Set, 1, 20},
+    {bcCode39, true, Code39Set, 1, 20},
+    {bcCode39Extended, true, Ascii(), 1, 20},
+    {bcCode128A, false, Printables().substr(0, 64), 1, 20},
+    {bcCode128B, false, Printables(), 1, 20},
+    {bcCode128C, false, Digits, 1, 30},
+    {bcCode93, false, Code39Set, 1, 20},
+    {bcCode93Extended, false, Ascii(), 1, 20},
+    {bcCodeCodabar, false, "0123456789-$:/.+", 2, 20},
+    {bcCodeEAN8, true, Digits, 0, 7},
+    {bcCodeEAN13, true, Digits, 0, 12},
+    {bcCodeUPC_A, true, Digits, 0, 11},
+    {bcCodeUPC_E0, true, Digits, 0, 6},
+    {bcCodeUPC_E1, true, Digits, 0, 6},
+    {bcCodeEAN128B, false, Printables(), 1, 20},
+    {bcCodeEAN128C, true, Digits, 0, 30},
+};
+
+std::string RandomText(std::mt19937& random, const std::string& characters, std::size_t min, std::size_t max)
+{
+    std::uniform_int_distribution<std::size_t> length(min, max);
+    std::uniform_int_distribution<std::size_t> pick(0, characters.size() - 1);
+    std::string text(length(random), ' ');
+    for (char& c : text)
+        c = characters[pick(random)];
+    return text;
+}
+
+TEST(ScanCheck, EveryCarriedTextReadsAsTyped)
+{
+    std::mt19937 random(8);
+    for (const Alphabet& a : Alphabets) {
+        const TBarcode settings = Settings(a.Typ, a.Checksum);
+        for (int i = 0; i < 40; ++i) {
+            const std::string text = RandomText(random, a.Characters, a.MinLength, a.MaxLength);
+            const TScanResult result = CheckScan(settings, text);
+            EXPECT_EQ(result.Outcome, ReadsAsTyped)
+                << BarcodeTypeTable[a.Typ].DisplayName << " \"" << Printable(text) << "\" read \""
+                << Printable(result.Read) << "\", expected \"" << Printable(result.Expected) << "\"";
+        }
+    }
+}
+
+TEST(ScanCheck, RandomBytesGiveAConsistentAnswerOrTheEnginesError)
+{
+    std::mt19937 random(9);
+    std::string bytes;
+    for (int c = 0; c < 256; ++c)
+        bytes += static_cast<char>(c);
+    for (int t = 0; t < BarcodeTypeCount; ++t) {
+        for (const bool checksum : {false, true}) {
+            const TBarcode settings = Settings(static_cast<TBarcodeType>(t), checksum);
+            for (int i = 0; i < 20; ++i) {
+                const std::string text = RandomText(random, bytes, 0, 16);
+                try {
+                    const TScanResult result = CheckScan(settings, text);
+                    if (result.Outcome == ReadsAsTyped) {
+                        EXPECT_EQ(result.Read, result.Expected);
+                    }
+                    if (result.Outcome == NoDecoder || result.Outcome == DoesNotRead) {
+                        EXPECT_EQ(result.Read, "");
+                    }
+                } catch (const Exception&) {
+                    // refused by the engine, as the window would show
+                }
+            }
+        }
+    }
+}
 
 TEST(ScanCheck, EveryTypeIsInTheTable)
 {
