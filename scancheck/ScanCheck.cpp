@@ -103,12 +103,7 @@ TScanResult NoDecoderResult(const TBarcode& encoded, std::string_view typed)
 
 }  // namespace
 
-bool HasDecoder(TBarcodeType typ)
-{
-    TBarcode barcode;
-    barcode.Typ = typ;
-    return !scanrules::ReadOptionsFor(barcode).Format.empty();
-}
+bool HasDecoder(TBarcodeType typ) { return scanrules::HasDecoder(typ); }
 
 QImage RenderForScan(const TBarcode& settings, std::string_view typed)
 {

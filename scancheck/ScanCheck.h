@@ -31,6 +31,7 @@ struct TScanResult {
 
 // Draws the symbol of `settings` with `typed` as its text and reads it back.
 // Raises what encoding raises (an invalid text never reaches the decoder).
+// Works on copies of the settings, so it may run on several threads at once.
 TScanResult CheckScan(const TBarcode& settings, std::string_view typed);
 
 // The same for a symbol the caller has already drawn into `image`.

@@ -102,6 +102,8 @@ std::string_view AsKept(TBarcodeType typ, std::string_view typed)
     return typed;
 }
 
+bool HasDecoder(TBarcodeType typ) { return !RuleFor(typ).Format.empty(); }
+
 TReadOptions ReadOptionsFor(const TBarcode& settings)
 {
     const TScanRule& rule = RuleFor(settings.Typ);

@@ -19,6 +19,8 @@ struct TReadOptions {
 
 TReadOptions ReadOptionsFor(const TBarcode& settings);
 
+bool HasDecoder(TBarcodeType typ);
+
 // What the decoder reports when the symbol carries `typed`: the typed text
 // with exactly what the component adds on purpose (zeros in front, its check
 // digit). `encoded` is the component after encoding `typed`, so that its
