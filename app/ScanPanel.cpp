@@ -6,10 +6,19 @@ namespace qelvo {
 
 namespace {
 
+// As the text field shows it, with control characters spelled out so that
+// every character a scanner sends is visible.
 QString Quoted(std::string_view text)
 {
-    const std::string printable = Printable(text);
-    return QStringLiteral("“%1”").arg(QString::fromLatin1(printable.data(), static_cast<qsizetype>(printable.size())));
+    const QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QString shown;
+    for (const QChar c : decoded) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            shown += QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            shown += c;
+    }
+    return QStringLiteral("“%1”").arg(shown);
 }
 
 void Show(QLabel& panel, const QString& text, const QString& toolTip)

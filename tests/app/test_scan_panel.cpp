@@ -97,8 +97,10 @@ private slots:
         Choose(Form().ComboBox1, bcCodeMSI);
         QCOMPARE(Panel().text(), QStringLiteral("未验证"));
         Choose(Form().ComboBox1, bcCode128B);
-        Form().Edit1->setText(QStringLiteral("价格"));
+        Form().Edit1->setText(QStringLiteral("价格\t"));
         QCOMPARE(Panel().text(), QStringLiteral("不相符"));
+        // Each byte of the Chinese text and the tab became a space.
+        QCOMPARE(Panel().toolTip(), QStringLiteral("扫描读出（Code128）：“       ”\n与输入不符，应为：“价格\\x09”"));
         Form().Edit1->setText(QStringLiteral("690123456789"));
         QCOMPARE(Panel().text(), QStringLiteral("可识读"));
         // The symbol is checked upright, whatever the window shows.
