@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "Barcode.h"
+#include "TableSearch.h"
 
 namespace qelvo {
 
@@ -37,13 +38,7 @@ constexpr std::array<TCodabarChar, 20> CodabarTable{{
 }};
 
 // The table index of c (case matters), or -1.
-constexpr int FindCodabar(char c)
-{
-    for (std::size_t i = 0; i < CodabarTable.size(); ++i)
-        if (CodabarTable[i].Character == c)
-            return static_cast<int>(i);
-    return -1;
-}
+constexpr int FindCodabar(char c) { return FirstMatch(CodabarTable, &TCodabarChar::Character, c); }
 
 constexpr bool IsStartStop(char c) { return c >= 'A' && c <= 'D'; }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Barcode.h"
+#include "TableSearch.h"
 
 namespace qelvo {
 
@@ -195,34 +196,22 @@ constexpr std::array<char, Code128Stop.size()> Code128StopCodes = [] {
     return codes;
 }();
 
-// First match over the rows from value 0, for every byte at once.
-using TCharIndex = std::array<std::int8_t, 256>;
-
-constexpr TCharIndex BuildCharIndex(char TCode128Row::*column)
-{
-    TCharIndex index{};
-    index.fill(-1);
-    for (int v = static_cast<int>(Code128Table.size()) - 1; v >= 0; --v)
-        index[static_cast<unsigned char>(Code128Table[v].*column)] = static_cast<std::int8_t>(v);
-    return index;
-}
-
-constexpr TCharIndex Code128IndexA = BuildCharIndex(&TCode128Row::CharA);
-constexpr TCharIndex Code128IndexB = BuildCharIndex(&TCode128Row::CharB);
+constexpr TByteIndex Code128IndexA = FirstMatchByByte(Code128Table, &TCode128Row::CharA);
+constexpr TByteIndex Code128IndexB = FirstMatchByByte(Code128Table, &TCode128Row::CharB);
 
 // The value each byte is drawn with: a character the subset lacks is drawn
 // as the space.
-constexpr TCharIndex WithSpaceFallback(const TCharIndex& index)
+constexpr TByteIndex WithSpaceFallback(const TByteIndex& index)
 {
-    TCharIndex values = index;
+    TByteIndex values = index;
     for (std::int8_t& v : values)
         if (v < 0)
             v = index[static_cast<unsigned char>(' ')];
     return values;
 }
 
-constexpr TCharIndex Code128ValuesA = WithSpaceFallback(Code128IndexA);
-constexpr TCharIndex Code128ValuesB = WithSpaceFallback(Code128IndexB);
+constexpr TByteIndex Code128ValuesA = WithSpaceFallback(Code128IndexA);
+constexpr TByteIndex Code128ValuesB = WithSpaceFallback(Code128IndexB);
 
 constexpr int SearchPair(std::string_view pair)
 {
@@ -263,7 +252,7 @@ bool IsEAN128(TBarcodeType typ)
 }
 
 // The character column of the subset; none for subset C.
-const TCharIndex* CharIndexFor(TBarcodeType typ)
+const TByteIndex* CharIndexFor(TBarcodeType typ)
 {
     switch (Subset(typ)) {
     case 'A':
@@ -345,7 +334,7 @@ void AddPairs(TCode128Writer& writer, std::string_view digits)
     }
 }
 
-void AddCharacters(TCode128Writer& writer, std::string_view text, const TCharIndex& values)
+void AddCharacters(TCode128Writer& writer, std::string_view text, const TByteIndex& values)
 {
     for (const char c : text)
         writer.Add(values[static_cast<unsigned char>(c)]);
@@ -362,7 +351,7 @@ int FindCode128Pair(std::string_view pair)
 
 int TBarcode::FindCode128Char(char c) const
 {
-    const TCharIndex* index = CharIndexFor(Typ);
+    const TByteIndex* index = CharIndexFor(Typ);
     return index ? (*index)[static_cast<unsigned char>(c)] : -1;
 }
 

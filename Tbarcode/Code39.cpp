@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Barcode.h"
+#include "TableSearch.h"
 
 namespace qelvo {
 
@@ -93,20 +94,9 @@ constexpr int Code39Modulus = 43;
 constexpr std::size_t PatternLength = 9;
 constexpr char Gap = '0';
 
-constexpr int SearchCode39(char c)
-{
-    for (std::size_t i = 0; i < Code39Table.size(); ++i)
-        if (Code39Table[i].Character == c)
-            return static_cast<int>(i);
-    return -1;
-}
+constexpr int SearchCode39(char c) { return FirstMatch(Code39Table, &TCode39Row::Character, c); }
 
-constexpr std::array<std::int8_t, 256> Code39Index = [] {
-    std::array<std::int8_t, 256> index{};
-    for (int c = 0; c < 256; ++c)
-        index[c] = static_cast<std::int8_t>(SearchCode39(static_cast<char>(c)));
-    return index;
-}();
+constexpr TByteIndex Code39Index = FirstMatchByByte(Code39Table, &TCode39Row::Character);
 
 // The record that draws each check value: the first one that carries it.
 constexpr std::array<std::int8_t, Code39Modulus> Code39CheckIndex = [] {

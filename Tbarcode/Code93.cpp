@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Barcode.h"
+#include "TableSearch.h"
 #include "Code128.h"
 
 namespace qelvo {
@@ -98,20 +99,9 @@ constexpr std::string_view Code93Stop = "1111411";
 constexpr int Code93Modulus = 47;
 constexpr std::size_t SymbolLength = 6;
 
-constexpr int SearchCode93(char c)
-{
-    for (std::size_t v = 0; v < Code93Table.size(); ++v)
-        if (Code93Table[v].Character == c)
-            return static_cast<int>(v);
-    return -1;
-}
+constexpr int SearchCode93(char c) { return FirstMatch(Code93Table, &TCode93Row::Character, c); }
 
-constexpr std::array<std::int8_t, 256> Code93Index = [] {
-    std::array<std::int8_t, 256> index{};
-    for (int c = 0; c < 256; ++c)
-        index[c] = static_cast<std::int8_t>(SearchCode93(static_cast<char>(c)));
-    return index;
-}();
+constexpr TByteIndex Code93Index = FirstMatchByByte(Code93Table, &TCode93Row::Character);
 
 constexpr bool AllRowsHaveNineModules()
 {

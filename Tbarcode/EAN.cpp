@@ -19,6 +19,7 @@ constexpr const char* UnitName = "Tbarcode\\Barcode";
 
 int DigitValue(char c) { return c - '0'; }
 
+<<<<<<< HEAD
 // Every character of the sets is four elements.
 constexpr std::size_t EANCodeLength = 4;
 static_assert([] {
@@ -60,6 +61,8 @@ constexpr std::size_t SymbolLength(std::size_t digitsPerHalf)
     return 2 * EANGuard.size() + EANCentreGuard.size() + 2 * digitsPerHalf * EANCodeLength;
 }
 
+=======
+>>>>>>> main
 }  // namespace
 
 std::string TBarcode::FitDigits(std::size_t n) const
@@ -83,6 +86,7 @@ void TBarcode::EncodeEAN8(std::string& lines)
     if (digits.size() != 8)
         throw EAssertionFailed("Invalid Text len (EAN8)", UnitName, 601);
 
+<<<<<<< HEAD
     const std::string_view d(digits);
     TEANWriter out(lines, SymbolLength(4));
     out.Guard(EANGuard);
@@ -90,6 +94,9 @@ void TBarcode::EncodeEAN8(std::string& lines)
     out.Guard(EANCentreGuard);
     out.Digits(EANSetC, d.substr(4, 4));
     out.Guard(EANGuard);
+=======
+    AppendEANHalves(lines, digits, 4);
+>>>>>>> main
 }
 
 void TBarcode::EncodeEAN13(std::string& lines)
@@ -99,6 +106,7 @@ void TBarcode::EncodeEAN13(std::string& lines)
         throw EAssertionFailed("Invalid Text len (EAN13)", UnitName, 662);
 
     const std::string_view parity = EAN13ParityTable[DigitValue(digits[0])];
+<<<<<<< HEAD
     TEANWriter out(lines, SymbolLength(6));
     out.Guard(EANGuard);
     for (std::size_t i = 0; i < 6; ++i)
@@ -106,6 +114,16 @@ void TBarcode::EncodeEAN13(std::string& lines)
     out.Guard(EANCentreGuard);
     out.Digits(EANSetC, std::string_view(digits).substr(7, 6));
     out.Guard(EANGuard);
+=======
+    lines += EANGuard;
+    for (std::size_t i = 0; i < 6; ++i) {
+        const TEANSet& set = parity[i] == 'A' ? EANSetA : EANSetB;
+        lines += set[DigitValue(digits[i + 1])];
+    }
+    lines += EANCentreGuard;
+    AppendEANSet(lines, EANSetC, std::string_view(digits).substr(7, 6));
+    lines += EANGuard;
+>>>>>>> main
 }
 
 }  // namespace qelvo

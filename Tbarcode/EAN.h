@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace qelvo {
@@ -20,5 +22,23 @@ inline constexpr TEANSet EANSetC{"7150", "6160", "6061", "5350", "5071",
 
 inline constexpr std::string_view EANGuard = "505";
 inline constexpr std::string_view EANCentreGuard = "05050";
+
+// Appends each digit's characters from one set.
+inline void AppendEANSet(std::string& lines, const TEANSet& set, std::string_view digits)
+{
+    for (const char d : digits)
+        lines += set[d - '0'];
+}
+
+// A symbol whose left half is all set A (EAN-8, UPC-A): the first `half`
+// digits on the left, the next `half` on the right.
+inline void AppendEANHalves(std::string& lines, std::string_view digits, std::size_t half)
+{
+    lines += EANGuard;
+    AppendEANSet(lines, EANSetA, digits.substr(0, half));
+    lines += EANCentreGuard;
+    AppendEANSet(lines, EANSetC, digits.substr(half, half));
+    lines += EANGuard;
+}
 
 }  // namespace qelvo

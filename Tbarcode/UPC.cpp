@@ -26,12 +26,6 @@ int DigitValue(char c) { return c - '0'; }
 
 char DigitChar(int value) { return static_cast<char>('0' + value); }
 
-void AppendSet(std::string& lines, const TEANSet& set, std::string_view digits)
-{
-    for (const char d : digits)
-        lines += set[DigitValue(d)];
-}
-
 // Pads Text with zeros in front up to n digits and never shortens it.
 void PadText(TBarcode& b, std::size_t n)
 {
@@ -90,12 +84,7 @@ void TBarcode::EncodeUPCA(std::string& lines)
         PadText(*this, UPCADataLength + 1);
     }
 
-    const std::string_view d(Text);
-    lines += EANGuard;
-    AppendSet(lines, EANSetA, d.substr(0, 6));
-    lines += EANCentreGuard;
-    AppendSet(lines, EANSetC, d.substr(6, 6));
-    lines += EANGuard;
+    AppendEANHalves(lines, Text, 6);
 }
 
 void TBarcode::EncodeUPCE0(std::string& lines)

@@ -14,6 +14,7 @@
 #include <QPrinterInfo>
 
 #include "QtCanvas.h"
+#include "ScanPanel.h"
 #include "SymbolBitmap.h"
 
 namespace qelvo {
@@ -232,9 +233,12 @@ void TForm1::FormClose()
 void TForm1::Edit1Change()
 {
     Image1->Clear();
-    Barcode1.Text = Edit1->text().toStdString();
+    const std::string typed = Edit1->text().toStdString();
+    Barcode1.Text = typed;
+    ShowNothingDrawn(*StatusPanel2);  // stays when painting raises
     TImageCanvas canvas(*Image1);
     Barcode1.PaintTo(canvas.Canvas());
+    ShowScanCheck(*StatusPanel2, Barcode1, typed);
 }
 
 void TForm1::ComboBox1Click()

@@ -5,6 +5,7 @@
 
 #include "Barcode.h"
 #include "Decoding.h"
+#include "EngineFixtures.h"
 #include "Rendering.h"
 #include "Zint.h"
 
@@ -12,22 +13,21 @@ using namespace qelvo;
 
 namespace {
 
+TBarcode WithRatio(TBarcodeType typ, const std::string& text, double ratio)
+{
+    TBarcode b = test::Make(typ, text);
+    b.Ratio = ratio;
+    return b;
+}
+
 std::string Encode(TBarcodeType typ, const std::string& text, double ratio = 2.0)
 {
-    TBarcode b;
-    b.Typ = typ;
-    b.Text = text;
-    b.Ratio = ratio;
-    return b.EncodeLines();
+    return WithRatio(typ, text, ratio).EncodeLines();
 }
 
 std::int32_t WidthOf(TBarcodeType typ, const std::string& text, double ratio)
 {
-    TBarcode b;
-    b.Typ = typ;
-    b.Text = text;
-    b.Ratio = ratio;
-    return b.Width();
+    return WithRatio(typ, text, ratio).Width();
 }
 
 }  // namespace
@@ -84,9 +84,7 @@ TEST(TwoOfFive, OddInterleavedTextGetsALeadingZeroInText)
         {"", "", "5050605"},
     };
     for (const Case& c : table) {
-        TBarcode b;
-        b.Typ = bcCode_2_5_interleaved;
-        b.Text = c.typed;
+        TBarcode b = test::Make(bcCode_2_5_interleaved, c.typed);
         const std::string lines = b.EncodeLines();
         EXPECT_EQ(b.Text, c.carried) << c.typed;
         EXPECT_EQ(b.CaptionText(), c.carried) << c.typed;
@@ -103,9 +101,7 @@ TEST(TwoOfFive, OddInterleavedTextGetsALeadingZeroInText)
 TEST(TwoOfFive, OnlyInterleavedTouchesText)
 {
     for (const TBarcodeType typ : {bcCode_2_5_industrial, bcCode_2_5_matrix}) {
-        TBarcode b;
-        b.Typ = typ;
-        b.Text = "123";
+        TBarcode b = test::Make(typ, "123");
         b.EncodeLines();
         EXPECT_EQ(b.Text, "123") << int(typ);
     }
@@ -118,11 +114,7 @@ TEST(TwoOfFive, ChecksumSettingsChangeNothing)
             const std::string plain = Encode(typ, text);
             for (const bool checksum : {false, true}) {
                 for (const TCheckSumMethod method : {csmNone, csmModulo10}) {
-                    TBarcode b;
-                    b.Typ = typ;
-                    b.Text = text;
-                    b.Checksum = checksum;
-                    b.CheckSumMethod = method;
+                    TBarcode b = test::Make(typ, text, checksum, method);
                     EXPECT_EQ(b.EncodeLines(), plain) << int(typ) << ' ' << text;
                 }
             }
@@ -132,10 +124,7 @@ TEST(TwoOfFive, ChecksumSettingsChangeNothing)
 
 TEST(TwoOfFive, MatrixRatioIsRaisedTo225)
 {
-    TBarcode b;
-    b.Typ = bcCode_2_5_matrix;
-    b.Text = "1";
-    b.Ratio = 2.0;
+    TBarcode b = WithRatio(bcCode_2_5_matrix, "1", 2.0);
     EXPECT_EQ(b.Width(), 23);
     EXPECT_EQ(b.Ratio, 2.25);
     EXPECT_EQ(b.ModuleWidth(), (std::array<std::int32_t, 4>{1, 2, 3, 4}));
@@ -144,24 +133,15 @@ TEST(TwoOfFive, MatrixRatioIsRaisedTo225)
 TEST(TwoOfFive, NonDigitsAreRefusedBeforeAnyPadding)
 {
     for (const TBarcodeType typ : {bcCode_2_5_interleaved, bcCode_2_5_industrial, bcCode_2_5_matrix}) {
-        TBarcode b;
-        b.Typ = typ;
-        b.Text = "12a";
-        try {
-            b.EncodeLines();
-            ADD_FAILURE() << int(typ) << " accepted a letter";
-        } catch (const Exception& e) {
-            EXPECT_STREQ(e.what(), "Barcode must be numeric");
-        }
+        TBarcode b = test::Make(typ, "12a");
+        EXPECT_EQ(test::ErrorOf(b), "Barcode must be numeric") << int(typ);
         EXPECT_EQ(b.Text, "12a");
     }
 }
 
 TEST(TwoOfFive, EncodingReusesTheCallersBuffer)
 {
-    TBarcode b;
-    b.Typ = bcCode_2_5_interleaved;
-    b.Text = "12345678901234";
+    TBarcode b = test::Make(bcCode_2_5_interleaved, "12345678901234");
     std::string lines = "left over";
     b.EncodeLines(lines);
     const std::string first = lines;
@@ -191,11 +171,8 @@ TEST(TwoOfFiveDecode, ZxingReadsInterleavedWithEvenAndOddLengths)
     for (const Case& c : table) {
         for (const int modul : {1, 2, 3}) {
             for (const double ratio : {2.0, 2.5, 3.0}) {
-                TBarcode b;
-                b.Typ = bcCode_2_5_interleaved;
-                b.Text = c.typed;
+                TBarcode b = WithRatio(bcCode_2_5_interleaved, c.typed, ratio);
                 b.SetModul(modul);
-                b.Ratio = ratio;
                 const auto decoded = test::Decode(test::RenderSymbol(b), {.Formats = "ITF"});
                 ASSERT_TRUE(decoded.Found) << c.typed << " modul " << modul << " ratio " << ratio;
                 EXPECT_EQ(decoded.Format, "ITF");
@@ -219,10 +196,7 @@ TEST(TwoOfFiveZint, ModulePatternsMatchZintAtRatio3)
     const char* inputs[] = {"1", "12", "123", "0123456789", "9876543210", "00000", "4711", "31415926535"};
     for (const Family& f : families) {
         for (const char* text : inputs) {
-            TBarcode b;
-            b.Typ = f.typ;
-            b.Text = text;
-            b.Ratio = 3.0;
+            TBarcode b = WithRatio(f.typ, text, 3.0);
             EXPECT_EQ(test::ModuleRows(b), test::ZintDump(f.zintType, text)) << f.zintType << ' ' << text;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "Barcode.h"
 #include "Decoding.h"
+#include "EngineFixtures.h"
 #include "Rendering.h"
 
 using namespace qelvo;
@@ -12,11 +13,7 @@ namespace {
 
 std::string Encode(const std::string& text, bool checksum = false)
 {
-    TBarcode b;
-    b.Typ = bcCodeCodabar;
-    b.Text = text;
-    b.Checksum = checksum;
-    return b.EncodeLines();
+    return test::Encode(bcCodeCodabar, text, checksum);
 }
 
 }  // namespace
@@ -80,9 +77,7 @@ TEST(Codabar, EveryDataCharacterHasItsPattern)
 
 TEST(Codabar, TextIsNotTrimmedOrChanged)
 {
-    TBarcode b;
-    b.Typ = bcCodeCodabar;
-    b.Text = " A12B ";
+    TBarcode b = test::Make(bcCodeCodabar, " A12B ");
     b.EncodeLines();
     EXPECT_EQ(b.Text, " A12B ");
     EXPECT_EQ(b.CaptionText(), " A12B ");
@@ -107,9 +102,7 @@ TEST(CodabarDecode, ZxingReadsDataWithTheDefaultOrTheTypedStartAndStop)
     };
     for (const Case& c : table) {
         for (const int modul : {1, 2, 3}) {
-            TBarcode b;
-            b.Typ = bcCodeCodabar;
-            b.Text = c.typed;
+            TBarcode b = test::Make(bcCodeCodabar, c.typed);
             b.SetModul(modul);
             const QImage image = test::RenderSymbol(b);
             const auto framed = test::Decode(image, {.Formats = "Codabar", .CodabarStartEnd = true});

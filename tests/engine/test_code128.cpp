@@ -2,34 +2,18 @@
 // real decoding.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "Barcode.h"
 #include "Code128.h"
 #include "Decoding.h"
+#include "EngineFixtures.h"
 #include "RecordingCanvas.h"
 #include "Rendering.h"
 
 using namespace qelvo;
+using test::Encode;
+using test::Make;
 
 namespace {
-
-TBarcode Make(TBarcodeType typ, const std::string& text, bool checksum = false,
-              TCheckSumMethod method = csmModulo10)
-{
-    TBarcode b;
-    b.Typ = typ;
-    b.Text = text;
-    b.Checksum = checksum;
-    b.CheckSumMethod = method;
-    return b;
-}
-
-std::string Encode(TBarcodeType typ, const std::string& text, bool checksum = false)
-{
-    TBarcode b = Make(typ, text, checksum);
-    return b.EncodeLines();
-}
 
 constexpr TBarcodeType AllTypes[] = {bcCode128A,    bcCode128B,    bcCode128C,
                                      bcCodeEAN128A, bcCodeEAN128B, bcCodeEAN128C};
@@ -116,13 +100,8 @@ TEST(Code128, EanCheckDigitRejectsNonDigitsAndDrawsNothing)
 {
     for (const TBarcodeType typ : {bcCodeEAN128A, bcCodeEAN128B}) {
         TBarcode b = Make(typ, "12A4", true);
-        std::string lines = "stale";
-        try {
-            b.EncodeLines(lines);
-            FAIL() << "no error";
-        } catch (const EConvertError& e) {
-            EXPECT_STREQ(e.what(), "'A' is not a valid integer value");
-        }
+        std::string lines;
+        EXPECT_EQ(test::ErrorOf<EConvertError>(b, &lines), "'A' is not a valid integer value");
         EXPECT_EQ(lines, "");
         EXPECT_EQ(b.CaptionText(), "12A4");
     }
@@ -137,12 +116,7 @@ TEST(Code128, NumericSubsetIsTrimmedAndValidatedFirst)
     EXPECT_EQ(b.EncodeLines(), "6051718050706061615061715062526350516270506");
     EXPECT_EQ(b.Text, "0123");
     b.Text = "12a";
-    try {
-        b.EncodeLines();
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Barcode must be numeric");
-    }
+    EXPECT_EQ(test::ErrorOf(b), "Barcode must be numeric");
 }
 
 TEST(Code128, RepeatedEncodingsDrawTheSameSymbol)
@@ -198,23 +172,10 @@ TEST(Code128, PairLookup)
 
 TEST(Code128, AnyBytesEncodeOrRaiseCleanly)
 {
-    std::mt19937 random(128);
-    for (int round = 0; round < 2000; ++round) {
-        std::string text(random() % 40, '\0');
-        for (char& c : text)
-            c = static_cast<char>(random());
-        for (const TBarcodeType typ : AllTypes) {
-            TBarcode b;
-            b.Typ = typ;
-            b.Text = text;
-            b.Checksum = round % 2 == 0;
-            try {
-                EXPECT_GT(b.Width(), 0);
-            } catch (const Exception&) {
-                EXPECT_TRUE(typ == bcCode128C || typ == bcCodeEAN128C || (typ >= bcCodeEAN128A && b.Checksum)) << b.TypeCaption();
-            }
-        }
-    }
+    // Subset C refuses non-digits, and so does the EAN check digit.
+    test::ExpectAnyBytesEncodeOrRaiseCleanly(128, AllTypes, [](const TBarcode& b) {
+        return b.Typ == bcCode128C || b.Typ == bcCodeEAN128C || (b.Typ >= bcCodeEAN128A && b.Checksum);
+    });
 }
 
 TEST(Code128Decode, ZxingReadsTheDataAsEncoded)

@@ -2,31 +2,17 @@
 // real decoding.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "Barcode.h"
 #include "Code39.h"
 #include "Decoding.h"
+#include "EngineFixtures.h"
 #include "Rendering.h"
 
 using namespace qelvo;
+using test::Encode;
+using test::Make;
 
 namespace {
-
-TBarcode Make(TBarcodeType typ, const std::string& text, bool checksum = false)
-{
-    TBarcode b;
-    b.Typ = typ;
-    b.Text = text;
-    b.Checksum = checksum;
-    return b;
-}
-
-std::string Encode(TBarcodeType typ, const std::string& text, bool checksum = false)
-{
-    TBarcode b = Make(typ, text, checksum);
-    return b.EncodeLines();
-}
 
 constexpr const char* Star = "515060605";
 
@@ -152,23 +138,8 @@ TEST(Code39, FindCode39TakesTheFirstEqualRecord)
 
 TEST(Code39, AnyBytesEncodeOrRaiseCleanly)
 {
-    std::mt19937 random(39);
-    for (int round = 0; round < 2000; ++round) {
-        std::string text(random() % 40, '\0');
-        for (char& c : text)
-            c = static_cast<char>(random());
-        for (const TBarcodeType typ : {bcCode39, bcCode39Extended}) {
-            TBarcode b;
-            b.Typ = typ;
-            b.Text = text;
-            b.Checksum = round % 2 == 0;
-            try {
-                EXPECT_GT(b.Width(), 0);
-            } catch (const Exception&) {
-                EXPECT_TRUE(false) << b.TypeCaption();
-            }
-        }
-    }
+    constexpr TBarcodeType types[] = {bcCode39, bcCode39Extended};
+    test::ExpectAnyBytesEncodeOrRaiseCleanly(39, types, [](const TBarcode&) { return false; });
 }
 
 TEST(Code39Decode, ZxingReadsTheText)

@@ -2,45 +2,18 @@
 // refusal of characters outside the set, and real decoding.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "Barcode.h"
 #include "Code128.h"
 #include "Code93.h"
 #include "Decoding.h"
+#include "EngineFixtures.h"
 #include "Rendering.h"
 
 using namespace qelvo;
+using test::Encode;
+using test::Make;
 
 namespace {
-
-TBarcode Make(TBarcodeType typ, const std::string& text)
-{
-    TBarcode b;
-    b.Typ = typ;
-    b.Text = text;
-    return b;
-}
-
-std::string Encode(TBarcodeType typ, const std::string& text)
-{
-    TBarcode b = Make(typ, text);
-    return b.EncodeLines();
-}
-
-std::string ErrorOf(TBarcodeType typ, const std::string& text, std::string* lines = nullptr)
-{
-    TBarcode b = Make(typ, text);
-    std::string buffer = "stale";
-    try {
-        b.EncodeLines(buffer);
-    } catch (const Exception& e) {
-        if (lines)
-            *lines = buffer;
-        return e.what();
-    }
-    return "no error";
-}
 
 constexpr const char* Stop = "5050805";
 
@@ -119,8 +92,9 @@ TEST(Code93, CharactersOutsideTheSetRaiseWithTheWholeText)
         {"A\xC3\xA9", "TBarcode:Code93 bad Data <A\xC3\xA9>"},
     };
     for (const auto& [text, message] : table) {
+        TBarcode b = Make(bcCode93, text);
         std::string lines;
-        EXPECT_EQ(ErrorOf(bcCode93, text, &lines), message);
+        EXPECT_EQ(test::ErrorOf(b, &lines), message);
         EXPECT_EQ(lines, "") << "no line codes for " << text;
     }
 }
@@ -166,23 +140,9 @@ TEST(Code93, RepeatedEncodingsAreIdentical)
 
 TEST(Code93, AnyBytesEncodeOrRaiseCleanly)
 {
-    std::mt19937 random(93);
-    for (int round = 0; round < 2000; ++round) {
-        std::string text(random() % 40, '\0');
-        for (char& c : text)
-            c = static_cast<char>(random());
-        for (const TBarcodeType typ : {bcCode93, bcCode93Extended}) {
-            TBarcode b;
-            b.Typ = typ;
-            b.Text = text;
-            b.Checksum = round % 2 == 0;
-            try {
-                EXPECT_GT(b.Width(), 0);
-            } catch (const Exception&) {
-                EXPECT_TRUE(typ == bcCode93) << b.TypeCaption();
-            }
-        }
-    }
+    // Only plain Code 93 refuses characters outside its set.
+    constexpr TBarcodeType types[] = {bcCode93, bcCode93Extended};
+    test::ExpectAnyBytesEncodeOrRaiseCleanly(93, types, [](const TBarcode& b) { return b.Typ == bcCode93; });
 }
 
 TEST(Code93Decode, ZxingReadsTheTextAsTyped)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Barcode.h"
+#include "EngineFixtures.h"
 #include "bcchksum.h"
 
 using namespace qelvo;
@@ -191,12 +192,7 @@ TEST(Core, NonDigitRaisesAndKeepsTheTrimmedText)
     b.Typ = bcCodeEAN13;
     for (const char* text : {"12 34", " 12a ", "\x7f", "\xff" "1"}) {
         b.Text = text;
-        try {
-            b.EncodeLines();
-            ADD_FAILURE() << text;
-        } catch (const Exception& e) {
-            EXPECT_STREQ(e.what(), "Barcode must be numeric");
-        }
+        EXPECT_EQ(test::ErrorOf(b), "Barcode must be numeric") << text;
     }
     b.Text = " 12 34 ";
     EXPECT_THROW(b.EncodeLines(), Exception);
@@ -217,12 +213,7 @@ TEST(Core, WrongBarcodeTypeRaises)
         b.Typ = static_cast<TBarcodeType>(t);
         b.Ratio = 0.1;  // no clamp and no width check outside the enumeration
         b.Text = "12";
-        try {
-            b.EncodeLines();
-            ADD_FAILURE() << t;
-        } catch (const Exception& e) {
-            EXPECT_STREQ(e.what(), "TBarcode: wrong BarcodeType") << t;
-        }
+        EXPECT_EQ(test::ErrorOf(b), "TBarcode: wrong BarcodeType") << t;
         EXPECT_EQ(b.Ratio, 0.1);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "Barcode.h"
 #include "Decoding.h"
+#include "EngineFixtures.h"
 #include "Rendering.h"
 
 using namespace qelvo;
@@ -16,26 +17,13 @@ struct EanCase {
     const char* lines;
 };
 
-std::string Encode(TBarcodeType typ, const std::string& text, bool checksum,
-                   TCheckSumMethod method = csmModulo10)
-{
-    TBarcode b;
-    b.Typ = typ;
-    b.Text = text;
-    b.Checksum = checksum;
-    b.CheckSumMethod = method;
-    return b.EncodeLines();
-}
+using test::Encode;
 
 std::string AssertionMessage(TBarcodeType typ, const std::string& text, bool checksum,
                              TCheckSumMethod method = csmModulo10)
 {
-    try {
-        Encode(typ, text, checksum, method);
-    } catch (const EAssertionFailed& e) {
-        return e.what();
-    }
-    return "no assertion";
+    TBarcode b = test::Make(typ, text, checksum, method);
+    return test::ErrorOf<EAssertionFailed>(b);
 }
 
 }  // namespace
@@ -97,10 +85,7 @@ TEST(EAN, FitDigitsPadsAndNeverShortens)
 
 TEST(EAN, TextIsLeftUnchangedAndTheCaptionShowsIt)
 {
-    TBarcode b;
-    b.Typ = bcCodeEAN8;
-    b.Checksum = true;
-    b.Text = "123";
+    TBarcode b = test::Make(bcCodeEAN8, "123", true);
     b.EncodeLines();
     EXPECT_EQ(b.Text, "123");
     EXPECT_EQ(b.CaptionText(), "123");
@@ -131,10 +116,7 @@ TEST(EANDecode, ZxingReadsTheDigitsWithTheirCheckDigit)
     };
     for (const Case& c : table) {
         for (const int modul : {1, 2, 3}) {
-            TBarcode b;
-            b.Typ = c.typ;
-            b.Text = c.typed;
-            b.Checksum = c.checksum;
+            TBarcode b = test::Make(c.typ, c.typed, c.checksum);
             b.SetModul(modul);
             const auto decoded = qelvo::test::Decode(qelvo::test::RenderSymbol(b), {.Formats = "EAN-13|EAN-8"});
             ASSERT_TRUE(decoded.Found) << c.typed << " modul " << modul;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Barcode.h"
+#include "EngineFixtures.h"
 #include "Zint.h"
 
 using namespace qelvo;
@@ -11,12 +12,7 @@ namespace {
 
 std::string Encode(const std::string& text, bool checksum = false, TCheckSumMethod method = csmModulo10)
 {
-    TBarcode b;
-    b.Typ = bcCodeMSI;
-    b.Text = text;
-    b.Checksum = checksum;
-    b.CheckSumMethod = method;
-    return b.EncodeLines();
+    return test::Encode(bcCodeMSI, text, checksum, method);
 }
 
 // The digit whose four bits come just before the stop.
@@ -78,9 +74,7 @@ TEST(MSI, AlwaysCarriesItsCheckDigitAndLeavesTextAlone)
         EXPECT_EQ(Encode(text, true, csmNone), plain) << text;
         EXPECT_EQ(Encode(text, false, csmNone), plain) << text;
     }
-    TBarcode b;
-    b.Typ = bcCodeMSI;
-    b.Text = " 12345 ";
+    TBarcode b = test::Make(bcCodeMSI, " 12345 ");
     b.EncodeLines();
     EXPECT_EQ(b.Text, "12345");
     EXPECT_EQ(b.CaptionText(), "12345");
@@ -91,9 +85,7 @@ TEST(MSIZint, ModulePatternsMatchZintWithOneModulo10Digit)
     const char* inputs[] = {"0", "1", "12", "123", "1234", "12345", "80523", "9", "99999",
                             "1234567890", "2718281828459", "0000000", "5050505050505050"};
     for (const char* text : inputs) {
-        TBarcode b;
-        b.Typ = bcCodeMSI;
-        b.Text = text;
+        TBarcode b = test::Make(bcCodeMSI, text);
         b.Ratio = 2.0;
         EXPECT_EQ(test::ModuleRows(b), test::ZintDump("MSI_PLESSEY", text, {"--vers=1"})) << text;
     }

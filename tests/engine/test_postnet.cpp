@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Barcode.h"
+#include "EngineFixtures.h"
 #include "Rendering.h"
 #include "Zint.h"
 
@@ -12,12 +13,7 @@ namespace {
 
 std::string Encode(const std::string& text, bool checksum = false, TCheckSumMethod method = csmModulo10)
 {
-    TBarcode b;
-    b.Typ = bcCodePostNet;
-    b.Text = text;
-    b.Checksum = checksum;
-    b.CheckSumMethod = method;
-    return b.EncodeLines();
+    return test::Encode(bcCodePostNet, text, checksum, method);
 }
 
 }  // namespace
@@ -52,9 +48,7 @@ TEST(PostNet, ChecksumSettingsChangeNothing)
 
 TEST(PostNet, ShortBarsStandOnTheBottomLine)
 {
-    TBarcode b;
-    b.Typ = bcCodePostNet;
-    b.Text = "1";  // bars: frame, 1 = short short short full full, 9 = full short full short short, frame
+    TBarcode b = test::Make(bcCodePostNet, "1");  // bars: frame, 1 = short short short full full, 9 = full short full short short, frame
     b.SetModul(2);
     b.Ratio = 2.0;
     const int height = 50;
@@ -79,9 +73,7 @@ TEST(PostNetZint, ModulePatternsMatchZint)
     const char* inputs[] = {"1", "90210", "12345", "123456789", "12345678901", "00000", "55555",
                             "987654321", "2468"};
     for (const char* text : inputs) {
-        TBarcode b;
-        b.Typ = bcCodePostNet;
-        b.Text = text;
+        TBarcode b = test::Make(bcCodePostNet, text);
         b.Ratio = 1.0;
         EXPECT_EQ(test::ModuleRows(b), test::ZintDump("POSTNET", text)) << text;
     }

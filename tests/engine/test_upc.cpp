@@ -4,31 +4,14 @@
 
 #include "Barcode.h"
 #include "Decoding.h"
+#include "EngineFixtures.h"
 #include "Rendering.h"
 #include "Zbar.h"
 
 using namespace qelvo;
+using test::Make;
 
 namespace {
-
-TBarcode Upc(TBarcodeType typ, const std::string& text, bool checksum,
-             TCheckSumMethod method = csmModulo10)
-{
-    TBarcode b;
-    b.Typ = typ;
-    b.Text = text;
-    b.Checksum = checksum;
-    b.CheckSumMethod = method;
-    return b;
-}
-
-struct UpcCase {
-    TBarcodeType typ;
-    const char* text;
-    bool checksum;
-    const char* textAfter;
-    const char* lines;
-};
 
 // Symbols that several cases share, named by the code they carry.
 constexpr const char* UpcA123456789012 = "50516151516080505260625050805050525151527051715061606061505";
@@ -41,7 +24,7 @@ constexpr const char* UpcE1123456 = "505161515160535170506253505050505";  // che
 
 TEST(UPC, WorkedExamplesAndEdgeCases)
 {
-    const UpcCase table[] = {
+    const test::TextAfterCase table[] = {
         // Checksum on with the 11 data digits: the check digit is appended.
         {bcCodeUPC_A, "12345678901", true, "123456789012", UpcA123456789012},
         {bcCodeUPC_A, "012345678905", false, "012345678905", UpcA012345678905},
@@ -66,14 +49,8 @@ TEST(UPC, WorkedExamplesAndEdgeCases)
         // Checksum off fits to seven digits: the data are 012345, check digit 7.
         {bcCodeUPC_E0, "123456", false, "0123456", "505051716151606080517050625050505"},
     };
-    for (const UpcCase& c : table) {
-        TBarcode b = Upc(c.typ, c.text, c.checksum);
-        EXPECT_EQ(b.EncodeLines(), c.lines) << c.text;
-        EXPECT_EQ(b.Text, c.textAfter) << c.text;
-        EXPECT_EQ(b.CaptionText(), c.textAfter) << c.text;
-        // Encoding again finds Text as it was left and changes nothing.
-        EXPECT_EQ(b.EncodeLines(), c.lines) << c.text;
-        EXPECT_EQ(b.Text, c.textAfter) << c.text;
+    for (const test::TextAfterCase& c : table) {
+        TBarcode b = test::ExpectStableEncoding(c);
         EXPECT_EQ(b.Width(), c.typ == bcCodeUPC_A ? 95 : 51) << c.text;
     }
 }
@@ -88,8 +65,8 @@ TEST(UPC, CheckDigitIsComputedEvenWithCsmNone)
     };
     for (const auto& [typ, text] : table) {
         for (const bool checksum : {true, false}) {
-            TBarcode mod10 = Upc(typ, text, checksum);
-            TBarcode none = Upc(typ, text, checksum, csmNone);
+            TBarcode mod10 = Make(typ, text, checksum);
+            TBarcode none = Make(typ, text, checksum, csmNone);
             EXPECT_EQ(none.EncodeLines(), mod10.EncodeLines()) << text << " " << checksum;
             EXPECT_EQ(none.Text, mod10.Text) << text << " " << checksum;
         }
@@ -100,9 +77,9 @@ TEST(UPC, TypedCheckDigitOfUPCEIsNeitherDrawnNorRead)
 {
     // The parities always come from the computed check digit.
     for (const TBarcodeType typ : {bcCodeUPC_E0, bcCodeUPC_E1}) {
-        const std::string reference = Upc(typ, "6543210", false).EncodeLines();
+        const std::string reference = Make(typ, "6543210", false).EncodeLines();
         for (const char* text : {"6543211", "6543219", "654321"})
-            EXPECT_EQ(Upc(typ, text, true).EncodeLines(), reference) << text;
+            EXPECT_EQ(Make(typ, text, true).EncodeLines(), reference) << text;
     }
 }
 
@@ -121,7 +98,7 @@ TEST(UPCDecode, ZxingReadsUPCA)
     };
     for (const Case& c : table) {
         for (const int modul : {1, 2, 3}) {
-            TBarcode b = Upc(bcCodeUPC_A, c.typed, c.checksum);
+            TBarcode b = Make(bcCodeUPC_A, c.typed, c.checksum);
             b.SetModul(modul);
             const auto decoded = qelvo::test::Decode(qelvo::test::RenderSymbol(b), {.Formats = "UPC-A"});
             ASSERT_TRUE(decoded.Found) << c.typed << " modul " << modul;
@@ -159,7 +136,7 @@ TEST(UPCDecode, ZxingReadsUPCEWithTheCheckDigitOfTheExpansion)
         for (const TBarcodeType typ : {bcCodeUPC_E0, bcCodeUPC_E1}) {
             const std::string reads = typ == bcCodeUPC_E0 ? c.readsE0 : c.readsE1;
             for (const int modul : {1, 2, 3}) {
-                TBarcode b = Upc(typ, c.digits, true);
+                TBarcode b = Make(typ, c.digits, true);
                 b.SetModul(modul);
                 const auto decoded = qelvo::test::Decode(qelvo::test::RenderSymbol(b), {.Formats = "UPC-E"});
                 ASSERT_TRUE(decoded.Found) << c.digits << " " << typ << " modul " << modul;
@@ -169,7 +146,7 @@ TEST(UPCDecode, ZxingReadsUPCEWithTheCheckDigitOfTheExpansion)
                 EXPECT_EQ(b.Text, reads.substr(1)) << c.digits;
             }
             // Checksum off draws the same symbol for the six digits.
-            TBarcode off = Upc(typ, std::string(c.digits) + "0", false);
+            TBarcode off = Make(typ, std::string(c.digits) + "0", false);
             off.SetModul(2);
             EXPECT_EQ(qelvo::test::Decode(qelvo::test::RenderSymbol(off), {.Formats = "UPC-E"}).Text, reads);
         }
@@ -181,14 +158,14 @@ TEST(UPCDecode, ZbarReadsUPCAAndUPCE0)
     // zbar does not read UPC-E with number system 1.
     const QStringList upc{"-Supca.enable", "-Supce.enable"};
     for (const UpcECase& c : UpcECodes) {
-        TBarcode b = Upc(bcCodeUPC_E0, c.digits, true);
+        TBarcode b = Make(bcCodeUPC_E0, c.digits, true);
         b.SetModul(2);
         const auto read = qelvo::test::ZbarRead(qelvo::test::RenderSymbol(b), upc);
         ASSERT_EQ(read.Error, "");
         EXPECT_EQ(read.Symbols, std::vector<std::string>{c.readsE0}) << c.digits;
     }
     for (const char* typed : {"12345678901", "03600029145", "42"}) {
-        TBarcode b = Upc(bcCodeUPC_A, typed, true);
+        TBarcode b = Make(bcCodeUPC_A, typed, true);
         b.SetModul(2);
         const auto read = qelvo::test::ZbarRead(qelvo::test::RenderSymbol(b), upc);
         ASSERT_EQ(read.Error, "");

@@ -4,11 +4,10 @@
 
 #include <algorithm>
 
-#include <QPainter>
 
 #include "Barcode.h"
 #include "Decoding.h"
-#include "QtCanvas.h"
+#include "EngineFixtures.h"
 #include "Rendering.h"
 #include "UPC.h"
 #include "Zbar.h"
@@ -17,21 +16,9 @@ using namespace qelvo;
 
 namespace {
 
-struct AddOnCase {
-    TBarcodeType typ;
-    const char* text;
-    bool checksum;
-    const char* textAfter;
-    const char* lines;
-};
-
 TBarcode AddOn(TBarcodeType typ, const std::string& text, bool checksum = true)
 {
-    TBarcode b;
-    b.Typ = typ;
-    b.Text = text;
-    b.Checksum = checksum;
-    return b;
+    return test::Make(typ, text, checksum);
 }
 
 // The add-on nine modules to the right of an EAN-13 symbol, as on goods,
@@ -50,20 +37,14 @@ QImage RenderBesideEAN13(const std::string& ean13, TBarcode& addOn)
     main.Left = main.Top = addOn.Top = margin;
     addOn.Left = margin + main.Width() + 9 * modul;
 
-    QImage image(addOn.Left + addOn.Width() + margin, height + 1 + 2 * margin, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    TQtCanvas canvas(painter);
-    main.PaintTo(canvas);
-    addOn.PaintTo(canvas);
-    return image;
+    return test::PaintOnImage({&main, &addOn}, addOn.Left + addOn.Width() + margin, height + 1 + 2 * margin);
 }
 
 }  // namespace
 
 TEST(UPCSupplement, WorkedExamplesAndEdgeCases)
 {
-    const AddOnCase table[] = {
+    const test::TextAfterCase table[] = {
         {bcCodeUPC_Supp5, "12345", true, "123451", "5060616051516050535050526050625"},
         {bcCodeUPC_Supp5, "54495", true, "544959", "5060625050526051705052506050715"},
         {bcCodeUPC_Supp2, "12", true, "125", "5061615051516"},
@@ -77,14 +58,8 @@ TEST(UPCSupplement, WorkedExamplesAndEdgeCases)
         {bcCodeUPC_Supp2, "99", true, "998", "5061507051507"},
         {bcCodeUPC_Supp2, "", false, "00", "5062605052605"},
     };
-    for (const AddOnCase& c : table) {
-        TBarcode b = AddOn(c.typ, c.text, c.checksum);
-        EXPECT_EQ(b.EncodeLines(), c.lines) << c.text;
-        EXPECT_EQ(b.Text, c.textAfter) << c.text;
-        EXPECT_EQ(b.CaptionText(), c.textAfter) << c.text;
-        // Encoding again finds Text as it was left and changes nothing.
-        EXPECT_EQ(b.EncodeLines(), c.lines) << c.text;
-        EXPECT_EQ(b.Text, c.textAfter) << c.text;
+    for (const test::TextAfterCase& c : table) {
+        TBarcode b = test::ExpectStableEncoding(c);
         b.Ratio = 2.0;
         EXPECT_EQ(b.Width(), c.typ == bcCodeUPC_Supp5 ? 47 : 20) << c.text;
     }

@@ -6,15 +6,21 @@
 
 namespace qelvo::test {
 
-QImage PaintOnImage(TBarcode& barcode, int width, int height, bool directFill)
+QImage PaintOnImage(std::initializer_list<TBarcode*> barcodes, int width, int height, bool directFill)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     TQtCanvas canvas(painter);
     canvas.SetDirectFill(directFill);
-    barcode.PaintTo(canvas);
+    for (TBarcode* barcode : barcodes)
+        barcode->PaintTo(canvas);
     return image;
+}
+
+QImage PaintOnImage(TBarcode& barcode, int width, int height, bool directFill)
+{
+    return PaintOnImage({&barcode}, width, height, directFill);
 }
 
 QImage RenderSymbol(TBarcode& barcode, int quietModules, int height)

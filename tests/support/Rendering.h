@@ -1,6 +1,8 @@
 // Drawing symbols into images, as the window and the exporter do.
 #pragma once
 
+#include <initializer_list>
+
 #include <QImage>
 
 #include "Barcode.h"
@@ -13,5 +15,9 @@ QImage RenderSymbol(TBarcode& barcode, int quietModules = 10, int height = 60);
 
 // A white image of the given size with the symbol painted at its settings.
 QImage PaintOnImage(TBarcode& barcode, int width, int height, bool directFill = true);
+
+// The same for several symbols on one image, painted in order.
+QImage PaintOnImage(std::initializer_list<TBarcode*> barcodes, int width, int height,
+                    bool directFill = true);
 
 }  // namespace qelvo::test

@@ -1,0 +1,76 @@
+#include "ScanPanel.h"
+
+#include <exception>
+
+namespace qelvo {
+
+namespace {
+
+// As the text field shows it, with control characters spelled out so that
+// every character a scanner sends is visible.
+QString Quoted(std::string_view text)
+{
+    const QString decoded = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QString shown;
+    for (const QChar c : decoded) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            shown += QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            shown += c;
+    }
+    return QStringLiteral("“%1”").arg(shown);
+}
+
+void Show(QLabel& panel, const QString& text, const QString& toolTip)
+{
+    panel.setText(text);
+    panel.setToolTip(toolTip);
+}
+
+}  // namespace
+
+QString ScanPanelText(TScanOutcome outcome)
+{
+    switch (outcome) {
+    case TScanOutcome::ReadsAsTyped: return QStringLiteral("可识读");
+    case TScanOutcome::ReadsAsOther: return QStringLiteral("不相符");
+    case TScanOutcome::DoesNotRead: return QStringLiteral("不可读");
+    case TScanOutcome::NoDecoder: return QStringLiteral("未验证");
+    }
+    return QStringLiteral("未验证");
+}
+
+QString ScanToolTip(const TScanResult& result)
+{
+    const QString read = QStringLiteral("扫描读出（%1）：%2")
+                             .arg(QString::fromStdString(result.Format), Quoted(result.Read));
+    switch (result.Outcome) {
+    case TScanOutcome::ReadsAsTyped:
+        return read;
+    case TScanOutcome::ReadsAsOther:
+        return read + QStringLiteral("\n与输入不符，应为：%1").arg(Quoted(result.Expected));
+    case TScanOutcome::DoesNotRead:
+        return QStringLiteral("扫描器读不出此条形码");
+    case TScanOutcome::NoDecoder:
+        return QStringLiteral("没有能读此码制的解码器，扫描结果无法验证");
+    }
+    return {};
+}
+
+void ShowScanCheck(QLabel& panel, const TBarcode& barcode, std::string_view typed)
+{
+    try {
+        const TScanResult result = CheckScan(barcode, typed);
+        Show(panel, ScanPanelText(result.Outcome), ScanToolTip(result));
+    } catch (const std::exception& e) {
+        Show(panel, ScanPanelText(TScanOutcome::DoesNotRead),
+             QStringLiteral("无法检查此条形码：%1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void ShowNothingDrawn(QLabel& panel)
+{
+    Show(panel, ScanPanelText(TScanOutcome::DoesNotRead), QStringLiteral("没有画出条形码"));
+}
+
+}  // namespace qelvo

@@ -1,0 +1,29 @@
+// The status bar's second panel: what a scanner reads from the symbol on
+// screen, in a word, with the detail in its tooltip.
+#pragma once
+
+#include <string_view>
+
+#include <QLabel>
+#include <QString>
+
+#include "Barcode.h"
+#include "ScanCheck.h"
+
+namespace qelvo {
+
+// A word for the panel, three characters so that it fits its 50 pixels.
+QString ScanPanelText(TScanOutcome outcome);
+
+// What a scanner reads, and what it should read when that differs.
+QString ScanToolTip(const TScanResult& result);
+
+// Checks the symbol of `barcode` with `typed` as its text and shows the
+// result in `panel`. Never raises: a symbol that cannot be checked shows as
+// not readable.
+void ShowScanCheck(QLabel& panel, const TBarcode& barcode, std::string_view typed);
+
+// After a failed redraw: there is no symbol to read.
+void ShowNothingDrawn(QLabel& panel);
+
+}  // namespace qelvo

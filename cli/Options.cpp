@@ -1,0 +1,329 @@
+#include "Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+
+#include "TypeNames.h"
+
+namespace qelvo::cli {
+
+namespace {
+
+constexpr const char* Program = "qelvo-barcode-cli";
+
+template <typename T>
+std::optional<T> ParseWhole(const std::string& s)
+{
+    T value{};
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> ParseReal(const std::string& s)
+{
+    double value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+int WholeInRange(const std::string& option, const std::string& value, int low, int high)
+{
+    const auto n = ParseWhole<long long>(value);
+    if (!n || *n < low || *n > high)
+        throw EUsageError(option + " must be a whole number from " + std::to_string(low) + " to " +
+                          std::to_string(high) + ", not '" + value + "'");
+    return static_cast<int>(*n);
+}
+
+double RealInRange(const std::string& option, const std::string& value, double low, double high,
+                   const char* what)
+{
+    const auto x = ParseReal(value);
+    if (!x || !(*x > low) || !(*x <= high))
+        throw EUsageError(option + " must be " + what + ", not '" + value + "'");
+    return *x;
+}
+
+template <typename T, std::size_t N>
+T Choice(const std::string& option, const std::string& value,
+         const std::pair<const char*, T> (&choices)[N])
+{
+    std::string names;
+    for (const auto& [name, v] : choices) {
+        if (value == name)
+            return v;
+        names += names.empty() ? name : std::string("|") + name;
+    }
+    throw EUsageError(option + " must be one of " + names + ", not '" + value + "'");
+}
+
+constexpr std::pair<const char*, TFormat> FormatChoices[] = {
+    {"lines", TFormat::Lines}, {"info", TFormat::Info}, {"svg", TFormat::Svg},
+    {"png", TFormat::Png},     {"pdf", TFormat::Pdf},
+};
+constexpr std::pair<const char*, TBarcodeOption> ShowChoices[] = {
+    {"none", bcoNone}, {"code", bcoCode}, {"type", bcoTyp}, {"both", bcoBoth}};
+constexpr std::pair<const char*, TCheckSumMethod> MethodChoices[] = {
+    {"none", csmNone}, {"mod10", csmModulo10}};
+
+using TSetter = std::function<void(TOptions&, const std::string& option, const std::string& value)>;
+
+struct TOptionSpec {
+    char Short;  // 0: long form only
+    const char* Long;
+    bool TakesValue;
+    TSetter Set;
+};
+
+const std::vector<TOptionSpec>& OptionTable()
+{
+    static const std::vector<TOptionSpec> table{
+        {'t', "type", true,
+         [](TOptions& o, const std::string&, const std::string& v) {
+             const auto typ = ResolveTypeName(v);
+             if (!typ)
+                 throw EUsageError("unknown type '" + v + "' (see --types)");
+             o.Typ = *typ;
+         }},
+        {0, "types", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::ListTypes; }},
+        {'c', "checksum", false, [](TOptions& o, auto&, auto&) { o.Checksum = true; }},
+        {0, "check-method", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.CheckSumMethod = Choice(n, v, MethodChoices); }},
+        {'a', "angle", true,
+         [](TOptions& o, const std::string& n, const std::string& v) {
+             const auto x = ParseReal(v);
+             if (!x)
+                 throw EUsageError(n + " must be a finite number of degrees, not '" + v + "'");
+             o.Angle = *x;
+         }},
+        {'m', "modul", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.Modul = WholeInRange(n, v, 1, 49); }},
+        {'r', "ratio", true,
+         [](TOptions& o, const std::string& n, const std::string& v) {
+             o.Ratio = RealInRange(n, v, 0, 100, "a number above 0 and at most 100");
+         }},
+        {'H', "height", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.Height = WholeInRange(n, v, 1, 100000); }},
+        {0, "show", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.ShowText = Choice(n, v, ShowChoices); }},
+        {0, "quiet-zone", true,
+         [](TOptions& o, const std::string& n, const std::string& v) {
+             o.Picture.QuietZone = WholeInRange(n, v, 0, 1000);
+         }},
+        {0, "scale", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.Picture.Scale = WholeInRange(n, v, 1, 100); }},
+        {0, "xdim", true,
+         [](TOptions& o, const std::string& n, const std::string& v) {
+             o.Picture.XDimMm = RealInRange(n, v, 0, 100, "a width in millimetres above 0 and at most 100");
+         }},
+        {0, "dpi", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.Picture.Dpi = WholeInRange(n, v, 1, 100000); }},
+        {'f', "format", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.Format = Choice(n, v, FormatChoices); }},
+        {'o', "output", true,
+         [](TOptions& o, const std::string& n, const std::string& v) {
+             if (v.empty())
+                 throw EUsageError(n + " needs a file name ('-' for standard output)");
+             o.Output = v;
+             o.OutputGiven = true;
+         }},
+        {0, "batch", true,
+         [](TOptions& o, const std::string& n, const std::string& v) {
+             if (v.empty())
+                 throw EUsageError(n + " needs a file name ('-' for standard input)");
+             o.Action = TOptions::TAction::Batch;
+             o.BatchFile = v;
+         }},
+        {'j', "jobs", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.Jobs = WholeInRange(n, v, 1, 1024); }},
+        {0, "esc", false, [](TOptions& o, auto&, auto&) { o.Escapes = true; }},
+        {0, "verify", false, [](TOptions& o, auto&, auto&) { o.Verify = true; }},
+        {0, "strict", false, [](TOptions& o, auto&, auto&) { o.Strict = true; }},
+        {'h', "help", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::Help; }},
+        {0, "version", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::Version; }},
+    };
+    return table;
+}
+
+const TOptionSpec* FindLong(std::string_view name)
+{
+    for (const auto& spec : OptionTable())
+        if (name == spec.Long)
+            return &spec;
+    return nullptr;
+}
+
+const TOptionSpec* FindShort(char c)
+{
+    for (const auto& spec : OptionTable())
+        if (spec.Short != 0 && spec.Short == c)
+            return &spec;
+    return nullptr;
+}
+
+std::string ExtensionOf(const std::string& name)
+{
+    const auto slash = name.find_last_of('/');
+    const auto dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return ext;
+}
+
+}  // namespace
+
+TOptions ParseCommandLine(const std::vector<std::string>& args)
+{
+    TOptions options;
+    std::vector<std::string> positional;
+    bool onlyPositional = false;
+    std::optional<TOptions::TAction> stop;  // --help, --version or --types win
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (onlyPositional || arg == "-" || arg.size() < 2 || arg[0] != '-') {
+            positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyPositional = true;
+            continue;
+        }
+        const TOptionSpec* spec = nullptr;
+        std::string shown;
+        std::optional<std::string> value;
+        if (arg.starts_with("--")) {
+            const auto eq = arg.find('=');
+            shown = arg.substr(0, eq);
+            spec = FindLong(std::string_view(shown).substr(2));
+            if (eq != std::string::npos)
+                value = arg.substr(eq + 1);
+        } else {
+            shown = arg.substr(0, 2);
+            spec = FindShort(arg[1]);
+            if (arg.size() > 2) {
+                if (spec && !spec->TakesValue)
+                    throw EUsageError("option '" + shown + "' takes no value");
+                value = arg.substr(2);
+            }
+        }
+        if (!spec)
+            throw EUsageError("unknown option '" + shown + "'");
+        if (!spec->TakesValue && value)
+            throw EUsageError("option '" + shown + "' takes no value");
+        if (spec->TakesValue && !value) {
+            if (i + 1 >= args.size())
+                throw EUsageError("option '" + shown + "' needs a value");
+            value = args[++i];
+        }
+        const auto before = options.Action;
+        spec->Set(options, shown, value.value_or(std::string()));
+        if (options.Action != before && options.Action != TOptions::TAction::Batch && !stop)
+            stop = options.Action;
+    }
+
+    if (stop) {
+        options.Action = *stop;
+        return options;
+    }
+    if (options.Action == TOptions::TAction::Batch) {
+        if (!positional.empty())
+            throw EUsageError("--batch takes its texts from the file, not from the command line");
+        return options;
+    }
+    if (positional.size() != 1)
+        throw EUsageError(positional.empty() ? "missing TEXT" : "expected one TEXT, got " +
+                                                                   std::to_string(positional.size()));
+    options.Text = positional.front();
+    return options;
+}
+
+TFormat ResolveFormat(const TOptions& options)
+{
+    if (options.Format)
+        return *options.Format;
+    const std::string ext = ExtensionOf(options.Output);
+    for (const auto& [name, format] : FormatChoices)
+        if (ext == name && IsDrawingFormat(format))
+            return format;
+    if (ext == "json")
+        return TFormat::Info;
+    return TFormat::Lines;
+}
+
+bool IsDrawingFormat(TFormat format)
+{
+    return format == TFormat::Svg || format == TFormat::Png || format == TFormat::Pdf;
+}
+
+const char* FormatName(TFormat format)
+{
+    for (const auto& [name, f] : FormatChoices)
+        if (f == format)
+            return name;
+    return "?";
+}
+
+std::string UsageText()
+{
+    return std::string("Usage: ") + Program + " [options] TEXT\n" +
+           "       " + Program + " [options] --batch FILE|-      one TEXT per line\n"
+           "Writes a one-dimensional barcode as its line codes, a JSON summary, SVG, PNG or PDF.\n"
+           "\n"
+           "Symbol:\n"
+           "  -t, --type NAME        symbology, by list name (CodeEAN13), display name (EAN13)\n"
+           "                         or enumeration name (bcCodeEAN13), any case; default EAN13\n"
+           "      --types            list the 23 symbologies and their names\n"
+           "  -c, --checksum         add the check character\n"
+           "      --check-method M   none|mod10 (default mod10)\n"
+           "  -a, --angle DEG        rotation in degrees (default 0)\n"
+           "  -m, --modul PX         narrow module width in pixels, 1..49 (default 2)\n"
+           "  -r, --ratio R          wide to narrow ratio (default 2.0; clamped per symbology)\n"
+           "  -H, --height PX        bar height in pixels (default 50)\n"
+           "      --show WHAT        captions: none|code|type|both (default none)\n"
+           "      --esc              backslash escapes in TEXT and batch lines:\n"
+           "                         \\\\ \\t \\n \\r \\0 \\xNN\n"
+           "\n"
+           "Output:\n"
+           "  -f, --format F         lines|info|svg|png|pdf (default from the output name's\n"
+           "                         extension: .svg .png .pdf, .json for info; else lines)\n"
+           "  -o, --output FILE      output file, '-' for standard output (default -)\n"
+           "      --quiet-zone N     white margin of N narrow modules on every side (default 10)\n"
+           "      --scale N          PNG: device pixels per canvas pixel (default 1)\n"
+           "      --xdim MM          SVG and PDF: physical narrow module width (default 0.33)\n"
+           "      --dpi N            PNG: resolution stored in the file (default 96)\n"
+           "\n"
+           "Batch:\n"
+           "      --batch FILE|-     encode every line of FILE (or standard input)\n"
+           "  -o, --output PATTERN   %n line number, %05n zero-padded, %s the text made safe\n"
+           "                         for a file name, %% a percent sign; a name without %\n"
+           "                         gathers the batch in one file (PDF: one page per symbol)\n"
+           "  -j, --jobs N           worker threads (default: all cores)\n"
+           "\n"
+           "Scan check (each symbol drawn upright and read back by a decoder):\n"
+           "      --verify           tell on standard error what a scanner reads of each symbol\n"
+           "      --strict           a symbol that does not read as typed is an error: its\n"
+           "                         output is not written\n"
+           "\n"
+           "  -h, --help             show this help\n"
+           "      --version          show the version\n"
+           "\n"
+           "Exit status: 0 success, 1 a text could not be encoded (or, with --strict, does\n"
+           "not read as typed), 2 usage error, 3 an output could not be written.\n";
+}
+
+std::string VersionText()
+{
+    return std::string(Program) + " " + QELVO_CLI_VERSION + "\n";
+}
+
+}  // namespace qelvo::cli

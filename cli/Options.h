@@ -1,0 +1,77 @@
+// The exporter's command line.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Barcode.h"
+
+namespace qelvo::cli {
+
+// Exit statuses people can rely on.
+enum TExitStatus : int {
+    esOk = 0,
+    esEncodeFailed = 1,
+    esUsage = 2,
+    esWriteFailed = 3,
+};
+
+enum class TFormat { Lines, Info, Svg, Png, Pdf };
+
+// A mistake on the command line; main reports it with status 2.
+class EUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How a symbol becomes a picture in a file.
+struct TPictureSettings {
+    int QuietZone = 10;    // narrow modules of white on every side
+    int Scale = 1;         // PNG: device pixels per canvas pixel
+    double XDimMm = 0.33;  // SVG and PDF: physical width of the narrow module
+    int Dpi = 96;          // PNG metadata
+};
+
+struct TOptions {
+    enum class TAction { Encode, Batch, ListTypes, Help, Version };
+    TAction Action = TAction::Encode;
+
+    // The component's settings.
+    TBarcodeType Typ = bcCodeEAN13;
+    bool Checksum = false;
+    TCheckSumMethod CheckSumMethod = csmModulo10;
+    double Angle = 0.0;
+    int Modul = 2;
+    double Ratio = 2.0;
+    int Height = 50;
+    TBarcodeOption ShowText = bcoNone;
+
+    TPictureSettings Picture;
+    std::optional<TFormat> Format;  // unset: from the output name
+    std::string Output = "-";      // "-" is standard output
+    bool OutputGiven = false;
+    bool Escapes = false;
+    bool Verify = false;  // report what a scanner reads of each symbol
+    bool Strict = false;  // refuse every symbol that does not read as typed
+
+    std::string Text;       // Encode
+    std::string BatchFile;  // Batch; "-" is standard input
+    int Jobs = 0;           // Batch; 0: all cores
+};
+
+// Throws EUsageError.
+TOptions ParseCommandLine(const std::vector<std::string>& args);
+
+// The format the options ask for: --format, else the output name's
+// extension, else lines.
+TFormat ResolveFormat(const TOptions& options);
+
+bool IsDrawingFormat(TFormat format);
+const char* FormatName(TFormat format);
+
+std::string UsageText();
+std::string VersionText();
+
+}  // namespace qelvo::cli

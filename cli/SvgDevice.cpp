@@ -1,0 +1,258 @@
+#include "SvgDevice.h"
+
+#include <charconv>
+#include <cmath>
+
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QTextItem>
+
+namespace qelvo::cli {
+
+namespace {
+
+void AppendNumber(std::string& out, double v)
+{
+    if (std::abs(v) < 1e-9)
+        v = 0;
+    char buf[32];
+    const double rounded = std::round(v);
+    const auto [end, ec] = std::abs(v - rounded) < 1e-9 && std::abs(v) < 1e15
+                               ? std::to_chars(buf, buf + sizeof buf, static_cast<long long>(rounded))
+                               : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+    if (ec != std::errc())
+        return;
+    std::string_view digits(buf, std::size_t(end - buf));
+    if (digits.find('.') != std::string_view::npos) {
+        while (digits.back() == '0')
+            digits.remove_suffix(1);
+        if (digits.back() == '.')
+            digits.remove_suffix(1);
+    }
+    out += digits;
+}
+
+std::string Colour(const QColor& c)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.red() & 0xFF, c.green() & 0xFF, c.blue() & 0xFF);
+    return buf;
+}
+
+// Text content for XML: the five specials escaped; characters XML cannot
+// hold (controls other than tab and newline) shown as U+FFFD.
+std::string XmlText(const QString& text)
+{
+    std::string out;
+    for (const char32_t c : text.toUcs4()) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default: {
+            const bool allowed = c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c < 0xD800) ||
+                                 (c >= 0xE000 && c < 0xFFFE) || (c >= 0x10000 && c <= 0x10FFFF);
+            out += QString::fromUcs4(allowed ? &c : U"\uFFFD", 1).toUtf8().toStdString();
+        }
+        }
+    }
+    return out;
+}
+
+std::string XmlText(std::string_view utf8) { return XmlText(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))); }
+
+}  // namespace
+
+class TSvgEngine final : public QPaintEngine {
+public:
+    TSvgEngine() : QPaintEngine(AllFeatures) {}
+
+    std::string Body;
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override
+    {
+        FlushFill();
+        return true;
+    }
+    Type type() const override { return User; }
+
+    void updateState(const QPaintEngineState& state) override
+    {
+        const auto flags = state.state();
+        if (flags & DirtyPen)
+            FPen = state.pen();
+        if (flags & DirtyBrush)
+            FBrush = state.brush();
+        if (flags & DirtyFont)
+            FFont = state.font();
+        if (flags & DirtyTransform)
+            FTransform = state.transform();
+    }
+
+    void drawRects(const QRect* rects, int count) override
+    {
+        for (int i = 0; i < count; ++i) {
+            const QRectF r(rects[i]);
+            drawRects(&r, 1);
+        }
+    }
+
+    void drawRects(const QRectF* rects, int count) override
+    {
+        for (int i = 0; i < count; ++i) {
+            const QRectF& r = rects[i];
+            if (FTransform.isIdentity() && !Stroked() && Filled()) {
+                // The common case: a bar, merged with its neighbours.
+                Fill(Colour(FBrush.color()));
+                FFill += 'M';
+                AppendNumber(FFill, r.x());
+                FFill += ',';
+                AppendNumber(FFill, r.y());
+                FFill += 'h';
+                AppendNumber(FFill, r.width());
+                FFill += 'v';
+                AppendNumber(FFill, r.height());
+                FFill += 'h';
+                AppendNumber(FFill, -r.width());
+                FFill += 'z';
+                continue;
+            }
+            const QPointF corners[4] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+            drawPolygon(corners, 4, OddEvenMode);
+        }
+    }
+
+    void drawPolygon(const QPoint* points, int count, PolygonDrawMode mode) override
+    {
+        QPolygonF polygon;
+        for (int i = 0; i < count; ++i)
+            polygon << QPointF(points[i]);
+        drawPolygon(polygon.constData(), count, mode);
+    }
+
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
+    {
+        if (count < 2)
+            return;
+        const bool filled = Filled() && mode != PolylineMode;
+        if (!filled && !Stroked())
+            return;
+        FlushFill();
+        Body += "<path d=\"";
+        for (int i = 0; i < count; ++i) {
+            const QPointF p = FTransform.map(points[i]);
+            Body += i == 0 ? 'M' : 'L';
+            AppendNumber(Body, p.x());
+            Body += ',';
+            AppendNumber(Body, p.y());
+        }
+        if (mode != PolylineMode)
+            Body += 'z';
+        Body += "\" fill=\"" + (filled ? Colour(FBrush.color()) : std::string("none")) + '"';
+        if (mode == WindingMode)
+            Body += " fill-rule=\"nonzero\"";
+        if (Stroked()) {
+            // Cosmetic pens are device pixels wide, as on the raster canvas.
+            const double width = FPen.isCosmetic() ? std::max(1.0, FPen.widthF())
+                                                    : std::max(1e-3, FPen.widthF() * std::sqrt(std::abs(FTransform.determinant())));
+            Body += " stroke=\"" + Colour(FPen.color()) + "\" stroke-width=\"";
+            AppendNumber(Body, width);
+            Body += FPen.joinStyle() == Qt::MiterJoin ? "\" stroke-linejoin=\"miter\"" : "\" stroke-linejoin=\"bevel\"";
+        }
+        Body += "/>\n";
+    }
+
+    void drawPath(const QPainterPath& path) override
+    {
+        for (const QPolygonF& polygon : path.toFillPolygons())
+            drawPolygon(polygon.constData(), int(polygon.size()), OddEvenMode);
+    }
+
+    void drawTextItem(const QPointF& at, const QTextItem& item) override
+    {
+        FlushFill();
+        const QPointF p = FTransform.map(at);
+        const QFont font = item.font();
+        const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * FDpi / 72.0;
+        Body += "<text x=\"";
+        AppendNumber(Body, p.x());
+        Body += "\" y=\"";
+        AppendNumber(Body, p.y());
+        Body += "\" font-family=\"" + XmlText(font.family()) + ", sans-serif\" font-size=\"";
+        AppendNumber(Body, size * std::sqrt(std::abs(FTransform.determinant())));
+        Body += "\" fill=\"" + Colour(FPen.color()) + "\" xml:space=\"preserve\">" + XmlText(item.text()) +
+                "</text>\n";
+    }
+
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+
+    void SetDpi(int dpi) { FDpi = dpi; }
+
+private:
+    QPen FPen;
+    QBrush FBrush;
+    QFont FFont;
+    QTransform FTransform;
+    int FDpi = 96;
+    std::string FFillColour;
+    std::string FFill;
+
+    bool Filled() const { return FBrush.style() != Qt::NoBrush; }
+    bool Stroked() const { return FPen.style() != Qt::NoPen; }
+
+    void Fill(const std::string& colour)
+    {
+        if (colour != FFillColour)
+            FlushFill();
+        FFillColour = colour;
+    }
+
+    void FlushFill()
+    {
+        if (FFill.empty())
+            return;
+        Body += "<path fill=\"" + FFillColour + "\" d=\"" + FFill + "\"/>\n";
+        FFill.clear();
+    }
+};
+
+TSvgDevice::TSvgDevice(int width, int height, double widthMm, double heightMm, int dpi, std::string title)
+    : FWidth(width), FHeight(height), FDpi(dpi), FEngine(std::make_unique<TSvgEngine>())
+{
+    FEngine->SetDpi(dpi);
+    std::string& b = FEngine->Body;
+    b = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
+    AppendNumber(b, widthMm);
+    b += "mm\" height=\"";
+    AppendNumber(b, heightMm);
+    b += "mm\" viewBox=\"0 0 " + std::to_string(width) + ' ' + std::to_string(height) +
+         "\" shape-rendering=\"crispEdges\">\n<title>" + XmlText(title) + "</title>\n";
+}
+
+TSvgDevice::~TSvgDevice() = default;
+
+QPaintEngine* TSvgDevice::paintEngine() const { return FEngine.get(); }
+
+std::string TSvgDevice::Document() const { return FEngine->Body + "</svg>\n"; }
+
+int TSvgDevice::metric(PaintDeviceMetric metric) const
+{
+    switch (metric) {
+    case PdmWidth: return FWidth;
+    case PdmHeight: return FHeight;
+    case PdmWidthMM: return qRound(FWidth * 25.4 / FDpi);
+    case PdmHeightMM: return qRound(FHeight * 25.4 / FDpi);
+    case PdmNumColors: return 0x7FFFFFFF;
+    case PdmDepth: return 32;
+    case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return FDpi;
+    case PdmDevicePixelRatio: return 1;
+    case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+    }
+    return 0;
+}
+
+}  // namespace qelvo::cli

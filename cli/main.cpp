@@ -1,0 +1,107 @@
+// qelvo-barcode-cli: barcodes as files, for scripts and label runs.
+#include <csignal>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Batch.h"
+#include "Escapes.h"
+#include "Options.h"
+#include "OutputFile.h"
+#include "Symbol.h"
+#include "TypeNames.h"
+#include "WriterModule.h"
+
+namespace qelvo::cli {
+
+namespace {
+
+void PrintError(const std::string& message)
+{
+    std::fprintf(stderr, "qelvo-barcode-cli: %s\n", message.c_str());
+}
+
+std::string OutputName(const std::string& output) { return output == "-" ? "standard output" : output; }
+
+TExitStatus EncodeOne(const TOptions& options)
+{
+    std::string text = options.Text;
+    if (options.Escapes) {
+        try {
+            text = Unescape(text);
+        } catch (const EEscapeError& e) {
+            throw EUsageError(std::string("TEXT: ") + e.what());
+        }
+    }
+    const TFormat format = ResolveFormat(options);
+    const TWriterApi* writers = IsDrawingFormat(format) || WantsScanCheck(options) ? &Writers() : nullptr;
+    std::string bytes, error, verdict;
+    const TExitStatus status = Produce(options, format, writers, std::move(text), bytes, error, verdict);
+    if (options.Verify && !verdict.empty())
+        PrintError("verify: " + OutputName(options.Output) + ": " + verdict);
+    if (status != esOk) {
+        PrintError(error);
+        return status;
+    }
+    WriteWhole(options.Output, bytes);
+    return esOk;
+}
+
+TExitStatus Run(const std::vector<std::string>& args)
+{
+    const TOptions options = ParseCommandLine(args);
+    switch (options.Action) {
+    case TOptions::TAction::Help:
+        WriteWhole("-", UsageText());
+        return esOk;
+    case TOptions::TAction::Version:
+        WriteWhole("-", VersionText());
+        return esOk;
+    case TOptions::TAction::ListTypes:
+        WriteWhole("-", TypeListText());
+        return esOk;
+    case TOptions::TAction::Batch:
+        return RunBatch(options);
+    case TOptions::TAction::Encode:
+        break;
+    }
+    return EncodeOne(options);
+}
+
+}  // namespace
+
+}  // namespace qelvo::cli
+
+int main(int argc, char** argv)
+{
+    using namespace qelvo::cli;
+    // A closed pipe is a write failure to report, not a reason to die.
+    std::signal(SIGPIPE, SIG_IGN);
+    InitOutputFiles();
+    TExitStatus status = esOk;
+    try {
+        status = Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const EUsageError& e) {
+        PrintError(e.what());
+        std::fputs("Try 'qelvo-barcode-cli --help' for more information.\n", stderr);
+        status = esUsage;
+    } catch (const EWriteError& e) {
+        PrintError(e.what());
+        status = esWriteFailed;
+    } catch (const std::bad_alloc&) {
+        PrintError("out of memory");
+        status = esEncodeFailed;
+    } catch (const std::exception& e) {
+        PrintError(e.what());
+        status = esEncodeFailed;
+    }
+    if (WritersStarted()) {
+        // Every output is written. Taking Qt down would cost more than the
+        // drawing did (it sets up its font configuration only to drop it),
+        // so leave without it.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
+}

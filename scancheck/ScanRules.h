@@ -1,0 +1,37 @@
+// Per symbology: how the decoder is asked, and what it must read for the
+// symbol to carry the typed text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Barcode.h"
+
+namespace qelvo::scanrules {
+
+struct TReadOptions {
+    std::string_view Format;        // zxing's name; empty: no decoder reads this symbology
+    bool Code39Extended = false;    // full-ASCII pairs read as one character
+    bool Code39CheckSum = false;    // verify and strip the modulo-43 character
+    bool CodabarStartEnd = false;   // report the start and stop characters
+    std::string_view SymbologyId;   // the identifier it must report ("]C1" for GS1); empty: any
+};
+
+TReadOptions ReadOptionsFor(const TBarcode& settings);
+
+bool HasDecoder(TBarcodeType typ);
+
+// What the decoder reports when the symbol carries `typed`: the typed text
+// with exactly what the component adds on purpose (zeros in front, its check
+// digit). `encoded` is the component after encoding `typed`, so that its
+// caption tells what was added.
+std::string ExpectedReading(const TBarcode& encoded, std::string_view typed);
+
+// The data a scanner transmits, from what the decoder reported.
+std::string DataOf(const TBarcode& settings, std::string_view typed, std::string_view decoded);
+
+// The text as the component keeps it before encoding: numeric-only
+// symbologies lose surrounding blanks and control characters.
+std::string_view AsKept(TBarcodeType typ, std::string_view typed);
+
+}  // namespace qelvo::scanrules

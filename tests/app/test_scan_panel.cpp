@@ -1,0 +1,158 @@
+// The status bar's scan panel: one word per outcome after every redraw,
+// the decoder's reading in its tooltip, and no delay for typing.
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <QFontMetrics>
+#include <QTest>
+
+#include "ScanPanel.h"
+#include "WindowTesting.h"
+
+using namespace qelvo;
+using namespace qelvo::test;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int SlowdownFactor = 5;  // sanitizers make every step slower
+#else
+constexpr int SlowdownFactor = 1;
+#endif
+
+}  // namespace
+
+class TestScanPanel : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TBoxRecorder> FBoxes;
+    std::unique_ptr<TForm1> FForm;
+
+    TForm1& Form() { return *FForm; }
+    QLabel& Panel() { return *FForm->StatusPanel2; }
+
+    void Type(int typ, bool checksum, const QString& text)
+    {
+        Choose(Form().ComboBox1, typ);
+        Form().CBCheckSum->setChecked(checksum);
+        Form().Edit1->setText(text);
+    }
+
+private slots:
+    void initTestCase() { InitApplication(); }
+
+    void init()
+    {
+        FBoxes = std::make_unique<TBoxRecorder>();
+        FForm = std::make_unique<TForm1>();
+        FForm->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+    }
+
+    void cleanup()
+    {
+        FForm.reset();
+        FBoxes.reset();
+    }
+
+    void showsEachOutcome_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<bool>("checksum");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("reads as typed") << int(bcCodeEAN13) << true << "690123456789" << "可识读"
+                                        << "扫描读出（EAN-13）：“6901234567892”";
+        QTest::newRow("reads as other data") << int(bcCode39) << false << "Ab1" << "不相符"
+                                             << "扫描读出（Code39）：“A1”\n与输入不符，应为：“Ab1”";
+        QTest::newRow("does not read") << int(bcCodeEAN13) << false << "6901234567890" << "不可读"
+                                       << "扫描器读不出此条形码";
+        QTest::newRow("no decoder") << int(bcCodePostNet) << false << "90210" << "未验证"
+                                    << "没有能读此码制的解码器，扫描结果无法验证";
+    }
+
+    void showsEachOutcome()
+    {
+        QFETCH(int, typ);
+        QFETCH(bool, checksum);
+        QFETCH(QString, text);
+        QFETCH(QString, word);
+        QFETCH(QString, toolTip);
+        Type(typ, checksum, text);
+        QCOMPARE(FBoxes->Boxes.size(), 0u);
+        QCOMPARE(Panel().text(), word);
+        QCOMPARE(Panel().toolTip(), toolTip);
+    }
+
+    // Every change handler ends in the redraw; the panel follows each one.
+    void followsEveryRedraw()
+    {
+        Type(bcCodeEAN13, false, QStringLiteral("690123456789"));  // 12 digits: the last is taken as check digit
+        QCOMPARE(Panel().text(), QStringLiteral("不可读"));
+        Form().CBCheckSum->setChecked(true);
+        QCOMPARE(Panel().text(), QStringLiteral("可识读"));
+        Choose(Form().ComboBox1, bcCodeMSI);
+        QCOMPARE(Panel().text(), QStringLiteral("未验证"));
+        Choose(Form().ComboBox1, bcCode128B);
+        Form().Edit1->setText(QStringLiteral("价格\t"));
+        QCOMPARE(Panel().text(), QStringLiteral("不相符"));
+        // Each byte of the Chinese text and the tab became a space.
+        QCOMPARE(Panel().toolTip(), QStringLiteral("扫描读出（Code128）：“       ”\n与输入不符，应为：“价格\\x09”"));
+        Form().Edit1->setText(QStringLiteral("690123456789"));
+        QCOMPARE(Panel().text(), QStringLiteral("可识读"));
+        // The symbol is checked upright, whatever the window shows.
+        Choose(Form().ComboBox1, bcCodeEAN13);
+        Form().Edit2->setText(QStringLiteral("45"));
+        QCOMPARE(Panel().text(), QStringLiteral("可识读"));
+        QTest::mouseClick(Form().Image1, Qt::LeftButton, {}, QPoint(590, 270));
+        QCOMPARE(Panel().text(), QStringLiteral("可识读"));
+        QCOMPARE(FBoxes->Boxes.size(), 0u);
+    }
+
+    void failedRedrawLeavesNothingToRead()
+    {
+        Type(bcCodeEAN13, true, QStringLiteral("690123456789"));
+        QCOMPARE(Panel().text(), QStringLiteral("可识读"));
+        Form().Edit1->setText(QStringLiteral("69012345678x"));
+        QCOMPARE(FBoxes->Count(TMessageKind::Error), 1u);
+        QCOMPARE(Panel().text(), QStringLiteral("不可读"));
+        QCOMPARE(Panel().toolTip(), QStringLiteral("没有画出条形码"));
+    }
+
+    void wordsFitThePanel()
+    {
+        const QFontMetrics metrics(Panel().font());
+        for (const auto outcome : {TScanOutcome::ReadsAsTyped, TScanOutcome::ReadsAsOther,
+                                   TScanOutcome::DoesNotRead, TScanOutcome::NoDecoder})
+            QVERIFY2(metrics.horizontalAdvance(ScanPanelText(outcome)) <= Panel().contentsRect().width(),
+                     qPrintable(ScanPanelText(outcome)));
+        QCOMPARE(Panel().width(), 50);
+    }
+
+    // A keystroke is the redraw and the check, for the widest symbol that
+    // fits the image.
+    void typingStaysFast()
+    {
+        Choose(Form().ComboBox1, bcCode128B);
+        QString text;
+        std::vector<double> ms;
+        for (int i = 0; i < 24; ++i) {
+            text += QChar(u'a' + i % 26);
+            const auto start = std::chrono::steady_clock::now();
+            Form().Edit1->setText(text);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        QCOMPARE(Panel().text(), QStringLiteral("可识读"));
+        TBarcode barcode = CurrentBarcode(Form());
+        QVERIFY(barcode.Width() <= Form().Image1->width());
+        std::sort(ms.begin(), ms.end());
+        const double median = ms[ms.size() / 2];
+        QVERIFY2(median < 10.0 * SlowdownFactor, qPrintable(QString::number(median) + " ms"));
+    }
+};
+
+QTEST_MAIN(TestScanPanel)
+#include "test_scan_panel.moc"

@@ -1,0 +1,88 @@
+#include "CliRunner.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qelvo::test {
+
+namespace {
+
+struct TempFile {
+    std::string Path;
+    TempFile()
+    {
+        Path = (std::filesystem::temp_directory_path() / "qelvo-cli-io-XXXXXX").string();
+        const int fd = ::mkstemp(Path.data());
+        if (fd < 0)
+            throw std::runtime_error("mkstemp failed");
+        ::close(fd);
+    }
+    ~TempFile() { ::unlink(Path.c_str()); }
+};
+
+}  // namespace
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+CliResult RunCli(const CliRun& run)
+{
+    TempFile in, out, err;
+    WriteFile(in.Path, run.Input);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.Path.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, run.StdoutPath.value_or(out.Path).c_str(), O_WRONLY | O_TRUNC, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err.Path.c_str(), O_WRONLY | O_TRUNC, 0);
+
+    std::vector<std::string> args{run.Program};
+    args.insert(args.end(), run.Args.begin(), run.Args.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    env.insert(env.end(), run.Env.begin(), run.Env.end());
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        throw std::runtime_error("cannot start " + args[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+
+    CliResult result;
+    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.Out = ReadFile(out.Path);
+    result.Err = ReadFile(err.Path);
+    return result;
+}
+
+}  // namespace qelvo::test

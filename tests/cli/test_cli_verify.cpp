@@ -1,0 +1,94 @@
+// --verify and --strict: what a scanner reads of each symbol, and refusing
+// every symbol that does not read as typed.
+#include <algorithm>
+#include <filesystem>
+
+#include "CliFixture.h"
+
+namespace qelvo::test {
+namespace {
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+TEST_F(CliTest, VerifyTellsWhatAScannerReadsOfEachFile)
+{
+    const CliResult typed = RunCli({"--verify", "-c", "-o", At("ean.png"), "690123456789"});
+    ASSERT_EQ(typed.Status, 0) << typed.Err;
+    EXPECT_TRUE(Exists(At("ean.png")));
+    EXPECT_EQ(typed.Err, "qelvo-barcode-cli: verify: " + At("ean.png") +
+                             ": reads as typed: \"6901234567892\" (EAN-13)\n");
+
+    // Without --strict an altered text is still written.
+    const CliResult other = RunCli({"--verify", "-t", "Code39", "-o", At("c39.svg"), "Ab1"});
+    ASSERT_EQ(other.Status, 0) << other.Err;
+    EXPECT_TRUE(Exists(At("c39.svg")));
+    EXPECT_EQ(other.Err, "qelvo-barcode-cli: verify: " + At("c39.svg") +
+                             ": reads as other data: \"A1\" (Code39), not \"Ab1\"\n");
+
+    const CliResult none = RunCli({"--verify", "-t", "PostNet", "90210"});
+    ASSERT_EQ(none.Status, 0) << none.Err;
+    EXPECT_FALSE(none.Out.empty());  // the line codes, on standard output
+    EXPECT_EQ(none.Err, "qelvo-barcode-cli: verify: standard output: no decoder reads PostNet here: not verified\n");
+}
+
+// Each refusal: an altered text, a wrong typed check digit, no decoder.
+TEST_F(CliTest, StrictRefusesAnythingButReadsAsTypedAndWritesNothing)
+{
+    struct Refused {
+        std::vector<std::string> Args;
+        const char* Verdict;
+    };
+    const Refused refused[] = {
+        {{"-t", "Code39", "Ab1"}, "reads as other data: \"A1\" (Code39), not \"Ab1\""},
+        {{"-t", "Code128A", "lower"}, "reads as other data: \"     \" (Code128), not \"lower\""},
+        {{"-t", "UPC_A", "-c", "012345678900"}, "reads as other data: \"012345678905\" (UPC-A), not \"012345678900\""},
+        {{"1234567890127"}, "does not read: a scanner finds no EAN13 symbol"},
+        {{"-t", "PostNet", "90210"}, "no decoder reads PostNet here: not verified"},
+    };
+    for (const char* extension : {"png", "svg", "pdf", "json"}) {
+        for (const Refused& r : refused) {
+            const std::string out = At(std::string("refused.") + extension);
+            std::vector<std::string> args{"--strict", "-o", out};
+            args.insert(args.end(), r.Args.begin(), r.Args.end());
+            SCOPED_TRACE(::testing::PrintToString(args));
+            const CliResult result = RunCli(args);
+            EXPECT_EQ(result.Status, 1);
+            EXPECT_EQ(result.Err, std::string("qelvo-barcode-cli: --strict: the symbol ") + r.Verdict +
+                                      "; nothing written\n");
+            EXPECT_FALSE(Exists(out));
+            EXPECT_EQ(Names(Dir), std::vector<std::string>{}) << "no temporary file left behind";
+        }
+    }
+    const CliResult written = RunCli({"--strict", "-t", "Code39", "-o", At("ok.png"), "AB1"});
+    EXPECT_EQ(written.Status, 0) << written.Err;
+    EXPECT_EQ(written.Err, "");
+    EXPECT_TRUE(Exists(At("ok.png")));
+}
+
+TEST_F(CliTest, StrictBatchWritesOnlyTheLinesThatReadAsTyped)
+{
+    const CliResult files = RunCli(CliRun({"--strict", "--verify", "-t", "Code39", "--batch", "-", "-o",
+                                           At("line-%n.png")})
+                                       .WithInput("AB1\nAb1\nCODE 39\n"));
+    EXPECT_EQ(files.Status, 1);
+    EXPECT_EQ(Names(Dir), (std::vector<std::string>{"line-1.png", "line-3.png"}));
+    EXPECT_EQ(files.Err,
+              "qelvo-barcode-cli: verify: line 1: " + At("line-1.png") + ": reads as typed: \"AB1\" (Code39)\n"
+              "qelvo-barcode-cli: verify: line 2: " + At("line-2.png") +
+                  ": reads as other data: \"A1\" (Code39), not \"Ab1\"\n"
+              "qelvo-barcode-cli: verify: line 3: " + At("line-3.png") + ": reads as typed: \"CODE 39\" (Code39)\n"
+              "qelvo-barcode-cli: line 2: --strict: the symbol reads as other data: \"A1\" (Code39), not \"Ab1\"; "
+              "nothing written\n");
+
+    // Gathered outputs leave the refused line out.
+    const CliResult lines = RunCli(CliRun({"--strict", "-t", "Code39", "--batch", "-"}).WithInput("AB1\nAb1\n"));
+    EXPECT_EQ(lines.Status, 1);
+    EXPECT_EQ(std::count(lines.Out.begin(), lines.Out.end(), '\n'), 1);
+    const CliResult pdf = RunCli(CliRun({"--strict", "-t", "Code39", "--batch", "-", "-o", At("all.pdf")})
+                                     .WithInput("Ab1\nab\n"));
+    EXPECT_EQ(pdf.Status, 1);
+    EXPECT_FALSE(Exists(At("all.pdf")));
+}
+
+}  // namespace
+}  // namespace qelvo::test
