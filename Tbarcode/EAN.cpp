@@ -19,7 +19,6 @@ constexpr const char* UnitName = "Tbarcode\\Barcode";
 
 int DigitValue(char c) { return c - '0'; }
 
-<<<<<<< HEAD
 // Every character of the sets is four elements.
 constexpr std::size_t EANCodeLength = 4;
 static_assert([] {
@@ -29,6 +28,8 @@ static_assert([] {
                 return false;
     return true;
 }());
+
+constexpr std::size_t EAN13Length = 2 * EANGuard.size() + EANCentreGuard.size() + 12 * EANCodeLength;
 
 // Writes a symbol of known length into room made once: appending code by
 // code cost more than the rest of the encoding.
@@ -41,11 +42,6 @@ public:
         FOut = lines.data() + at;
     }
     void Guard(std::string_view guard) { FOut = std::copy(guard.begin(), guard.end(), FOut); }
-    void Digits(const TEANSet& set, std::string_view digits)
-    {
-        for (const char d : digits)
-            Digit(set, d);
-    }
     void Digit(const TEANSet& set, char d)
     {
         std::memcpy(FOut, set[DigitValue(d)].data(), EANCodeLength);
@@ -56,13 +52,6 @@ private:
     char* FOut;
 };
 
-constexpr std::size_t SymbolLength(std::size_t digitsPerHalf)
-{
-    return 2 * EANGuard.size() + EANCentreGuard.size() + 2 * digitsPerHalf * EANCodeLength;
-}
-
-=======
->>>>>>> main
 }  // namespace
 
 std::string TBarcode::FitDigits(std::size_t n) const
@@ -86,17 +75,7 @@ void TBarcode::EncodeEAN8(std::string& lines)
     if (digits.size() != 8)
         throw EAssertionFailed("Invalid Text len (EAN8)", UnitName, 601);
 
-<<<<<<< HEAD
-    const std::string_view d(digits);
-    TEANWriter out(lines, SymbolLength(4));
-    out.Guard(EANGuard);
-    out.Digits(EANSetA, d.substr(0, 4));
-    out.Guard(EANCentreGuard);
-    out.Digits(EANSetC, d.substr(4, 4));
-    out.Guard(EANGuard);
-=======
     AppendEANHalves(lines, digits, 4);
->>>>>>> main
 }
 
 void TBarcode::EncodeEAN13(std::string& lines)
@@ -106,24 +85,14 @@ void TBarcode::EncodeEAN13(std::string& lines)
         throw EAssertionFailed("Invalid Text len (EAN13)", UnitName, 662);
 
     const std::string_view parity = EAN13ParityTable[DigitValue(digits[0])];
-<<<<<<< HEAD
-    TEANWriter out(lines, SymbolLength(6));
+    TEANWriter out(lines, EAN13Length);
     out.Guard(EANGuard);
     for (std::size_t i = 0; i < 6; ++i)
         out.Digit(parity[i] == 'A' ? EANSetA : EANSetB, digits[i + 1]);
     out.Guard(EANCentreGuard);
-    out.Digits(EANSetC, std::string_view(digits).substr(7, 6));
+    for (std::size_t i = 7; i < 13; ++i)
+        out.Digit(EANSetC, digits[i]);
     out.Guard(EANGuard);
-=======
-    lines += EANGuard;
-    for (std::size_t i = 0; i < 6; ++i) {
-        const TEANSet& set = parity[i] == 'A' ? EANSetA : EANSetB;
-        lines += set[DigitValue(digits[i + 1])];
-    }
-    lines += EANCentreGuard;
-    AppendEANSet(lines, EANSetC, std::string_view(digits).substr(7, 6));
-    lines += EANGuard;
->>>>>>> main
 }
 
 }  // namespace qelvo
