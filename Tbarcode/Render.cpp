@@ -1,4 +1,5 @@
 // Painting a line-code string as rotated quadrilaterals, and the captions.
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -63,6 +64,58 @@ std::int64_t ShortBarHeight(std::int32_t height)
     return static_cast<std::int64_t>(height) * 2 / 5;
 }
 
+// PlaceQuarter for points already known to lie within canvas coordinates:
+// the turn as a matrix of 0 and ±1.
+class QuarterMap {
+public:
+    QuarterMap(int quarter, TPoint origin) : FOrigin(origin)
+    {
+        const bool swap = quarter % 2 != 0;
+        const std::int64_t sx = quarter == 2 || quarter == 3 ? -1 : 1;
+        const std::int64_t sy = quarter == 1 || quarter == 2 ? -1 : 1;
+        FXX = swap ? 0 : sx;
+        FXY = swap ? sx : 0;
+        FYX = swap ? sy : 0;
+        FYY = swap ? 0 : sy;
+    }
+    TPoint operator()(std::int64_t x, std::int64_t y) const
+    {
+        return {static_cast<std::int32_t>(FXX * x + FXY * y + FOrigin.X),
+                static_cast<std::int32_t>(FYX * x + FYY * y + FOrigin.Y)};
+    }
+
+private:
+    TPoint FOrigin;
+    std::int64_t FXX, FXY, FYX, FYY;
+};
+
+struct ElementColours {
+    TColor Space, Bar;
+};
+
+// One polygon per element, in the colour of its kind, with the corners A, B,
+// C, D of its upright frame placed by `corner`.
+template <class Element, class Corner>
+void DrawElements(std::size_t count, const Element& element, const Corner& corner, ElementColours colours,
+                  std::int32_t height, TCanvas& canvas)
+{
+    TPen pen = canvas.Pen();
+    pen.Width = 1;
+    // Short bars stand on the far edge, as PostNet's do.
+    const std::int64_t shortTop = height - ShortBarHeight(height);
+    std::int64_t x = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [w, kind] = element(i);
+        pen.Color = kind == lkSpace ? colours.Space : colours.Bar;
+        canvas.SetPen(pen);
+        canvas.SetBrushColor(pen.Color);
+        const std::int64_t yTop = kind == lkShortBar ? shortTop : 0;
+        const std::int64_t x1 = x + w - 1;
+        canvas.Polygon({corner(x, yTop), corner(x, height), corner(x1, height), corner(x1, yTop)});
+        x += w;
+    }
+}
+
 }  // namespace
 
 TPoint RotatePoint(TPoint p, long double theta)
@@ -111,50 +164,50 @@ void TBarcode::PaintTo(TCanvas& canvas)
 void TBarcode::PaintLines(std::string_view lines, TCanvas& canvas)
 {
     const TPoint origin{Left, Top};
-    const Wide theta = static_cast<Wide>(Angle) * std::numbers::pi_v<Wide> / 180;
-    const Wide cosT = std::cos(theta);
-    const Wide sinT = std::sin(theta);
     const int quarter = QuarterTurns(Angle);
+    // Only a slanted symbol needs the angle's cosine and sine.
+    Wide cosT = 1, sinT = 0;
+    if (quarter < 0) {
+        const Wide theta = static_cast<Wide>(Angle) * std::numbers::pi_v<Wide> / 180;
+        cosT = std::cos(theta);
+        sinT = std::sin(theta);
+    }
     const auto place = [&](std::int64_t x, std::int64_t y, TPoint& out) {
         return quarter >= 0 ? PlaceQuarter(x, y, quarter, origin, out)
                             : Place(Wide(x), Wide(y), cosT, sinT, origin, out);
     };
 
-    // Every corner lies within the band the whole symbol covers; check its
-    // four corners once so that no element can leave canvas coordinates.
+    // Each element is decoded once; a symbol too long for the buffer on the
+    // stack is decoded again while it is drawn.
+    std::array<TLineCode, 512> decoded;
+    const bool kept = lines.size() <= decoded.size();
     std::int64_t width = 0;
-    for (const char c : lines)
-        width += DecodeLineCode(c).Width;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TLineCode code = DecodeLineCode(lines[i]);
+        if (kept)
+            decoded[i] = code;
+        width += code.Width;
+    }
     CheckPaintable(width);
     if (width == 0)
         return;
+    // Every corner lies within the band the whole symbol covers; check its
+    // four corners once so that no element can leave canvas coordinates.
     TPoint ignored;
     for (const std::int64_t x : {std::int64_t(0), width - 1})
         for (const std::int64_t y : {std::int64_t(0), std::int64_t(Height)})
             if (!place(x, y, ignored))
                 throw Exception("TBarcode: the symbol lies outside the canvas coordinates");
 
-    TPen pen = canvas.Pen();
-    pen.Width = 1;
-    std::int64_t x = 0;
-    for (const char c : lines) {
-        const auto [w, kind] = DecodeLineCode(c);
-        pen.Color = kind == lkSpace ? Color : ColorBar;
-        canvas.SetPen(pen);
-        canvas.SetBrushColor(pen.Color);
-
-        // Short bars stand on the far edge, as PostNet's do.
-        const std::int64_t yTop = kind == lkShortBar ? Height - ShortBarHeight(Height) : 0;
-        const std::int64_t yEnd = Height;
-        const std::int64_t x1 = x + w - 1;
-        TQuad quad;
-        place(x, yTop, quad[0]);
-        place(x, yEnd, quad[1]);
-        place(x1, yEnd, quad[2]);
-        place(x1, yTop, quad[3]);
-        canvas.Polygon(quad);
-        x += w;
-    }
+    const auto element = [&](std::size_t i) { return kept ? decoded[i] : DecodeLineCode(lines[i]); };
+    if (quarter >= 0)
+        DrawElements(lines.size(), element, QuarterMap(quarter, origin), {Color, ColorBar}, Height, canvas);
+    else
+        DrawElements(lines.size(), element, [&](std::int64_t x, std::int64_t y) {
+            TPoint out;
+            Place(Wide(x), Wide(y), cosT, sinT, origin, out);
+            return out;
+        }, {Color, ColorBar}, Height, canvas);
 }
 
 void TBarcode::PaintCaption(TCanvas& canvas)
