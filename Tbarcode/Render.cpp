@@ -64,29 +64,19 @@ std::int64_t ShortBarHeight(std::int32_t height)
     return static_cast<std::int64_t>(height) * 2 / 5;
 }
 
-// PlaceQuarter for points already known to lie within canvas coordinates:
-// the turn as a matrix of 0 and ±1.
-class QuarterMap {
-public:
-    QuarterMap(int quarter, TPoint origin) : FOrigin(origin)
-    {
-        const bool swap = quarter % 2 != 0;
-        const std::int64_t sx = quarter == 2 || quarter == 3 ? -1 : 1;
-        const std::int64_t sy = quarter == 1 || quarter == 2 ? -1 : 1;
-        FXX = swap ? 0 : sx;
-        FXY = swap ? sx : 0;
-        FYX = swap ? sy : 0;
-        FYY = swap ? 0 : sy;
-    }
+// PlaceQuarter for points already known to lie within canvas coordinates,
+// with the turn fixed so that the upright case is two additions.
+template <int Quarter>
+struct QuarterMap {
+    TPoint Origin;
     TPoint operator()(std::int64_t x, std::int64_t y) const
     {
-        return {static_cast<std::int32_t>(FXX * x + FXY * y + FOrigin.X),
-                static_cast<std::int32_t>(FYX * x + FYY * y + FOrigin.Y)};
+        constexpr bool swap = Quarter % 2 != 0;
+        constexpr std::int64_t sx = Quarter == 2 || Quarter == 3 ? -1 : 1;
+        constexpr std::int64_t sy = Quarter == 1 || Quarter == 2 ? -1 : 1;
+        return {static_cast<std::int32_t>((swap ? y : x) * sx + Origin.X),
+                static_cast<std::int32_t>((swap ? x : y) * sy + Origin.Y)};
     }
-
-private:
-    TPoint FOrigin;
-    std::int64_t FXX, FXY, FYX, FYY;
 };
 
 struct ElementColours {
@@ -200,14 +190,21 @@ void TBarcode::PaintLines(std::string_view lines, TCanvas& canvas)
                 throw Exception("TBarcode: the symbol lies outside the canvas coordinates");
 
     const auto element = [&](std::size_t i) { return kept ? decoded[i] : DecodeLineCode(lines[i]); };
-    if (quarter >= 0)
-        DrawElements(lines.size(), element, QuarterMap(quarter, origin), {Color, ColorBar}, Height, canvas);
-    else
-        DrawElements(lines.size(), element, [&](std::int64_t x, std::int64_t y) {
+    const auto draw = [&](const auto& corner) {
+        DrawElements(lines.size(), element, corner, {Color, ColorBar}, Height, canvas);
+    };
+    switch (quarter) {
+    case 0: draw(QuarterMap<0>{origin}); break;
+    case 1: draw(QuarterMap<1>{origin}); break;
+    case 2: draw(QuarterMap<2>{origin}); break;
+    case 3: draw(QuarterMap<3>{origin}); break;
+    default:
+        draw([&](std::int64_t x, std::int64_t y) {
             TPoint out;
             Place(Wide(x), Wide(y), cosT, sinT, origin, out);
             return out;
-        }, {Color, ColorBar}, Height, canvas);
+        });
+    }
 }
 
 void TBarcode::PaintCaption(TCanvas& canvas)

@@ -25,6 +25,20 @@ TColor FromQColor(const QColor& c)
 
 namespace {
 
+// TColor is 0x00BBGGRR; the image holds opaque 0xAARRGGBB.
+quint32 ToPixel(TColor c)
+{
+    return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+}
+
+// A is opposite C in the engine's corner order A, B, C, D.
+bool IsUpright(const TQuad& p)
+{
+    const bool vertical = p[0].X == p[1].X && p[2].X == p[3].X && p[0].Y == p[3].Y && p[1].Y == p[2].Y;
+    const bool horizontal = p[0].Y == p[1].Y && p[2].Y == p[3].Y && p[0].X == p[3].X && p[1].X == p[2].X;
+    return vertical || horizontal;
+}
+
 // Beyond any device's pixels, far inside int.
 constexpr std::int64_t DeviceLimit = 1 << 24;
 
@@ -60,7 +74,7 @@ TQtCanvas::~TQtCanvas() { CompleteRun(); }
 
 void TQtCanvas::SetPen(const TPen& pen)
 {
-    if (FPenApplied && pen == FPen)
+    if (pen == FPen)
         return;
     FPen = pen;
     FPenApplied = false;
@@ -68,7 +82,7 @@ void TQtCanvas::SetPen(const TPen& pen)
 
 void TQtCanvas::SetBrush(const TBrush& brush)
 {
-    if (FBrushApplied && brush == FBrush)
+    if (brush == FBrush)
         return;
     FBrush = brush;
     FBrushApplied = false;
@@ -134,50 +148,9 @@ void TQtCanvas::ApplyBrush()
     FBrushApplied = true;
 }
 
-// Upright rectangles are filled directly: the pixels they cover are known,
-// and this is much faster than rasterising a polygon.
-bool TQtCanvas::FillAxisAligned(const TQuad& p)
-{
-    // A is opposite C in the engine's corner order A, B, C, D.
-    const bool vertical = p[0].X == p[1].X && p[2].X == p[3].X && p[0].Y == p[3].Y && p[1].Y == p[2].Y;
-    const bool horizontal = p[0].Y == p[1].Y && p[2].Y == p[3].Y && p[0].X == p[3].X && p[1].X == p[2].X;
-    if (!vertical && !horizontal)
-        return false;
-    if (FPen.Width != 1 || FBrush.Style == TBrushStyle::bsClear || FBrush.Color != FPen.Color)
-        return false;
-    const std::int64_t x0 = std::min(p[0].X, p[2].X), x1 = std::max(p[0].X, p[2].X);
-    const std::int64_t y0 = std::min(p[0].Y, p[2].Y), y1 = std::max(p[0].Y, p[2].Y);
-    const std::int64_t s = FScale;
-    // Clip to what a device can hold so the rectangle arithmetic stays in int.
-    const auto clip = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -DeviceLimit, DeviceLimit)); };
-    const int left = clip(x0 * s), top = clip(y0 * s);
-    const int right = clip((x1 + 1) * s - 1), bottom = clip((y1 + 1) * s - 1);
-    if (!FillImage(left, top, right, bottom, FPen.Color)) {
-        CompleteRun();
-        FPainter.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), ToQColor(FPen.Color));
-    }
-    return true;
-}
-
-// Nothing between the painter and the image's pixels would change them: no
-// transform, no clip, plain opaque drawing. Asking costs more than filling a
-// bar, so it is asked when the canvas is made and whenever the font is read,
-// which PaintTo does before it draws.
-void TQtCanvas::CheckDirectTarget() const
-{
-    CompleteRun();
-    // A shared image would detach on writing, away from the painter's copy.
-    FTarget = {};
-    if (!FImage || !FImage->isDetached() || FPainter.hasClipping() || FPainter.opacity() != 1.0 ||
-        FPainter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        FPainter.deviceTransform().type() != QTransform::TxNone)
-        return;
-    FTarget = {FImage->bits(), FImage->bytesPerLine(), FImage->width(), FImage->height()};
-}
-
 // Writes the rectangle into the image's scanlines: the same pixels as
 // QPainter::fillRect, much sooner.
-bool TQtCanvas::FillImage(int left, int top, int right, int bottom, TColor colour)
+inline bool TQtCanvas::FillImage(int left, int top, int right, int bottom, quint32 pixel)
 {
     if (!FTarget.Bits)
         return false;
@@ -190,18 +163,69 @@ bool TQtCanvas::FillImage(int left, int top, int right, int bottom, TColor colou
     // A bar beside the last one on the same rows joins its run; anything
     // else completes the run first, so no later fill is copied over.
     TRun& run = FRun;
-    const bool joins = run.Top == top && run.Bottom == bottom && (left == run.Right + 1 || right == run.Left - 1);
-    if (!joins) {
+    const bool sameRows = run.Top == top && run.Bottom == bottom;
+    if (sameRows && left == run.Right + 1) {
+        run.Right = right;
+    } else if (sameRows && right == run.Left - 1) {
+        run.Left = left;
+    } else {
         CompleteRun();
         run = {top, bottom, left, right};
-    } else {
-        run.Left = std::min(run.Left, left);
-        run.Right = std::max(run.Right, right);
     }
-    // TColor is 0x00BBGGRR; the image holds opaque 0xAARRGGBB.
-    const quint32 pixel = 0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
     std::fill_n(reinterpret_cast<quint32*>(FTarget.Bits + top * FTarget.Stride) + left, right - left + 1, pixel);
     return true;
+}
+
+// Upright rectangles are filled directly: the pixels they cover are known,
+// and this is much faster than rasterising a polygon.
+bool TQtCanvas::FillAxisAligned(const TQuad& p)
+{
+    if (!IsUpright(p))
+        return false;
+    if (FPen.Width != 1 || FBrush.Style == TBrushStyle::bsClear || FBrush.Color != FPen.Color)
+        return false;
+    const std::int64_t x0 = std::min(p[0].X, p[2].X), x1 = std::max(p[0].X, p[2].X);
+    const std::int64_t y0 = std::min(p[0].Y, p[2].Y), y1 = std::max(p[0].Y, p[2].Y);
+    const std::int64_t s = FScale;
+    // Clip to what a device can hold so the rectangle arithmetic stays in int.
+    const auto clip = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -DeviceLimit, DeviceLimit)); };
+    const int left = clip(x0 * s), top = clip(y0 * s);
+    const int right = clip((x1 + 1) * s - 1), bottom = clip((y1 + 1) * s - 1);
+    if (!FillImage(left, top, right, bottom, ToPixel(FPen.Color))) {
+        CompleteRun();
+        FPainter.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), ToQColor(FPen.Color));
+    }
+    return true;
+}
+
+// The common case: at scale 1 canvas pixels are device pixels and need no
+// clipping to int, and an element filled with its outline's colour covers
+// exactly its corners' bounding box.
+inline bool TQtCanvas::FillScanlines(const TQuad& p)
+{
+    if (FPen.Width != 1 || FBrush.Style != TBrushStyle::bsSolid || FBrush.Color != FPen.Color || !IsUpright(p))
+        return false;
+    FillImage(std::min(p[0].X, p[2].X), std::min(p[0].Y, p[2].Y), std::max(p[0].X, p[2].X),
+              std::max(p[0].Y, p[2].Y), ToPixel(FPen.Color));
+    return true;
+}
+
+// Nothing between the painter and the image's pixels would change them: no
+// transform, no clip, plain opaque drawing. Asking costs more than filling a
+// bar, so it is asked when the canvas is made and whenever the font is read,
+// which PaintTo does before it draws.
+void TQtCanvas::CheckDirectTarget() const
+{
+    CompleteRun();
+    // A shared image would detach on writing, away from the painter's copy.
+    FTarget = {};
+    FScanlineTarget = false;
+    if (!FImage || !FImage->isDetached() || FPainter.hasClipping() || FPainter.opacity() != 1.0 ||
+        FPainter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        FPainter.deviceTransform().type() != QTransform::TxNone)
+        return;
+    FTarget = {FImage->bits(), FImage->bytesPerLine(), FImage->width(), FImage->height()};
+    FScanlineTarget = FDirectFill && FScale == 1;
 }
 
 // A run of bars is written into its first row only; its other rows are that
@@ -221,6 +245,8 @@ void TQtCanvas::CompleteRun() const
 
 void TQtCanvas::Polygon(const TQuad& points)
 {
+    if (FScanlineTarget && FillScanlines(points))
+        return;
     if (FDirectFill && FillAxisAligned(points))
         return;
     CompleteRun();

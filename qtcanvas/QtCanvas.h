@@ -39,7 +39,11 @@ public:
     int Scale() const { return FScale; }
     // Upright elements are filled directly unless this is off (for tests
     // that compare both paths).
-    void SetDirectFill(bool on) { FDirectFill = on; }
+    void SetDirectFill(bool on)
+    {
+        FDirectFill = on;
+        FScanlineTarget = on && FTarget.Bits && FScale == 1;
+    }
 
 private:
     QPainter& FPainter;
@@ -67,16 +71,19 @@ private:
     bool FPenApplied = false;
     bool FBrushApplied = false;
     bool FDirectFill = true;
+    // Upright elements go straight into FTarget's pixels at scale 1.
+    mutable bool FScanlineTarget = false;
 
     void ApplyPen();
     void ApplyBrush();
     void ApplyState();
 
+    bool FillScanlines(const TQuad& points);
     bool FillAxisAligned(const TQuad& points);
     void CheckDirectTarget() const;
     void CompleteRun() const;
     // Inclusive device pixel bounds.
-    bool FillImage(int left, int top, int right, int bottom, TColor colour);
+    bool FillImage(int left, int top, int right, int bottom, quint32 pixel);
 };
 
 }  // namespace qelvo
