@@ -247,6 +247,12 @@ void TQtCanvas::Polygon(const TQuad& points)
 {
     if (FScanlineTarget && FillScanlines(points))
         return;
+    DrawPolygon(points);
+}
+
+// Apart from Polygon, which stays lean for the common case.
+void TQtCanvas::DrawPolygon(const TQuad& points)
+{
     if (FDirectFill && FillAxisAligned(points))
         return;
     CompleteRun();

@@ -79,6 +79,7 @@ private:
     void ApplyState();
 
     bool FillScanlines(const TQuad& points);
+    void DrawPolygon(const TQuad& points);
     bool FillAxisAligned(const TQuad& points);
     void CheckDirectTarget() const;
     void CompleteRun() const;
