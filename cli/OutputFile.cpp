@@ -78,19 +78,19 @@ void WriteByRename(const std::string& path, std::string_view bytes, const struct
 // A new file is written as an unnamed one and linked in whole: nothing is
 // ever visible half written, nor left behind by a crash, and it costs no
 // more than writing in place. False when the file system cannot do it or
-// the name was taken meanwhile; the caller then renames.
+// the name is taken; the caller then looks at the target.
 bool WriteByLinking(const std::string& path, std::string_view bytes)
 {
 #ifdef O_TMPFILE
+    // Any failure before the link (no such folder, no right to write
+    // there, a full disk) is left to the other ways, which know whether the
+    // target is a device and report the failure in their own terms.
     const int fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
-            return false;
-        Fail(path, errno);
-    }
-    if (const int error = WriteAll(fd, bytes)) {
+    if (fd < 0)
+        return false;
+    if (WriteAll(fd, bytes) != 0) {
         ::close(fd);
-        Fail(path, error);
+        return false;
     }
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
@@ -123,14 +123,17 @@ void WriteWhole(const std::string& path, std::string_view bytes)
             throw EWriteError(std::string("cannot write to standard output: ") + std::strerror(error));
         return;
     }
+    // Most targets are new: link first and look at the name only when it
+    // is taken, which saves a lookup per file of a batch.
+    if (WriteByLinking(path, bytes))
+        return;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return WriteDirectly(path, bytes);
         return WriteByRename(path, bytes, &st);
     }
-    if (!WriteByLinking(path, bytes))
-        WriteByRename(path, bytes, nullptr);
+    WriteByRename(path, bytes, nullptr);
 }
 
 }  // namespace qelvo::cli

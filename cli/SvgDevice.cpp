@@ -1,6 +1,5 @@
 #include "SvgDevice.h"
 
-#include <charconv>
 #include <cmath>
 
 #include <QPaintEngine>
@@ -8,30 +7,11 @@
 #include <QPolygonF>
 #include <QTextItem>
 
+#include "SvgText.h"
+
 namespace qelvo::cli {
 
 namespace {
-
-void AppendNumber(std::string& out, double v)
-{
-    if (std::abs(v) < 1e-9)
-        v = 0;
-    char buf[32];
-    const double rounded = std::round(v);
-    const auto [end, ec] = std::abs(v - rounded) < 1e-9 && std::abs(v) < 1e15
-                               ? std::to_chars(buf, buf + sizeof buf, static_cast<long long>(rounded))
-                               : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
-    if (ec != std::errc())
-        return;
-    std::string_view digits(buf, std::size_t(end - buf));
-    if (digits.find('.') != std::string_view::npos) {
-        while (digits.back() == '0')
-            digits.remove_suffix(1);
-        if (digits.back() == '.')
-            digits.remove_suffix(1);
-    }
-    out += digits;
-}
 
 std::string Colour(const QColor& c)
 {
@@ -61,8 +41,6 @@ std::string XmlText(const QString& text)
     }
     return out;
 }
-
-std::string XmlText(std::string_view utf8) { return XmlText(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))); }
 
 }  // namespace
 
@@ -224,20 +202,14 @@ TSvgDevice::TSvgDevice(int width, int height, double widthMm, double heightMm, i
     : FWidth(width), FHeight(height), FDpi(dpi), FEngine(std::make_unique<TSvgEngine>())
 {
     FEngine->SetDpi(dpi);
-    std::string& b = FEngine->Body;
-    b = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
-    AppendNumber(b, widthMm);
-    b += "mm\" height=\"";
-    AppendNumber(b, heightMm);
-    b += "mm\" viewBox=\"0 0 " + std::to_string(width) + ' ' + std::to_string(height) +
-         "\" shape-rendering=\"crispEdges\">\n<title>" + XmlText(title) + "</title>\n";
+    FEngine->Body = SvgHeader(width, height, widthMm, heightMm, title);
 }
 
 TSvgDevice::~TSvgDevice() = default;
 
 QPaintEngine* TSvgDevice::paintEngine() const { return FEngine.get(); }
 
-std::string TSvgDevice::Document() const { return FEngine->Body + "</svg>\n"; }
+std::string TSvgDevice::Document() const { return FEngine->Body + std::string(SvgFooter); }
 
 int TSvgDevice::metric(PaintDeviceMetric metric) const
 {
