@@ -13,6 +13,10 @@ using Wide = long double;
 
 Wide RoundHalfEven(Wide x)
 {
+    // Upright symbols place whole numbers, which rint returns unchanged in
+    // any rounding mode and much faster than floor, which switches modes.
+    if (const Wide whole = std::rint(x); whole == x)
+        return whole;
     const Wide floor = std::floor(x);
     const Wide diff = x - floor;
     if (diff < 0.5L)
@@ -33,7 +37,9 @@ bool Place(Wide x, Wide y, Wide cosT, Wide sinT, TPoint origin, TPoint& out)
     const Wide ry = RoundHalfEven(y * cosT - x * sinT) + origin.Y;
     if (!(rx >= Int32Min && rx <= Int32Max && ry >= Int32Min && ry <= Int32Max))
         return false;
-    out = {static_cast<std::int32_t>(rx), static_cast<std::int32_t>(ry)};
+    // Both are whole: llrint converts them exactly, and without the mode
+    // switch a cast costs.
+    out = {static_cast<std::int32_t>(std::llrint(rx)), static_cast<std::int32_t>(std::llrint(ry))};
     return true;
 }
 
