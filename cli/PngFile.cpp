@@ -27,13 +27,16 @@ void AppendChunk(std::string& out, const char (&type)[5], std::string_view data)
     AppendU32(out, static_cast<std::uint32_t>(::crc32(0, typed, static_cast<uInt>(out.size() - start))));
 }
 
-// The compressor's state is large to set up and the pictures are small, so
-// each thread keeps one.
+// The compressor's state costs more to set up than a small picture to
+// compress, so each thread keeps one.
 class TDeflater {
 public:
     TDeflater()
     {
-        if (::deflateInit(&FStream, Z_BEST_SPEED) != Z_OK)
+        // A small hash suffices: the rows repeat whole, which the window
+        // finds. The fastest level saves a few microseconds a file, which
+        // the disk never notices, and makes large pictures twice the size.
+        if (::deflateInit2(&FStream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 4, Z_DEFAULT_STRATEGY) != Z_OK)
             throw std::runtime_error("the PNG compressor failed to start");
     }
     ~TDeflater() { ::deflateEnd(&FStream); }
