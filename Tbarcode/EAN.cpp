@@ -1,6 +1,9 @@
 // EAN-13 and EAN-8.
 #include "EAN.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "Barcode.h"
 
 namespace qelvo {
@@ -15,6 +18,39 @@ constexpr std::array<std::string_view, 10> EAN13ParityTable{
 constexpr const char* UnitName = "Tbarcode\\Barcode";
 
 int DigitValue(char c) { return c - '0'; }
+
+// Every character of the sets is four elements.
+constexpr std::size_t EANCodeLength = 4;
+static_assert([] {
+    for (const TEANSet* set : {&EANSetA, &EANSetB, &EANSetC})
+        for (const std::string_view code : *set)
+            if (code.size() != EANCodeLength)
+                return false;
+    return true;
+}());
+
+constexpr std::size_t EAN13Length = 2 * EANGuard.size() + EANCentreGuard.size() + 12 * EANCodeLength;
+
+// Writes a symbol of known length into room made once: appending code by
+// code cost more than the rest of the encoding.
+class TEANWriter {
+public:
+    TEANWriter(std::string& lines, std::size_t length)
+    {
+        const std::size_t at = lines.size();
+        lines.resize(at + length);
+        FOut = lines.data() + at;
+    }
+    void Guard(std::string_view guard) { FOut = std::copy(guard.begin(), guard.end(), FOut); }
+    void Digit(const TEANSet& set, char d)
+    {
+        std::memcpy(FOut, set[DigitValue(d)].data(), EANCodeLength);
+        FOut += EANCodeLength;
+    }
+
+private:
+    char* FOut;
+};
 
 }  // namespace
 
@@ -49,14 +85,14 @@ void TBarcode::EncodeEAN13(std::string& lines)
         throw EAssertionFailed("Invalid Text len (EAN13)", UnitName, 662);
 
     const std::string_view parity = EAN13ParityTable[DigitValue(digits[0])];
-    lines += EANGuard;
-    for (std::size_t i = 0; i < 6; ++i) {
-        const TEANSet& set = parity[i] == 'A' ? EANSetA : EANSetB;
-        lines += set[DigitValue(digits[i + 1])];
-    }
-    lines += EANCentreGuard;
-    AppendEANSet(lines, EANSetC, std::string_view(digits).substr(7, 6));
-    lines += EANGuard;
+    TEANWriter out(lines, EAN13Length);
+    out.Guard(EANGuard);
+    for (std::size_t i = 0; i < 6; ++i)
+        out.Digit(parity[i] == 'A' ? EANSetA : EANSetB, digits[i + 1]);
+    out.Guard(EANCentreGuard);
+    for (std::size_t i = 7; i < 13; ++i)
+        out.Digit(EANSetC, digits[i]);
+    out.Guard(EANGuard);
 }
 
 }  // namespace qelvo

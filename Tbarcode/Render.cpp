@@ -11,20 +11,10 @@ namespace {
 
 using Wide = long double;
 
-Wide RoundHalfEven(Wide x)
-{
-    // Upright symbols place whole numbers, which rint returns unchanged in
-    // any rounding mode and much faster than floor, which switches modes.
-    if (const Wide whole = std::rint(x); whole == x)
-        return whole;
-    const Wide floor = std::floor(x);
-    const Wide diff = x - floor;
-    if (diff < 0.5L)
-        return floor;
-    if (diff > 0.5L)
-        return floor + 1;
-    return std::fmod(floor, 2.0L) == 0 ? floor : floor + 1;
-}
+// rint rounds halves to even in the default rounding mode, which nothing in
+// this program changes. floor and the conversions by truncation would switch
+// the x87 rounding mode for every call, which made rotated symbols slow.
+Wide RoundHalfEven(Wide x) { return std::rint(x); }
 
 constexpr Wide Int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr Wide Int32Max = std::numeric_limits<std::int32_t>::max();
@@ -37,9 +27,33 @@ bool Place(Wide x, Wide y, Wide cosT, Wide sinT, TPoint origin, TPoint& out)
     const Wide ry = RoundHalfEven(y * cosT - x * sinT) + origin.Y;
     if (!(rx >= Int32Min && rx <= Int32Max && ry >= Int32Min && ry <= Int32Max))
         return false;
-    // Both are whole: llrint converts them exactly, and without the mode
-    // switch a cast costs.
+    // Both are whole numbers in range, so llrint converts them exactly.
     out = {static_cast<std::int32_t>(std::llrint(rx)), static_cast<std::int32_t>(std::llrint(ry))};
+    return true;
+}
+
+// Whole quarter turns of a modest angle, 0..3, or -1. There cos and sin
+// differ from 0 and ±1 by far less than half a pixel over any 32-bit
+// coordinate, so swapping the axes gives exactly the rounded corners of the
+// general formula, without its costly long double rounding.
+int QuarterTurns(double angle)
+{
+    if (!(std::fabs(angle) <= 36000) || std::fmod(angle, 90.0) != 0)
+        return -1;
+    return (static_cast<int>(angle / 90) % 4 + 4) % 4;
+}
+
+// A frame point turned by a whole number of quarter turns and moved to the
+// origin, or false when it lies outside 32-bit canvas coordinates.
+inline bool PlaceQuarter(std::int64_t x, std::int64_t y, int quarter, TPoint origin, TPoint& out)
+{
+    // (x, y) turned counter-clockwise on a canvas whose y grows downwards.
+    const bool swap = quarter % 2 != 0;
+    const std::int64_t rx = (swap ? y : x) * (quarter == 2 || quarter == 3 ? -1 : 1) + origin.X;
+    const std::int64_t ry = (swap ? x : y) * (quarter == 1 || quarter == 2 ? -1 : 1) + origin.Y;
+    if (rx < Int32Min || rx > Int32Max || ry < Int32Min || ry > Int32Max)
+        return false;
+    out = {static_cast<std::int32_t>(rx), static_cast<std::int32_t>(ry)};
     return true;
 }
 
@@ -100,6 +114,11 @@ void TBarcode::PaintLines(std::string_view lines, TCanvas& canvas)
     const Wide theta = static_cast<Wide>(Angle) * std::numbers::pi_v<Wide> / 180;
     const Wide cosT = std::cos(theta);
     const Wide sinT = std::sin(theta);
+    const int quarter = QuarterTurns(Angle);
+    const auto place = [&](std::int64_t x, std::int64_t y, TPoint& out) {
+        return quarter >= 0 ? PlaceQuarter(x, y, quarter, origin, out)
+                            : Place(Wide(x), Wide(y), cosT, sinT, origin, out);
+    };
 
     // Every corner lies within the band the whole symbol covers; check its
     // four corners once so that no element can leave canvas coordinates.
@@ -110,9 +129,9 @@ void TBarcode::PaintLines(std::string_view lines, TCanvas& canvas)
     if (width == 0)
         return;
     TPoint ignored;
-    for (const Wide x : {Wide(0), Wide(width - 1)})
-        for (const Wide y : {Wide(0), Wide(Height)})
-            if (!Place(x, y, cosT, sinT, origin, ignored))
+    for (const std::int64_t x : {std::int64_t(0), width - 1})
+        for (const std::int64_t y : {std::int64_t(0), std::int64_t(Height)})
+            if (!place(x, y, ignored))
                 throw Exception("TBarcode: the symbol lies outside the canvas coordinates");
 
     TPen pen = canvas.Pen();
@@ -125,15 +144,14 @@ void TBarcode::PaintLines(std::string_view lines, TCanvas& canvas)
         canvas.SetBrushColor(pen.Color);
 
         // Short bars stand on the far edge, as PostNet's do.
-        const Wide yTop = kind == lkShortBar ? Wide(Height - ShortBarHeight(Height)) : Wide(0);
-        const Wide yEnd = Height;
-        const Wide x0 = Wide(x);
-        const Wide x1 = Wide(x + w - 1);
+        const std::int64_t yTop = kind == lkShortBar ? Height - ShortBarHeight(Height) : 0;
+        const std::int64_t yEnd = Height;
+        const std::int64_t x1 = x + w - 1;
         TQuad quad;
-        Place(x0, yTop, cosT, sinT, origin, quad[0]);
-        Place(x0, yEnd, cosT, sinT, origin, quad[1]);
-        Place(x1, yEnd, cosT, sinT, origin, quad[2]);
-        Place(x1, yTop, cosT, sinT, origin, quad[3]);
+        place(x, yTop, quad[0]);
+        place(x, yEnd, quad[1]);
+        place(x1, yEnd, quad[2]);
+        place(x1, yTop, quad[3]);
         canvas.Polygon(quad);
         x += w;
     }

@@ -11,11 +11,20 @@ namespace qelvo {
 QColor ToQColor(TColor c);
 TColor FromQColor(const QColor& c);
 
+// The canvas keeps its own pen, brush and font and hands them to the
+// painter when it draws through it. Upright elements on a 32-bit QImage are
+// written straight into its scanlines: a run of bars side by side is written
+// into its first row, and its other rows are copied from it when the canvas
+// next draws anything else, reads or sets its font, or goes away. PaintTo
+// ends by setting the font back, so its symbol is whole when it returns.
 class TQtCanvas final : public TCanvas {
 public:
     // `scale` device pixels per canvas pixel, a whole number so that every
     // element stays a whole number of device pixels wide.
     explicit TQtCanvas(QPainter& painter, int scale = 1);
+    ~TQtCanvas() override;
+    TQtCanvas(const TQtCanvas&) = delete;
+    TQtCanvas& operator=(const TQtCanvas&) = delete;
 
     TPen Pen() const override { return FPen; }
     void SetPen(const TPen& pen) override;
@@ -35,15 +44,39 @@ public:
 private:
     QPainter& FPainter;
     int FScale;
+    QImage* FImage = nullptr;  // the device, when it is a 32-bit image
+    // The image's pixels while they may be written directly, else null.
+    struct TTarget {
+        uchar* Bits = nullptr;
+        qsizetype Stride = 0;
+        int Width = 0, Height = 0;
+    };
+    mutable TTarget FTarget;
+    // Bars written straight into the image share their rows' first row
+    // until the run is complete; empty while Top > Bottom.
+    struct TRun {
+        int Top = 0, Bottom = -1, Left = 0, Right = -1;
+    };
+    mutable TRun FRun;
     TPen FPen;
     TBrush FBrush;
     TColor FFontColor = clBlack;
+    // The painter's font as TFont, read once and kept until it changes.
+    mutable TFont FFont;
+    mutable bool FFontKnown = false;
+    bool FPenApplied = false;
+    bool FBrushApplied = false;
+    bool FDirectFill = true;
 
     void ApplyPen();
     void ApplyBrush();
-    bool FDirectFill = true;
+    void ApplyState();
 
     bool FillAxisAligned(const TQuad& points);
+    void CheckDirectTarget() const;
+    void CompleteRun() const;
+    // Inclusive device pixel bounds.
+    bool FillImage(int left, int top, int right, int bottom, TColor colour);
 };
 
 }  // namespace qelvo

@@ -1,0 +1,112 @@
+// The Qt canvas writes upright bars straight into a 32-bit QImage; those
+// pixels must be the ones QPainter's fillRect and polygons give.
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "Barcode.h"
+#include "QtCanvas.h"
+
+using namespace qelvo;
+
+namespace {
+
+enum class Path { Scanlines, FillRect, Polygons };
+
+TBarcode Symbol(double angle, int left, int top)
+{
+    TBarcode b;
+    b.Text = "400638133393";
+    b.Checksum = true;
+    b.SetModul(2);
+    b.Height = 40;
+    b.Angle = angle;
+    b.Left = left;
+    b.Top = top;
+    b.Color = 0x00FFCC99;  // spaces unlike the background
+    b.ColorBar = 0x00113355;
+    return b;
+}
+
+QImage Paint(TBarcode b, QImage::Format format, int scale, Path path, const QTransform& transform = {})
+{
+    QImage image(420 * scale, 420 * scale, format);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setTransform(transform);
+    // A clip that hides nothing still sends every fill through QPainter.
+    if (path == Path::FillRect)
+        painter.setClipRect(painter.transform().inverted().mapRect(image.rect()));
+    TQtCanvas canvas(painter, scale);
+    canvas.SetDirectFill(path != Path::Polygons);
+    b.PaintTo(canvas);
+    painter.end();
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+TEST(CanvasFill, ScanlinesEqualFillRectAndPolygons)
+{
+    const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32,
+                                      QImage::Format_ARGB32_Premultiplied};
+    for (const QImage::Format format : formats) {
+        for (const int scale : {1, 2}) {
+            for (const double angle : {0.0, 90.0, 180.0, 270.0, -90.0, 450.0}) {
+                // Inside at every angle, and hanging over the image's edges.
+                for (const auto& [left, top] : {std::pair{210, 210}, {-60, 210}, {380, 30}, {210, 400}}) {
+                    const TBarcode b = Symbol(angle, left, top);
+                    const QImage scanlines = Paint(b, format, scale, Path::Scanlines);
+                    const auto where = ::testing::Message() << "format " << format << " scale " << scale
+                                                            << " angle " << angle << " at " << left << ","
+                                                            << top;
+                    EXPECT_EQ(scanlines, Paint(b, format, scale, Path::FillRect)) << where;
+                    // QPainter's polygons lose a pixel where they are clipped at
+                    // the image's edge; compare them where the symbol fits.
+                    if (scale == 1 && left == 210 && top == 210) {
+                        EXPECT_EQ(scanlines, Paint(b, format, scale, Path::Polygons)) << where;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(CanvasFill, PainterTransformIsHonoured)
+{
+    // A translated painter takes QPainter's own path; the bars move with it.
+    const TBarcode b = Symbol(0, 10, 10);
+    const QImage moved = Paint(b, QImage::Format_RGB32, 1, Path::Scanlines, QTransform::fromTranslate(40, 25));
+    const QImage expected = Paint(Symbol(0, 50, 35), QImage::Format_RGB32, 1, Path::Scanlines);
+    EXPECT_EQ(moved, expected);
+}
+
+TEST(CanvasFill, ImageSharedWhilePaintingKeepsItsCopy)
+{
+    QImage image(200, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QImage before = image;  // shares the pixels until either side writes
+    TQtCanvas canvas(painter);
+    TBarcode b = Symbol(0, 0, 0);
+    b.PaintTo(canvas);
+    painter.end();
+    EXPECT_EQ(before.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0x55, 0x33, 0x11));
+}
+
+TEST(CanvasFill, SymbolIsWholeWhenPaintToReturns)
+{
+    // Runs of bars are completed lazily; PaintTo must not return before.
+    for (const double angle : {0.0, 90.0, 180.0}) {
+        const TBarcode settings = Symbol(angle, 210, 210);
+        QImage image(420, 420, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TQtCanvas canvas(painter);
+        TBarcode b = settings;
+        b.PaintTo(canvas);
+        const QImage whileAlive = image.copy();
+        EXPECT_EQ(whileAlive, Paint(settings, QImage::Format_RGB32, 1, Path::Polygons)) << angle;
+    }
+}
