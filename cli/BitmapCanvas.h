@@ -30,16 +30,9 @@ private:
     std::vector<std::uint8_t> FBits;
 };
 
-class TBitmapCanvas final : public TCanvas {
+class TBitmapCanvas final : public TStateCanvas {
 public:
     TBitmapCanvas(TBitmap& bitmap, int scale) : FBitmap(bitmap), FScale(scale) {}
-
-    TPen Pen() const override { return FPen; }
-    void SetPen(const TPen& pen) override { FPen = pen; }
-    TBrush Brush() const override { return FBrush; }
-    void SetBrush(const TBrush& brush) override { FBrush = brush; }
-    TFont Font() const override { return FFont; }
-    void SetFont(const TFont& font) override { FFont = font; }
 
     // Upright elements whose outline and fill agree, as the engine paints
     // bars and spaces; anything else is a logic error here.
@@ -49,9 +42,6 @@ public:
 private:
     TBitmap& FBitmap;
     int FScale;
-    TPen FPen;
-    TBrush FBrush;
-    TFont FFont;
 };
 
 // Light colours become white, dark ones black.

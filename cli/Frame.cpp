@@ -7,6 +7,16 @@
 
 namespace qelvo::cli {
 
+namespace {
+
+[[noreturn]] void ThrowTooLarge(std::int64_t w, std::int64_t h)
+{
+    throw EPictureTooLarge("the picture would be " + std::to_string(w) + " x " + std::to_string(h) +
+                           " pixels, more than this program draws");
+}
+
+}  // namespace
+
 void TBox::Add(std::int64_t x, std::int64_t y)
 {
     if (X1 < X0) {
@@ -37,11 +47,19 @@ TFrame FrameAround(TBarcode& barcode, const TBox& box, const TPictureSettings& s
     const std::int64_t w = box.X1 - box.X0 + 1 + 2 * margin;
     const std::int64_t h = box.Y1 - box.Y0 + 1 + 2 * margin;
     if (w > MaxCanvasSide || h > MaxCanvasSide)
-        throw EPictureTooLarge("the picture would be " + std::to_string(w) + " x " + std::to_string(h) +
-                               " pixels, more than this program draws");
+        ThrowTooLarge(w, h);
     barcode.Left = static_cast<std::int32_t>(margin - box.X0);
     barcode.Top = static_cast<std::int32_t>(margin - box.Y0);
     return {int(w), int(h), barcode.Left, barcode.Top};
+}
+
+TPixels PngPixels(const TFrame& frame, int scale)
+{
+    const std::int64_t w = std::int64_t(frame.Width) * scale;
+    const std::int64_t h = std::int64_t(frame.Height) * scale;
+    if (w * h > MaxPngPixels || w > MaxCanvasSide || h > MaxCanvasSide)
+        ThrowTooLarge(w, h);
+    return {w, h};
 }
 
 bool QuarterTurn(double angle) { return std::fmod(angle, 90.0) == 0.0; }

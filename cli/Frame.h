@@ -40,6 +40,15 @@ TBox SymbolBox(TBarcode& barcode);
 // Top. Throws EPictureTooLarge.
 TFrame FrameAround(TBarcode& barcode, const TBox& box, const TPictureSettings& settings);
 
+struct TPixels {
+    std::int64_t Width = 0;
+    std::int64_t Height = 0;
+};
+
+// The size of a PNG of `frame` at `scale` pixels per canvas pixel. Throws
+// EPictureTooLarge.
+TPixels PngPixels(const TFrame& frame, int scale);
+
 // Upright or turned by a quarter: every element is an upright rectangle.
 bool QuarterTurn(double angle);
 

@@ -2,6 +2,7 @@
 
 #include "BitmapCanvas.h"
 #include "Frame.h"
+#include "Guarded.h"
 #include "PngFile.h"
 #include "SparseCanvas.h"
 #include "SvgCanvas.h"
@@ -33,11 +34,7 @@ std::string Svg(TBarcode& barcode, const TPictureSettings& settings)
 std::string Png(TBarcode& barcode, const TPictureSettings& settings)
 {
     const TFrame frame = FrameAround(barcode, SymbolBox(barcode), settings);
-    const std::int64_t w = std::int64_t(frame.Width) * settings.Scale;
-    const std::int64_t h = std::int64_t(frame.Height) * settings.Scale;
-    if (w * h > MaxPngPixels || w > MaxCanvasSide || h > MaxCanvasSide)
-        throw EPictureTooLarge("the picture would be " + std::to_string(w) + " x " + std::to_string(h) +
-                               " pixels, more than this program draws");
+    const auto [w, h] = PngPixels(frame, settings.Scale);
     TBitmap bitmap{int(w), int(h)};
     {
         TBitmapCanvas canvas(bitmap, settings.Scale);
@@ -60,22 +57,7 @@ bool DrawsWithoutQt(const TOptions& options, TFormat format)
 TExitStatus DrawPlain(TBarcode& barcode, TFormat format, const TPictureSettings& settings, std::string& out,
                       std::string& error)
 {
-    try {
-        out = format == TFormat::Svg ? Svg(barcode, settings) : Png(barcode, settings);
-        return esOk;
-    } catch (const qelvo::Exception& e) {
-        error = e.what();
-        return esEncodeFailed;
-    } catch (const EPictureTooLarge& e) {
-        error = e.what();
-        return esEncodeFailed;
-    } catch (const std::bad_alloc&) {
-        error = "not enough memory to draw the picture";
-        return esEncodeFailed;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return esWriteFailed;
-    }
+    return Guarded(error, [&] { out = format == TFormat::Svg ? Svg(barcode, settings) : Png(barcode, settings); });
 }
 
 }  // namespace qelvo::cli

@@ -11,17 +11,10 @@
 
 namespace qelvo::cli {
 
-class TSvgCanvas final : public TCanvas {
+class TSvgCanvas final : public TStateCanvas {
 public:
     // Appends to `body`; call Finish() once painting is done.
     explicit TSvgCanvas(std::string& body) : FBody(body) {}
-
-    TPen Pen() const override { return FPen; }
-    void SetPen(const TPen& pen) override { FPen = pen; }
-    TBrush Brush() const override { return FBrush; }
-    void SetBrush(const TBrush& brush) override { FBrush = brush; }
-    TFont Font() const override { return FFont; }
-    void SetFont(const TFont& font) override { FFont = font; }
 
     void Polygon(const TQuad& points) override;
     // Captions need font metrics; the Qt writer draws them.
@@ -34,9 +27,6 @@ public:
 
 private:
     std::string& FBody;
-    TPen FPen;
-    TBrush FBrush;
-    TFont FFont;
     TColor FFillColour = 0;
     std::string FFill;
 

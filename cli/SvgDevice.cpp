@@ -15,32 +15,14 @@ namespace {
 
 std::string Colour(const QColor& c)
 {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.red() & 0xFF, c.green() & 0xFF, c.blue() & 0xFF);
-    return buf;
-}
-
-// Text content for XML: the five specials escaped; characters XML cannot
-// hold (controls other than tab and newline) shown as U+FFFD.
-std::string XmlText(const QString& text)
-{
     std::string out;
-    for (const char32_t c : text.toUcs4()) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: {
-            const bool allowed = c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c < 0xD800) ||
-                                 (c >= 0xE000 && c < 0xFFFE) || (c >= 0x10000 && c <= 0x10FFFF);
-            out += QString::fromUcs4(allowed ? &c : U"\uFFFD", 1).toUtf8().toStdString();
-        }
-        }
-    }
+    AppendColour(out, std::uint32_t(c.red()) | std::uint32_t(c.green()) << 8 | std::uint32_t(c.blue()) << 16);
     return out;
 }
+
+// The canvas adapter makes its strings from UTF-8, so they hold no lone
+// surrogates and the round trip is exact.
+std::string XmlText(const QString& text) { return cli::XmlText(text.toStdString()); }
 
 }  // namespace
 

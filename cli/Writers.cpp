@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 
 #include "Frame.h"
+#include "Guarded.h"
 #include "QtCanvas.h"
 #include "ScanVerdict.h"
 #include "SparseCanvas.h"
@@ -81,11 +82,7 @@ std::string ToStd(const QByteArray& bytes) { return std::string(bytes.constData(
 std::string Png(TBarcode& barcode, const TPictureSettings& settings)
 {
     const TFrame frame = PlaceSymbol(barcode, settings);
-    const std::int64_t w = std::int64_t(frame.Width) * settings.Scale;
-    const std::int64_t h = std::int64_t(frame.Height) * settings.Scale;
-    if (w * h > MaxPngPixels || w > MaxCanvasSide || h > MaxCanvasSide)
-        throw EPictureTooLarge("the picture would be " + std::to_string(w) + " x " + std::to_string(h) +
-                               " pixels, more than this program draws");
+    const auto [w, h] = PngPixels(frame, settings.Scale);
     QImage image(int(w), int(h), QImage::Format_RGB32);
     if (image.isNull())
         throw EPictureTooLarge("not enough memory for a picture of " + std::to_string(w) + " x " +
@@ -167,27 +164,6 @@ std::string Pdf(TBarcode* const* pages, std::size_t count, const TPictureSetting
             throw std::runtime_error("the PDF writer failed to finish");
     }
     return ToStd(bytes);
-}
-
-template <typename TDraw>
-TExitStatus Guarded(std::string& error, TDraw draw)
-{
-    try {
-        draw();
-        return esOk;
-    } catch (const qelvo::Exception& e) {
-        error = e.what();
-        return esEncodeFailed;
-    } catch (const EPictureTooLarge& e) {
-        error = e.what();
-        return esEncodeFailed;
-    } catch (const std::bad_alloc&) {
-        error = "not enough memory to draw the picture";
-        return esEncodeFailed;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return esWriteFailed;
-    }
 }
 
 QGuiApplication* Application = nullptr;
