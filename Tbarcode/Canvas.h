@@ -68,4 +68,23 @@ public:
     void SetFontSize(int points) { auto f = Font(); f.Size = points; SetFont(f); }
 };
 
+// A canvas that only keeps pen, brush and font; a subclass draws with them.
+class TStateCanvas : public TCanvas {
+public:
+    TPen Pen() const override { return FPen; }
+    void SetPen(const TPen& pen) override { FPen = pen; }
+    TBrush Brush() const override { return FBrush; }
+    void SetBrush(const TBrush& brush) override { FBrush = brush; }
+    TFont Font() const override { return FFont; }
+    void SetFont(const TFont& font) override { FFont = font; }
+
+protected:
+    TStateCanvas() = default;
+    TStateCanvas(const TPen& pen, const TBrush& brush, const TFont& font) : FPen(pen), FBrush(brush), FFont(font) {}
+
+    TPen FPen;
+    TBrush FBrush;
+    TFont FFont;
+};
+
 }  // namespace qelvo

@@ -297,7 +297,7 @@ TExitStatus RunBatch(const TOptions& options)
 
     std::vector<std::string> verdicts(lines.size());
     try {
-        const TWriterApi* writers = IsDrawingFormat(format) || WantsScanCheck(options) ? &Writers() : nullptr;
+        const TWriterApi* writers = NeedsWriters(options, format) ? &Writers() : nullptr;
         if (pattern.HasFields())
             RunFiles(options, format, pattern, lines, writers, failures, verdicts);
         else if (format == TFormat::Pdf)

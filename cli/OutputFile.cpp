@@ -75,29 +75,73 @@ void WriteByRename(const std::string& path, std::string_view bytes, const struct
     }
 }
 
+#ifdef O_TMPFILE
+// The folder this thread wrote into last, kept open: a batch writes
+// thousands of files into one folder, and looking its path up again for
+// each costs about as much as the writing. (A folder renamed during the
+// batch therefore keeps receiving its files.)
+class TOpenFolder {
+public:
+    ~TOpenFolder() { Close(); }
+
+    // -1 when the folder cannot be opened.
+    int Open(const std::string& folder)
+    {
+        if (FFd >= 0 && folder == FPath)
+            return FFd;
+        Close();
+        FFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (FFd >= 0)
+            FPath = folder;
+        return FFd;
+    }
+
+    void Close()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+        FFd = -1;
+    }
+
+private:
+    std::string FPath;
+    int FFd = -1;
+};
+
+thread_local TOpenFolder LastFolder;
+#endif
+
 // A new file is written as an unnamed one and linked in whole: nothing is
 // ever visible half written, nor left behind by a crash, and it costs no
 // more than writing in place. False when the file system cannot do it or
-// the name was taken meanwhile; the caller then renames.
+// the name is taken; the caller then looks at the target.
 bool WriteByLinking(const std::string& path, std::string_view bytes)
 {
 #ifdef O_TMPFILE
-    const int fd = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // Any failure before the link (no such folder, no right to write
+    // there, a full disk) is left to the other ways, which know whether the
+    // target is a device and report the failure in their own terms.
+    const int folder = LastFolder.Open(FolderOf(path));
+    if (folder < 0)
+        return false;
+    const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) {
-        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
-            return false;
-        Fail(path, errno);
+        // The folder may have gone since it was opened.
+        LastFolder.Close();
+        return false;
     }
-    if (const int error = WriteAll(fd, bytes)) {
+    if (WriteAll(fd, bytes) != 0) {
         ::close(fd);
-        Fail(path, error);
+        return false;
     }
+    const auto slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    const bool linked = ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    const int error = linked ? 0 : errno;
+    const bool linked = !name.empty() && ::linkat(AT_FDCWD, self, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    const int error = linked || name.empty() ? 0 : errno;
     ::close(fd);
-    if (linked || error == EEXIST || error == ENOENT || error == EPERM || error == EXDEV)
+    if (linked || name.empty() || error == EEXIST || error == ENOENT || error == EPERM || error == EXDEV)
         return linked;
     Fail(path, error);
 #else
@@ -123,14 +167,17 @@ void WriteWhole(const std::string& path, std::string_view bytes)
             throw EWriteError(std::string("cannot write to standard output: ") + std::strerror(error));
         return;
     }
+    // Most targets are new: link first and look at the name only when it
+    // is taken, which saves a lookup per file of a batch.
+    if (WriteByLinking(path, bytes))
+        return;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return WriteDirectly(path, bytes);
         return WriteByRename(path, bytes, &st);
     }
-    if (!WriteByLinking(path, bytes))
-        WriteByRename(path, bytes, nullptr);
+    WriteByRename(path, bytes, nullptr);
 }
 
 }  // namespace qelvo::cli

@@ -10,19 +10,12 @@
 
 namespace qelvo::cli {
 
-class TSparseCanvas final : public TCanvas {
+class TSparseCanvas final : public TStateCanvas {
 public:
     TSparseCanvas(TCanvas& target, TColor background)
-        : FTarget(target), FBackground(background), FPen(target.Pen()), FBrush(target.Brush()), FFont(target.Font())
+        : TStateCanvas(target.Pen(), target.Brush(), target.Font()), FTarget(target), FBackground(background)
     {
     }
-
-    TPen Pen() const override { return FPen; }
-    void SetPen(const TPen& pen) override { FPen = pen; }
-    TBrush Brush() const override { return FBrush; }
-    void SetBrush(const TBrush& brush) override { FBrush = brush; }
-    TFont Font() const override { return FFont; }
-    void SetFont(const TFont& font) override { FFont = font; }
 
     void Polygon(const TQuad& points) override
     {
@@ -46,9 +39,6 @@ public:
 private:
     TCanvas& FTarget;
     TColor FBackground;
-    TPen FPen;
-    TBrush FBrush;
-    TFont FFont;
 
     void Flush()
     {

@@ -1,6 +1,5 @@
 #include "SvgDevice.h"
 
-#include <charconv>
 #include <cmath>
 
 #include <QPaintEngine>
@@ -8,61 +7,22 @@
 #include <QPolygonF>
 #include <QTextItem>
 
+#include "SvgText.h"
+
 namespace qelvo::cli {
 
 namespace {
 
-void AppendNumber(std::string& out, double v)
-{
-    if (std::abs(v) < 1e-9)
-        v = 0;
-    char buf[32];
-    const double rounded = std::round(v);
-    const auto [end, ec] = std::abs(v - rounded) < 1e-9 && std::abs(v) < 1e15
-                               ? std::to_chars(buf, buf + sizeof buf, static_cast<long long>(rounded))
-                               : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
-    if (ec != std::errc())
-        return;
-    std::string_view digits(buf, std::size_t(end - buf));
-    if (digits.find('.') != std::string_view::npos) {
-        while (digits.back() == '0')
-            digits.remove_suffix(1);
-        if (digits.back() == '.')
-            digits.remove_suffix(1);
-    }
-    out += digits;
-}
-
 std::string Colour(const QColor& c)
 {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.red() & 0xFF, c.green() & 0xFF, c.blue() & 0xFF);
-    return buf;
-}
-
-// Text content for XML: the five specials escaped; characters XML cannot
-// hold (controls other than tab and newline) shown as U+FFFD.
-std::string XmlText(const QString& text)
-{
     std::string out;
-    for (const char32_t c : text.toUcs4()) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: {
-            const bool allowed = c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c < 0xD800) ||
-                                 (c >= 0xE000 && c < 0xFFFE) || (c >= 0x10000 && c <= 0x10FFFF);
-            out += QString::fromUcs4(allowed ? &c : U"\uFFFD", 1).toUtf8().toStdString();
-        }
-        }
-    }
+    AppendColour(out, std::uint32_t(c.red()) | std::uint32_t(c.green()) << 8 | std::uint32_t(c.blue()) << 16);
     return out;
 }
 
-std::string XmlText(std::string_view utf8) { return XmlText(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))); }
+// The canvas adapter makes its strings from UTF-8, so they hold no lone
+// surrogates and the round trip is exact.
+std::string XmlText(const QString& text) { return cli::XmlText(text.toStdString()); }
 
 }  // namespace
 
@@ -224,20 +184,14 @@ TSvgDevice::TSvgDevice(int width, int height, double widthMm, double heightMm, i
     : FWidth(width), FHeight(height), FDpi(dpi), FEngine(std::make_unique<TSvgEngine>())
 {
     FEngine->SetDpi(dpi);
-    std::string& b = FEngine->Body;
-    b = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
-    AppendNumber(b, widthMm);
-    b += "mm\" height=\"";
-    AppendNumber(b, heightMm);
-    b += "mm\" viewBox=\"0 0 " + std::to_string(width) + ' ' + std::to_string(height) +
-         "\" shape-rendering=\"crispEdges\">\n<title>" + XmlText(title) + "</title>\n";
+    FEngine->Body = SvgHeader(width, height, widthMm, heightMm, title);
 }
 
 TSvgDevice::~TSvgDevice() = default;
 
 QPaintEngine* TSvgDevice::paintEngine() const { return FEngine.get(); }
 
-std::string TSvgDevice::Document() const { return FEngine->Body + "</svg>\n"; }
+std::string TSvgDevice::Document() const { return FEngine->Body + std::string(SvgFooter); }
 
 int TSvgDevice::metric(PaintDeviceMetric metric) const
 {

@@ -2,36 +2,12 @@
 
 #include <charconv>
 
+#include "PlainWriters.h"
+#include "Utf8.h"
 
 namespace qelvo::cli {
 
 namespace {
-
-// The length of the valid UTF-8 sequence at s[i], or 0.
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t i)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b = byte(i);
-    if (b < 0x80)
-        return 1;
-    std::size_t n = 0;
-    unsigned min = 0;
-    if (b >= 0xC2 && b <= 0xDF) { n = 2; min = 0x80; }
-    else if (b >= 0xE0 && b <= 0xEF) { n = 3; min = 0x800; }
-    else if (b >= 0xF0 && b <= 0xF4) { n = 4; min = 0x10000; }
-    else return 0;
-    if (i + n > s.size())
-        return 0;
-    unsigned cp = b & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
-}
 
 std::string FormatReal(double x)
 {
@@ -85,6 +61,11 @@ std::string InfoRecord(TBarcode& barcode)
 
 bool WantsScanCheck(const TOptions& options) { return options.Verify || options.Strict; }
 
+bool NeedsWriters(const TOptions& options, TFormat format)
+{
+    return (IsDrawingFormat(format) && !DrawsWithoutQt(options, format)) || WantsScanCheck(options);
+}
+
 TExitStatus CheckForScan(const TOptions& options, const TWriterApi* writers, const TBarcode& barcode,
                          std::string& verdict, std::string& error)
 {
@@ -110,6 +91,8 @@ TExitStatus Produce(const TOptions& options, TFormat format, const TWriterApi* w
     TBarcode barcode = MakeBarcode(options, std::move(text));
     if (const TExitStatus status = CheckForScan(options, writers, barcode, verdict, error); status != esOk)
         return status;
+    if (IsDrawingFormat(format) && DrawsWithoutQt(options, format))
+        return DrawPlain(barcode, format, options.Picture, out, error);
     if (IsDrawingFormat(format)) {
         if (!writers) {
             error = "internal error: drawing without the drawing module";

@@ -22,6 +22,9 @@ std::string InfoRecord(TBarcode& barcode);
 // Whether the options ask for the scan check, which needs the writers.
 bool WantsScanCheck(const TOptions& options);
 
+// Whether producing `format` needs the drawing module (and so Qt).
+bool NeedsWriters(const TOptions& options, TFormat format);
+
 // With --verify or --strict: what a scanner reads of `barcode`, one line in
 // `verdict`. Returns esOk, or esEncodeFailed when the symbol cannot be
 // encoded or --strict refuses it (message in `error`).
@@ -29,7 +32,7 @@ TExitStatus CheckForScan(const TOptions& options, const TWriterApi* writers, con
                          std::string& verdict, std::string& error);
 
 // The whole output of one text in `format` into `out`; `writers` is needed
-// for the drawing formats and the scan check only. Returns esOk or the
+// only where NeedsWriters says so. Returns esOk or the
 // failure's status with its message in `error`; `verdict` holds the scan
 // check's line when the options ask for it.
 TExitStatus Produce(const TOptions& options, TFormat format, const TWriterApi* writers, std::string text,

@@ -4,9 +4,7 @@
 // and PDF to the physical size the narrow module asks for.
 #include "Writers.h"
 
-#include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -18,6 +16,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "Frame.h"
+#include "Guarded.h"
 #include "QtCanvas.h"
 #include "ScanVerdict.h"
 #include "SparseCanvas.h"
@@ -28,37 +28,6 @@ namespace qelvo::cli {
 namespace {
 
 constexpr int CanvasDpi = 96;
-// Beyond these the picture is refused rather than half drawn.
-constexpr std::int64_t MaxCanvasSide = 1 << 22;
-constexpr std::int64_t MaxPngPixels = std::int64_t(1) << 27;
-
-class EPictureTooLarge : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Where the symbol goes: the picture's size in canvas pixels with the
-// origin moved so that everything drawn lies inside the quiet zone.
-struct TFrame {
-    int Width = 0;
-    int Height = 0;
-    int Left = 0;
-    int Top = 0;
-};
-
-struct TBox {
-    std::int64_t X0 = 0, Y0 = 0, X1 = -1, Y1 = -1;
-    void Add(std::int64_t x, std::int64_t y)
-    {
-        if (X1 < X0) {
-            X0 = X1 = x;
-            Y0 = Y1 = y;
-            return;
-        }
-        X0 = std::min(X0, x), X1 = std::max(X1, x);
-        Y0 = std::min(Y0, y), Y1 = std::max(Y1, y);
-    }
-};
 
 QFont CaptionFont()
 {
@@ -91,27 +60,10 @@ void AddCaptions(TBarcode& barcode, TBox& box)
 // Encodes (and may throw the engine's exceptions) and sets Left and Top.
 TFrame PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings)
 {
-    const std::int64_t width = barcode.Width();
-    const long double theta = static_cast<long double>(barcode.Angle) * std::numbers::pi_v<long double> / 180;
-    TBox box;
-    for (const std::int32_t x : {std::int32_t(0), std::int32_t(std::max<std::int64_t>(width - 1, 0))})
-        for (const std::int32_t y : {std::int32_t(0), barcode.Height}) {
-            const TPoint p = RotatePoint({x, y}, theta);
-            box.Add(p.X, p.Y);
-        }
+    TBox box = SymbolBox(barcode);
     AddCaptions(barcode, box);
-    const std::int64_t margin = std::int64_t(settings.QuietZone) * barcode.Modul();
-    const std::int64_t w = box.X1 - box.X0 + 1 + 2 * margin;
-    const std::int64_t h = box.Y1 - box.Y0 + 1 + 2 * margin;
-    if (w > MaxCanvasSide || h > MaxCanvasSide)
-        throw EPictureTooLarge("the picture would be " + std::to_string(w) + " x " + std::to_string(h) +
-                               " pixels, more than this program draws");
-    barcode.Left = static_cast<std::int32_t>(margin - box.X0);
-    barcode.Top = static_cast<std::int32_t>(margin - box.Y0);
-    return {int(w), int(h), barcode.Left, barcode.Top};
+    return FrameAround(barcode, box, settings);
 }
-
-bool QuarterTurn(double angle) { return std::fmod(angle, 90.0) == 0.0; }
 
 void PaintSymbol(TBarcode& barcode, QPainter& painter, const TFrame& frame, int scale)
 {
@@ -130,11 +82,7 @@ std::string ToStd(const QByteArray& bytes) { return std::string(bytes.constData(
 std::string Png(TBarcode& barcode, const TPictureSettings& settings)
 {
     const TFrame frame = PlaceSymbol(barcode, settings);
-    const std::int64_t w = std::int64_t(frame.Width) * settings.Scale;
-    const std::int64_t h = std::int64_t(frame.Height) * settings.Scale;
-    if (w * h > MaxPngPixels || w > MaxCanvasSide || h > MaxCanvasSide)
-        throw EPictureTooLarge("the picture would be " + std::to_string(w) + " x " + std::to_string(h) +
-                               " pixels, more than this program draws");
+    const auto [w, h] = PngPixels(frame, settings.Scale);
     QImage image(int(w), int(h), QImage::Format_RGB32);
     if (image.isNull())
         throw EPictureTooLarge("not enough memory for a picture of " + std::to_string(w) + " x " +
@@ -158,12 +106,6 @@ std::string Png(TBarcode& barcode, const TPictureSettings& settings)
     if (!stored.save(&buffer, "PNG"))
         throw std::runtime_error("the PNG encoder failed");
     return ToStd(bytes);
-}
-
-// Millimetres per canvas pixel.
-double CanvasPixelMm(const TBarcode& barcode, const TPictureSettings& settings)
-{
-    return settings.XDimMm / barcode.Modul();
 }
 
 std::string Svg(TBarcode& barcode, const TPictureSettings& settings)
@@ -222,27 +164,6 @@ std::string Pdf(TBarcode* const* pages, std::size_t count, const TPictureSetting
             throw std::runtime_error("the PDF writer failed to finish");
     }
     return ToStd(bytes);
-}
-
-template <typename TDraw>
-TExitStatus Guarded(std::string& error, TDraw draw)
-{
-    try {
-        draw();
-        return esOk;
-    } catch (const qelvo::Exception& e) {
-        error = e.what();
-        return esEncodeFailed;
-    } catch (const EPictureTooLarge& e) {
-        error = e.what();
-        return esEncodeFailed;
-    } catch (const std::bad_alloc&) {
-        error = "not enough memory to draw the picture";
-        return esEncodeFailed;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return esWriteFailed;
-    }
 }
 
 QGuiApplication* Application = nullptr;

@@ -35,7 +35,7 @@ TExitStatus EncodeOne(const TOptions& options)
         }
     }
     const TFormat format = ResolveFormat(options);
-    const TWriterApi* writers = IsDrawingFormat(format) || WantsScanCheck(options) ? &Writers() : nullptr;
+    const TWriterApi* writers = NeedsWriters(options, format) ? &Writers() : nullptr;
     std::string bytes, error, verdict;
     const TExitStatus status = Produce(options, format, writers, std::move(text), bytes, error, verdict);
     if (options.Verify && !verdict.empty())

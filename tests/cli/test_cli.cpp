@@ -202,8 +202,21 @@ TEST_F(CliTest, FormatsThatDoNotDrawNeverLoadQt)
     }
     const CliResult types = RunCli(CliRun({"--types"}).WithEnv("LD_DEBUG=libs"));
     EXPECT_EQ(types.Err.find("libQt6"), std::string::npos);
-    const CliResult svg = RunCli(CliRun({"-f", "svg", Ean}).WithEnv("LD_DEBUG=libs"));
-    EXPECT_NE(svg.Err.find("libQt6Gui"), std::string::npos);
+    // Bars alone are drawn without Qt; captions need its fonts, a turned
+    // PNG its rasteriser, PDF its writer.
+    for (const char* format : {"svg", "png"}) {
+        const CliResult r = RunCli(CliRun({"-f", format, "-o", At(std::string("x.") + format), Ean}).WithEnv("LD_DEBUG=libs"));
+        EXPECT_EQ(r.Status, 0);
+        EXPECT_EQ(r.Err.find("libQt6"), std::string::npos) << format;
+    }
+    const std::vector<std::vector<std::string>> drawnByQt = {
+        {"-f", "svg", "--show", "code", Ean}, {"-f", "png", "-a", "30", Ean}, {"-f", "pdf", Ean}};
+    for (std::vector<std::string> args : drawnByQt) {
+        args.insert(args.end() - 1, {"-o", At("q.out")});
+        const CliResult r = RunCli(CliRun(args).WithEnv("LD_DEBUG=libs"));
+        EXPECT_EQ(r.Status, 0);
+        EXPECT_NE(r.Err.find("libQt6Gui"), std::string::npos) << args[1];
+    }
 }
 
 // --- batches ---

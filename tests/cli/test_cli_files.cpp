@@ -74,6 +74,34 @@ TEST_F(CliTest, PngAndSvgReadBackAsTheTypedData)
     }
 }
 
+// The PNG and the SVG of a symbol come from separate writers; drawn at one
+// pixel per canvas pixel they must agree on every pixel, bars next to
+// short bars and quarter turns included.
+TEST_F(CliTest, PngAndSvgAgreePixelForPixel)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"-c", "400638133393"},
+        {"-t", "PostNet", "12345"},
+        {"-t", "PostNet", "-a", "90", "-m", "3", "12345"},
+        {"-t", "Code39", "-r", "3", "-m", "1", "-a", "180", "CODE 39"},
+        {"-t", "CodeCodabar", "-a", "270", "--quiet-zone", "0", "A40156B"},
+        {"-t", "bcCode_2_5_interleaved", "-r", "2.5", "-m", "3", "-H", "7", "12345678"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        auto png = args;
+        png.insert(png.begin(), {"-o", At("a.png")});
+        ASSERT_EQ(RunCli(png).Status, 0);
+        auto svg = args;
+        svg.insert(svg.begin(), {"-f", "svg"});
+        const CliResult v = RunCli(svg);
+        ASSERT_EQ(v.Status, 0) << v.Err;
+        const QImage fromPng = QImage(QString::fromStdString(At("a.png"))).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(fromPng.isNull());
+        EXPECT_EQ(RasteriseSvg(v.Out, 1), fromPng);
+    }
+}
+
 // Page `page` of a PDF, rasterised at 600 dpi.
 QImage PdfPage(const std::string& pdf, int page, const std::string& prefix)
 {

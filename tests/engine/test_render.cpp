@@ -113,9 +113,9 @@ TEST(Render, PaintToRestoresTheCanvasAndCaptions)
             EXPECT_EQ(canvas.texts[i].FontSize, 4);
             EXPECT_EQ(canvas.texts[i].Background, clWhite);
         }
-        EXPECT_EQ(canvas.pen, before.pen);
-        EXPECT_EQ(canvas.brush, before.brush);
-        EXPECT_EQ(canvas.font, before.font);
+        EXPECT_EQ(canvas.Pen(), before.Pen());
+        EXPECT_EQ(canvas.Brush(), before.Brush());
+        EXPECT_EQ(canvas.Font(), before.Font());
     }
 }
 
@@ -124,10 +124,10 @@ TEST(Render, FailedEncodingDrawsNothingAndLeavesTheCanvas)
     TBarcode b;
     b.Text = "12a";
     RecordingCanvas canvas;
-    canvas.font.Size = 9;
+    canvas.SetFontSize(9);
     EXPECT_THROW(b.PaintTo(canvas), Exception);
     EXPECT_TRUE(canvas.polygons.empty());
-    EXPECT_EQ(canvas.font.Size, 9);
+    EXPECT_EQ(canvas.Font().Size, 9);
 }
 
 TEST(Render, UnrepresentableSettingsRaiseInsteadOfOverflowing)

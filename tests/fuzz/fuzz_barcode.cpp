@@ -267,7 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckSpeed(settings, TimedRunMs(outcome));
 
     auto& [forWidth, forLines, forPaint, width, lines, canvas, widthOk, linesOk, paintOk] = outcome;
-    if (!(canvas.pen == before.pen && canvas.brush == before.brush && canvas.font == before.font))
+    if (!(canvas.Pen() == before.Pen() && canvas.Brush() == before.Brush() && canvas.Font() == before.Font()))
         Fail("PaintTo left the canvas's pen, brush or font changed");
 
     if (!linesOk) {

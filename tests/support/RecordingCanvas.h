@@ -22,27 +22,21 @@ struct RecordedText {
     TColor Background;
 };
 
-class RecordingCanvas : public TCanvas {
+// Starts in a state no default matches, so that what the engine changes shows.
+class RecordingCanvas : public TStateCanvas {
 public:
-    TPen pen{3, 0x123456};
-    TBrush brush{0x654321, TBrushStyle::bsClear};
-    TFont font{"Test Face", 11, 0x00FF00};
+    RecordingCanvas() : TStateCanvas({3, 0x123456}, {0x654321, TBrushStyle::bsClear}, {"Test Face", 11, 0x00FF00}) {}
+
     std::vector<RecordedPolygon> polygons;
     std::vector<RecordedText> texts;
 
-    TPen Pen() const override { return pen; }
-    void SetPen(const TPen& p) override { pen = p; }
-    TBrush Brush() const override { return brush; }
-    void SetBrush(const TBrush& b) override { brush = b; }
-    TFont Font() const override { return font; }
-    void SetFont(const TFont& f) override { font = f; }
     void Polygon(const TQuad& points) override
     {
-        polygons.push_back({points, pen.Color, brush.Color, pen.Width});
+        polygons.push_back({points, FPen.Color, FBrush.Color, FPen.Width});
     }
     void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override
     {
-        texts.push_back({x, y, std::string(text), font.Size, brush.Color});
+        texts.push_back({x, y, std::string(text), FFont.Size, FBrush.Color});
     }
 };
 

@@ -1,0 +1,38 @@
+// How a drawing failure becomes an exit status and a message, the same for
+// the writers that need Qt and for those that do not.
+#pragma once
+
+#include <exception>
+#include <new>
+#include <string>
+
+#include "BarcodeErrors.h"
+#include "Frame.h"
+#include "Options.h"
+
+namespace qelvo::cli {
+
+// Runs `draw`. Returns esOk, esEncodeFailed (the engine refused, or the
+// picture is too large) or esWriteFailed, with the message in `error`.
+template <typename TDraw>
+TExitStatus Guarded(std::string& error, TDraw draw)
+{
+    try {
+        draw();
+        return esOk;
+    } catch (const qelvo::Exception& e) {
+        error = e.what();
+        return esEncodeFailed;
+    } catch (const EPictureTooLarge& e) {
+        error = e.what();
+        return esEncodeFailed;
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory to draw the picture";
+        return esEncodeFailed;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return esWriteFailed;
+    }
+}
+
+}  // namespace qelvo::cli

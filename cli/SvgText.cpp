@@ -1,0 +1,81 @@
+#include "SvgText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "Utf8.h"
+
+namespace qelvo::cli {
+
+void AppendNumber(std::string& out, double v)
+{
+    if (std::abs(v) < 1e-9)
+        v = 0;
+    char buf[32];
+    const double rounded = std::round(v);
+    const auto [end, ec] = std::abs(v - rounded) < 1e-9 && std::abs(v) < 1e15
+                               ? std::to_chars(buf, buf + sizeof buf, static_cast<long long>(rounded))
+                               : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+    if (ec != std::errc())
+        return;
+    std::string_view digits(buf, std::size_t(end - buf));
+    if (digits.find('.') != std::string_view::npos) {
+        while (digits.back() == '0')
+            digits.remove_suffix(1);
+        if (digits.back() == '.')
+            digits.remove_suffix(1);
+    }
+    out += digits;
+}
+
+void AppendColour(std::string& out, std::uint32_t colour)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    out += '#';
+    for (int shift = 0; shift < 24; shift += 8) {
+        const unsigned byte = (colour >> shift) & 0xFF;
+        out += Hex[byte >> 4];
+        out += Hex[byte & 15];
+    }
+}
+
+std::string XmlText(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t n = Utf8SequenceLength(utf8, i);
+        const char32_t c = n == 0 ? U'\uFFFD' : Utf8CodePoint(utf8, i, n);
+        const bool allowed = c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c < 0xD800) ||
+                             (c >= 0xE000 && c < 0xFFFE) || (c >= 0x10000 && c <= 0x10FFFF);
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default:
+            if (n == 0 || !allowed)
+                out += "\xEF\xBF\xBD";
+            else
+                out.append(utf8.substr(i, n));
+        }
+        i += n == 0 ? 1 : n;
+    }
+    return out;
+}
+
+std::string SvgHeader(int width, int height, double widthMm, double heightMm, std::string_view title)
+{
+    std::string b =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
+    AppendNumber(b, widthMm);
+    b += "mm\" height=\"";
+    AppendNumber(b, heightMm);
+    b += "mm\" viewBox=\"0 0 " + std::to_string(width) + ' ' + std::to_string(height) +
+         "\" shape-rendering=\"crispEdges\">\n<title>" + XmlText(title) + "</title>\n";
+    return b;
+}
+
+}  // namespace qelvo::cli

@@ -1,0 +1,27 @@
+// The pieces of text every SVG this program writes is made of.
+#pragma once
+
+#include <string>
+#include <cstdint>
+#include <string_view>
+
+namespace qelvo::cli {
+
+// A coordinate: whole numbers as such, else up to three decimals.
+void AppendNumber(std::string& out, double v);
+
+// "#rrggbb" of a canvas colour (red in the low byte).
+void AppendColour(std::string& out, std::uint32_t colour);
+
+// UTF-8 text as XML content: the five specials escaped; invalid bytes and
+// characters XML cannot hold (controls other than tab and newline) shown
+// as U+FFFD.
+std::string XmlText(std::string_view utf8);
+
+// The document up to and including its title: width x height user units
+// (canvas pixels) shown at widthMm x heightMm.
+std::string SvgHeader(int width, int height, double widthMm, double heightMm, std::string_view title);
+
+inline constexpr std::string_view SvgFooter = "</svg>\n";
+
+}  // namespace qelvo::cli
