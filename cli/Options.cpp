@@ -73,16 +73,16 @@ constexpr std::pair<const char*, TCheckSumMethod> MethodChoices[] = {
 
 using TSetter = std::function<void(TOptions&, const std::string& option, const std::string& value)>;
 
-struct TOptionSpec {
+struct TOptionRule {
     char Short;  // 0: long form only
     const char* Long;
     bool TakesValue;
     TSetter Set;
 };
 
-const std::vector<TOptionSpec>& OptionTable()
+const std::vector<TOptionRule>& OptionTable()
 {
-    static const std::vector<TOptionSpec> table{
+    static const std::vector<TOptionRule> table{
         {'t', "type", true,
          [](TOptions& o, const std::string&, const std::string& v) {
              const auto typ = ResolveTypeName(v);
@@ -150,19 +150,19 @@ const std::vector<TOptionSpec>& OptionTable()
     return table;
 }
 
-const TOptionSpec* FindLong(std::string_view name)
+const TOptionRule* FindLong(std::string_view name)
 {
-    for (const auto& spec : OptionTable())
-        if (name == spec.Long)
-            return &spec;
+    for (const auto& rule : OptionTable())
+        if (name == rule.Long)
+            return &rule;
     return nullptr;
 }
 
-const TOptionSpec* FindShort(char c)
+const TOptionRule* FindShort(char c)
 {
-    for (const auto& spec : OptionTable())
-        if (spec.Short != 0 && spec.Short == c)
-            return &spec;
+    for (const auto& rule : OptionTable())
+        if (rule.Short != 0 && rule.Short == c)
+            return &rule;
     return nullptr;
 }
 
@@ -198,35 +198,35 @@ TOptions ParseCommandLine(const std::vector<std::string>& args)
             onlyPositional = true;
             continue;
         }
-        const TOptionSpec* spec = nullptr;
+        const TOptionRule* rule = nullptr;
         std::string shown;
         std::optional<std::string> value;
         if (arg.starts_with("--")) {
             const auto eq = arg.find('=');
             shown = arg.substr(0, eq);
-            spec = FindLong(std::string_view(shown).substr(2));
+            rule = FindLong(std::string_view(shown).substr(2));
             if (eq != std::string::npos)
                 value = arg.substr(eq + 1);
         } else {
             shown = arg.substr(0, 2);
-            spec = FindShort(arg[1]);
+            rule = FindShort(arg[1]);
             if (arg.size() > 2) {
-                if (spec && !spec->TakesValue)
+                if (rule && !rule->TakesValue)
                     throw EUsageError("option '" + shown + "' takes no value");
                 value = arg.substr(2);
             }
         }
-        if (!spec)
+        if (!rule)
             throw EUsageError("unknown option '" + shown + "'");
-        if (!spec->TakesValue && value)
+        if (!rule->TakesValue && value)
             throw EUsageError("option '" + shown + "' takes no value");
-        if (spec->TakesValue && !value) {
+        if (rule->TakesValue && !value) {
             if (i + 1 >= args.size())
                 throw EUsageError("option '" + shown + "' needs a value");
             value = args[++i];
         }
         const auto before = options.Action;
-        spec->Set(options, shown, value.value_or(std::string()));
+        rule->Set(options, shown, value.value_or(std::string()));
         if (options.Action != before && options.Action != TOptions::TAction::Batch && !stop)
             stop = options.Action;
     }
