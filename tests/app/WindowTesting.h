@@ -35,6 +35,15 @@ public:
     }
 };
 
+// The window a test works on, shown, with every box it shows recorded. The
+// recorder comes first so that it outlives the window's closing notice.
+struct TShownWindow {
+    TBoxRecorder Recorder;
+    TForm1 Form;
+
+    TShownWindow() { Form.show(); }
+};
+
 // Chooses an item as the user does: the list emits `activated`.
 inline void Choose(QComboBox* box, int index)
 {

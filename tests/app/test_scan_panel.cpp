@@ -27,11 +27,10 @@ constexpr int SlowdownFactor = 1;
 class TestScanPanel : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TBoxRecorder> FBoxes;
-    std::unique_ptr<TForm1> FForm;
+    std::unique_ptr<TShownWindow> FWindow;
 
-    TForm1& Form() { return *FForm; }
-    QLabel& Panel() { return *FForm->StatusPanel2; }
+    TForm1& Form() { return FWindow->Form; }
+    QLabel& Panel() { return *FWindow->Form.StatusPanel2; }
 
     void Type(int typ, bool checksum, const QString& text)
     {
@@ -45,16 +44,13 @@ private slots:
 
     void init()
     {
-        FBoxes = std::make_unique<TBoxRecorder>();
-        FForm = std::make_unique<TForm1>();
-        FForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        FWindow = std::make_unique<TShownWindow>();
+        QVERIFY(QTest::qWaitForWindowExposed(&FWindow->Form));
     }
 
     void cleanup()
     {
-        FForm.reset();
-        FBoxes.reset();
+        FWindow.reset();
     }
 
     void showsEachOutcome_data()
@@ -82,7 +78,7 @@ private slots:
         QFETCH(QString, word);
         QFETCH(QString, toolTip);
         Type(typ, checksum, text);
-        QCOMPARE(FBoxes->Boxes.size(), 0u);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
         QCOMPARE(Panel().text(), word);
         QCOMPARE(Panel().toolTip(), toolTip);
     }
@@ -109,7 +105,7 @@ private slots:
         QCOMPARE(Panel().text(), QStringLiteral("可识读"));
         QTest::mouseClick(Form().Image1, Qt::LeftButton, {}, QPoint(590, 270));
         QCOMPARE(Panel().text(), QStringLiteral("可识读"));
-        QCOMPARE(FBoxes->Boxes.size(), 0u);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
     }
 
     void failedRedrawLeavesNothingToRead()
@@ -117,7 +113,7 @@ private slots:
         Type(bcCodeEAN13, true, QStringLiteral("690123456789"));
         QCOMPARE(Panel().text(), QStringLiteral("可识读"));
         Form().Edit1->setText(QStringLiteral("69012345678x"));
-        QCOMPARE(FBoxes->Count(TMessageKind::Error), 1u);
+        QCOMPARE(FWindow->Recorder.Count(TMessageKind::Error), 1u);
         QCOMPARE(Panel().text(), QStringLiteral("不可读"));
         QCOMPARE(Panel().toolTip(), QStringLiteral("没有画出条形码"));
     }

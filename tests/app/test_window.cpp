@@ -52,11 +52,10 @@ void AddSampleRows()
 class TestWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TBoxRecorder> FBoxes;
-    std::unique_ptr<TForm1> FForm;
+    std::unique_ptr<TShownWindow> FWindow;
 
-    TForm1& Form() { return *FForm; }
-    const QImage& Picture() { return FForm->Image1->Picture(); }
+    TForm1& Form() { return FWindow->Form; }
+    const QImage& Picture() { return FWindow->Form.Image1->Picture(); }
 
     // EAN-13 with the check digit added, the sample typed.
     void DrawSample()
@@ -64,7 +63,7 @@ class TestWindow : public QObject {
         Choose(Form().ComboBox1, bcCodeEAN13);
         Form().CBCheckSum->setChecked(true);
         Form().Edit1->setText(Sample);
-        QCOMPARE(FBoxes->Boxes.size(), 0u);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
     }
 
     void ExpectPictureAsEngine()
@@ -75,8 +74,8 @@ class TestWindow : public QObject {
 
     void ExpectOneError(const QString& text)
     {
-        QCOMPARE(FBoxes->Boxes.size(), 1u);
-        const TMessage& box = FBoxes->Boxes.front();
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 1u);
+        const TMessage& box = FWindow->Recorder.Boxes.front();
         QCOMPARE(box.Kind, TMessageKind::Error);
         QCOMPARE(box.Caption, ApplicationTitle());
         QCOMPARE(box.Text, text);
@@ -87,16 +86,13 @@ private slots:
 
     void init()
     {
-        FBoxes = std::make_unique<TBoxRecorder>();
-        FForm = std::make_unique<TForm1>();
-        FForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        FWindow = std::make_unique<TShownWindow>();
+        QVERIFY(QTest::qWaitForWindowExposed(&FWindow->Form));
     }
 
     void cleanup()
     {
-        FForm.reset();
-        FBoxes.reset();
+        FWindow.reset();
     }
 
     void startsAsDesigned()
@@ -140,7 +136,7 @@ private slots:
         QCOMPARE(b.Angle, 0.0);
         QCOMPARE(b.Color, clWhite);
         QCOMPARE(b.ColorBar, clBlack);
-        QCOMPARE(FBoxes->Boxes.size(), 0u);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
     }
 
     void controlsSitAsDesigned()
@@ -260,9 +256,9 @@ private slots:
     {
         Choose(Form().ComboBox1, bcCodeEAN13);
         Form().CBCheckSum->setChecked(true);
-        FBoxes->Boxes.clear();
+        FWindow->Recorder.Boxes.clear();
         QTest::keyClicks(Form().Edit1, Sample);
-        QCOMPARE(FBoxes->Boxes.size(), 0u);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
         QCOMPARE(Form().Barcode1.Text, Sample.toStdString());
         ExpectPictureAsEngine();
         const QImage& p = Picture();
@@ -286,7 +282,7 @@ private slots:
         QFETCH(bool, checksum);
         Form().CBCheckSum->setChecked(checksum);
         Form().Edit1->setText(text);
-        FBoxes->Boxes.clear();
+        FWindow->Recorder.Boxes.clear();
         Choose(Form().ComboBox1, item);
         QCOMPARE(int(Form().Barcode1.Typ), item);
 
@@ -298,12 +294,12 @@ private slots:
             failure = QString::fromUtf8(e.what());
         }
         if (failure.isEmpty()) {
-            QCOMPARE(FBoxes->Boxes.size(), 0u);
+            QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
             ExpectPictureAsEngine();
             QVERIFY(!IsBlank(Picture()));
         } else {
             ExpectOneError(ErrorBoxText(failure));
-            QVERIFY2(FBoxes->Boxes.front().Text.endsWith(NotImplemented), qPrintable(failure));
+            QVERIFY2(FWindow->Recorder.Boxes.front().Text.endsWith(NotImplemented), qPrintable(failure));
             QCOMPARE(Picture().size(), Form().Image1->size());
             QVERIFY(IsBlank(Picture()));
         }
@@ -328,7 +324,7 @@ private slots:
         QFETCH(bool, checksum);
         Form().CBCheckSum->setChecked(checksum);
         Form().Edit1->setText(text);
-        FBoxes->Boxes.clear();
+        FWindow->Recorder.Boxes.clear();
         Choose(Form().ComboBox1, item);
         TBarcode b = CurrentBarcode(Form());
         QString failure;
@@ -343,9 +339,9 @@ private slots:
         // The window stays usable.
         Form().CBCheckSum->setChecked(true);
         Form().Edit1->setText(Sample);
-        FBoxes->Boxes.clear();
+        FWindow->Recorder.Boxes.clear();
         Choose(Form().ComboBox1, bcCodeEAN13);
-        QCOMPARE(FBoxes->Boxes.size(), 0u);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
         ExpectPictureAsEngine();
     }
 
@@ -354,23 +350,23 @@ private slots:
         QCOMPARE(Form().Barcode1.Typ, bcCodePostNet);
         QTest::keyClicks(Form().Edit1, QStringLiteral("12"));
         const QImage before = Picture();
-        const auto boxesBefore = FBoxes->Boxes;
+        const auto boxesBefore = FWindow->Recorder.Boxes;
 
-        FBoxes->Boxes.clear();
+        FWindow->Recorder.Boxes.clear();
         QTest::keyClick(Form().Edit1, Qt::Key_A);
         ExpectOneError(QStringLiteral("Barcode must be numeric."));
         QCOMPARE(Picture().size(), Form().Image1->size());
         QVERIFY(IsBlank(Picture()));
 
         // Removing the letter draws "12" again, exactly as before.
-        FBoxes->Boxes.clear();
+        FWindow->Recorder.Boxes.clear();
         QTest::keyClick(Form().Edit1, Qt::Key_Backspace);
         QCOMPARE(Picture(), before);
-        QCOMPARE(FBoxes->Boxes.size(), std::min<std::size_t>(boxesBefore.size(), 1));
-        if (FBoxes->Boxes.empty())
+        QCOMPARE(FWindow->Recorder.Boxes.size(), std::min<std::size_t>(boxesBefore.size(), 1));
+        if (FWindow->Recorder.Boxes.empty())
             QVERIFY(!IsBlank(Picture()));
         else
-            QVERIFY(FBoxes->Boxes.front().Text.endsWith(NotImplemented));
+            QVERIFY(FWindow->Recorder.Boxes.front().Text.endsWith(NotImplemented));
     }
 
     // The field's text reaches the engine as UTF-8; Codabar skips what it
@@ -379,10 +375,10 @@ private slots:
     {
         Choose(Form().ComboBox1, bcCodeCodabar);
         Choose(Form().ComboBox2, bcoCode);
-        FBoxes->Boxes.clear();
+        FWindow->Recorder.Boxes.clear();
         Form().Edit1->setText(QStringLiteral("12条码"));
         QCOMPARE(Form().Barcode1.Text, std::string("12\xe6\x9d\xa1\xe7\xa0\x81"));
-        QCOMPARE(FBoxes->Boxes.size(), 0u);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
         ExpectPictureAsEngine();
     }
 
@@ -414,7 +410,7 @@ private slots:
         Form().Edit2->setText(text);
         QLocale::setDefault(saved);
 
-        QCOMPARE(FBoxes->Boxes.size(), 0u);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
         QCOMPARE(Form().Barcode1.Angle, angle);
         ExpectPictureAsEngine();
         if (angle == 0.0)
@@ -451,7 +447,7 @@ private slots:
         DrawSample();
         const QImage plain = Picture();
         Choose(Form().ComboBox2, item);
-        QCOMPARE(FBoxes->Boxes.size(), 0u);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
         QCOMPARE(int(Form().Barcode1.ShowText), item);
         ExpectPictureAsEngine();
         QCOMPARE(Picture() == plain, item == bcoNone);
@@ -527,9 +523,9 @@ private slots:
         Choose(Form().ComboBox2, caption);
         QTest::mouseClick(Form().Button1, Qt::LeftButton);
 
-        QCOMPARE(FBoxes->Boxes.size(), 1u);
-        QCOMPARE(FBoxes->Boxes.front().Kind, TMessageKind::Information);
-        QCOMPARE(FBoxes->Boxes.front().Text, QStringLiteral("条形码已复制到剪贴板，请在WORD中粘帖排版"));
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 1u);
+        QCOMPARE(FWindow->Recorder.Boxes.front().Kind, TMessageKind::Information);
+        QCOMPARE(FWindow->Recorder.Boxes.front().Text, QStringLiteral("条形码已复制到剪贴板，请在WORD中粘帖排版"));
         const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
         TBarcode b = Form().Barcode1;
         QCOMPARE(copied.size(), QSize(b.Width(), b.Height + 1));
@@ -546,13 +542,13 @@ private slots:
         Form().CBCheckSum->setChecked(checksum);
         Form().Edit1->setText(text);
         Choose(Form().ComboBox1, item);
-        FBoxes->Boxes.clear();
+        FWindow->Recorder.Boxes.clear();
         QTest::mouseClick(Form().Button1, Qt::LeftButton);
-        if (FBoxes->Count(TMessageKind::Error) == 1)
-            QVERIFY(FBoxes->Boxes.front().Text.endsWith(NotImplemented));
+        if (FWindow->Recorder.Count(TMessageKind::Error) == 1)
+            QVERIFY(FWindow->Recorder.Boxes.front().Text.endsWith(NotImplemented));
         else
-            QCOMPARE(FBoxes->Count(TMessageKind::Information), 1u);
-        if (FBoxes->Count(TMessageKind::Error) == 0) {
+            QCOMPARE(FWindow->Recorder.Count(TMessageKind::Information), 1u);
+        if (FWindow->Recorder.Count(TMessageKind::Error) == 0) {
             TBarcode b = Form().Barcode1;
             const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
             QCOMPARE(copied, Picture().copy(b.Left, b.Top, b.Width(), b.Height + 1));
@@ -581,7 +577,7 @@ private slots:
         Form().Barcode1.Left = origin.x();
         Form().Barcode1.Top = origin.y();
         QTest::mouseClick(Form().Button1, Qt::LeftButton);
-        QCOMPARE(FBoxes->Count(TMessageKind::Error), 0u);
+        QCOMPARE(FWindow->Recorder.Count(TMessageKind::Error), 0u);
 
         const QImage copied = QGuiApplication::clipboard()->image();
         TBarcode b = Form().Barcode1;
@@ -615,7 +611,7 @@ private slots:
         sentinel.fill(Qt::red);
         QGuiApplication::clipboard()->setImage(sentinel);
         Form().Edit1->setText(QStringLiteral("69012x"));
-        FBoxes->Boxes.clear();
+        FWindow->Recorder.Boxes.clear();
         QTest::mouseClick(Form().Button1, Qt::LeftButton);
         ExpectOneError(QStringLiteral("Barcode must be numeric."));
         QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), sentinel);
@@ -632,12 +628,12 @@ private slots:
     void closingShowsTheNoticeOnce()
     {
         Form().close();
-        QCOMPARE(FBoxes->Boxes.size(), 1u);
-        QCOMPARE(FBoxes->Boxes.front().Kind, TMessageKind::Information);
-        QCOMPARE(FBoxes->Boxes.front().Caption, ApplicationTitle());
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 1u);
+        QCOMPARE(FWindow->Recorder.Boxes.front().Kind, TMessageKind::Information);
+        QCOMPARE(FWindow->Recorder.Boxes.front().Caption, ApplicationTitle());
         QVERIFY(!Form().isVisible());
         Form().close();
-        QCOMPARE(FBoxes->Boxes.size(), 1u);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 1u);
     }
 
     void errorBoxText_data()
@@ -666,10 +662,10 @@ private slots:
     {
         Guarded([] { throw Exception("TBarcode: wrong BarcodeType"); });
         Guarded([] { throw 42; });
-        QCOMPARE(FBoxes->Boxes.size(), 2u);
-        QCOMPARE(FBoxes->Boxes[0].Text, QStringLiteral("TBarcode: wrong BarcodeType."));
-        QCOMPARE(FBoxes->Boxes[1].Kind, TMessageKind::Error);
-        QVERIFY(!FBoxes->Boxes[1].Text.isEmpty());
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 2u);
+        QCOMPARE(FWindow->Recorder.Boxes[0].Text, QStringLiteral("TBarcode: wrong BarcodeType."));
+        QCOMPARE(FWindow->Recorder.Boxes[1].Kind, TMessageKind::Error);
+        QVERIFY(!FWindow->Recorder.Boxes[1].Text.isEmpty());
     }
 
     void printScale_data()

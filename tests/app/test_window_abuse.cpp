@@ -113,15 +113,14 @@ private:
 class TestWindowAbuse : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TBoxRecorder> FBoxes;
-    std::unique_ptr<TForm1> FForm;
+    std::unique_ptr<TShownWindow> FWindow;
     unsigned FDrawn = 0, FRefused = 0;
 
     // The window answers an event posted after the action.
     bool Responsive()
     {
         bool answered = false;
-        QTimer::singleShot(0, FForm.get(), [&answered] { answered = true; });
+        QTimer::singleShot(0, &FWindow->Form, [&answered] { answered = true; });
         return QTest::qWaitFor([&] { return answered; }, 5000);
     }
 
@@ -129,16 +128,16 @@ class TestWindowAbuse : public QObject {
     // error box with the engine's message and a blank image area.
     void ExpectRedraw(const QString& action)
     {
-        const std::optional<QString> failure = RedrawFailure(*FForm);
-        const QImage& picture = FForm->Image1->Picture();
+        const std::optional<QString> failure = RedrawFailure(FWindow->Form);
+        const QImage& picture = FWindow->Form.Image1->Picture();
         if (!failure) {
-            if (!FBoxes->Boxes.empty())
-                QFAIL(qPrintable(action + ": unexpected box " + FBoxes->Boxes.front().Text));
-            QVERIFY2(picture == ExpectedPicture(*FForm), qPrintable(action + ": picture differs"));
+            if (!FWindow->Recorder.Boxes.empty())
+                QFAIL(qPrintable(action + ": unexpected box " + FWindow->Recorder.Boxes.front().Text));
+            QVERIFY2(picture == ExpectedPicture(FWindow->Form), qPrintable(action + ": picture differs"));
             ++FDrawn;
             return;
         }
-        QVERIFY2(FBoxes->Boxes.size() == 1, qPrintable(action + ": expected one box for " + *failure));
+        QVERIFY2(FWindow->Recorder.Boxes.size() == 1, qPrintable(action + ": expected one box for " + *failure));
         ExpectError(action, *failure);
         QVERIFY2(picture.isNull() || IsBlank(picture), qPrintable(action + ": image not blank after " + *failure));
         ++FRefused;
@@ -146,7 +145,7 @@ class TestWindowAbuse : public QObject {
 
     void ExpectError(const QString& action, const QString& text)
     {
-        const TMessage& box = FBoxes->Boxes.front();
+        const TMessage& box = FWindow->Recorder.Boxes.front();
         QVERIFY2(box.Kind == TMessageKind::Error, qPrintable(action + ": not an error box: " + box.Text));
         QVERIFY2(box.Caption == ApplicationTitle(), qPrintable(action + ": caption " + box.Caption));
         QVERIFY2(box.Text == text, qPrintable(action + ": said \"" + box.Text + "\" for \"" + text + "\""));
@@ -154,11 +153,11 @@ class TestWindowAbuse : public QObject {
 
     void ExpectCopy(const std::optional<QString>& failure)
     {
-        QVERIFY2(FBoxes->Boxes.size() == 1, "copy: expected one box");
+        QVERIFY2(FWindow->Recorder.Boxes.size() == 1, "copy: expected one box");
         if (failure)
             ExpectError("copy", *failure);
         else
-            QCOMPARE(FBoxes->Boxes.front().Kind, TMessageKind::Information);
+            QCOMPARE(FWindow->Recorder.Boxes.front().Kind, TMessageKind::Information);
     }
 
 private slots:
@@ -170,14 +169,12 @@ private slots:
         const unsigned actions = EnvNumber("QELVO_ABUSE_ACTIONS", 3000);
         qInfo("seed %u, %u actions", seed, actions);
         TAbuser abuser(seed);
-        FBoxes = std::make_unique<TBoxRecorder>();
-        FForm = std::make_unique<TForm1>();
-        FForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
-        TForm1& f = *FForm;
+        FWindow = std::make_unique<TShownWindow>();
+        QVERIFY(QTest::qWaitForWindowExposed(&FWindow->Form));
+        TForm1& f = FWindow->Form;
 
         for (unsigned i = 0; i < actions; ++i) {
-            FBoxes->Boxes.clear();
+            FWindow->Recorder.Boxes.clear();
             const int what = abuser.Below(20);
             QString action = QStringLiteral("action %1 ").arg(i);
             if (what < 6) {
@@ -223,7 +220,7 @@ private slots:
             } else {
                 action += "print";
                 QTest::mouseClick(f.Button2, Qt::LeftButton);
-                QVERIFY2(FBoxes->Boxes.size() == 1, qPrintable(action + ": expected one box"));
+                QVERIFY2(FWindow->Recorder.Boxes.size() == 1, qPrintable(action + ": expected one box"));
                 ExpectError(action, QStringLiteral("There is no default printer: install a printer and try again."));
                 QVERIFY2(Responsive(), qPrintable(action));
                 continue;
@@ -233,8 +230,7 @@ private slots:
             QVERIFY2(f.isVisible(), qPrintable(action + ": window gone"));
         }
         qInfo("%u redraws drew a symbol, %u reported an error", FDrawn, FRefused);
-        FForm.reset();
-        FBoxes.reset();
+        FWindow.reset();
     }
 };
 

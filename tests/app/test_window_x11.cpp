@@ -96,19 +96,18 @@ std::vector<int> DarkRuns(const QImage& image, int y)
 class TestWindowX11 : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TBoxRecorder> FBoxes;
-    std::unique_ptr<TForm1> FForm;
+    std::unique_ptr<TShownWindow> FWindow;
     QStringList FPdfsMade;
     bool FPdfFolderExisted = false;
 
-    TForm1& Form() { return *FForm; }
+    TForm1& Form() { return FWindow->Form; }
 
     void DrawSample()
     {
         Choose(Form().ComboBox1, bcCodeEAN13);
         Form().CBCheckSum->setChecked(true);
         Form().Edit1->setText(Sample);
-        QCOMPARE(FBoxes->Boxes.size(), 0u);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
     }
 
     void AddDefaultQueue()
@@ -154,16 +153,13 @@ private slots:
 
     void init()
     {
-        FBoxes = std::make_unique<TBoxRecorder>();
-        FForm = std::make_unique<TForm1>();
-        FForm->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+        FWindow = std::make_unique<TShownWindow>();
+        QVERIFY(QTest::qWaitForWindowExposed(&FWindow->Form));
     }
 
     void cleanup()
     {
-        FForm.reset();
-        FBoxes.reset();
+        FWindow.reset();
     }
 
     void cleanupTestCase()
@@ -180,8 +176,8 @@ private slots:
     {
         DrawSample();
         QTest::mouseClick(Form().Button1, Qt::LeftButton);
-        QCOMPARE(FBoxes->Count(TMessageKind::Information), 1u);
-        QCOMPARE(FBoxes->Count(TMessageKind::Error), 0u);
+        QCOMPARE(FWindow->Recorder.Count(TMessageKind::Information), 1u);
+        QCOMPARE(FWindow->Recorder.Count(TMessageKind::Error), 0u);
 
         QProcess xclip;
         QSignalSpy finished(&xclip, &QProcess::finished);
@@ -209,19 +205,19 @@ private slots:
     {
         DrawSample();
         QTest::mouseClick(Form().Button2, Qt::LeftButton);
-        QCOMPARE(FBoxes->Boxes.size(), 1u);
-        QCOMPARE(FBoxes->Boxes[0].Kind, TMessageKind::Error);
-        QCOMPARE(FBoxes->Boxes[0].Text,
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 1u);
+        QCOMPARE(FWindow->Recorder.Boxes[0].Kind, TMessageKind::Error);
+        QCOMPARE(FWindow->Recorder.Boxes[0].Text,
                  QStringLiteral("There is no default printer: install a printer and try again."));
 
         AddDefaultQueue();
         const TPdfFiles before = PdfFiles();
-        FBoxes->Boxes.clear();
+        FWindow->Recorder.Boxes.clear();
         Form().Edit1->setText(QStringLiteral("69012x"));
-        FBoxes->Boxes.clear();
+        FWindow->Recorder.Boxes.clear();
         QTest::mouseClick(Form().Button2, Qt::LeftButton);
-        QCOMPARE(FBoxes->Boxes.size(), 1u);
-        QCOMPARE(FBoxes->Boxes[0].Text, QStringLiteral("Barcode must be numeric."));
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 1u);
+        QCOMPARE(FWindow->Recorder.Boxes[0].Text, QStringLiteral("Barcode must be numeric."));
 
         // Painting that fails once the document has begun abandons it, and
         // the next print begins a new one.
@@ -231,11 +227,11 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Exception, Form().PrintBarcode(offCanvas));
 
         Form().Edit1->setText(Sample);
-        FBoxes->Boxes.clear();
+        FWindow->Recorder.Boxes.clear();
         QTest::mouseClick(Form().Button2, Qt::LeftButton);
-        QCOMPARE(FBoxes->Boxes.size(), 1u);
-        QCOMPARE(FBoxes->Boxes[0].Kind, TMessageKind::Information);
-        QCOMPARE(FBoxes->Boxes[0].Text, QStringLiteral("条形码打印任务已经输出到打印机！"));
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 1u);
+        QCOMPARE(FWindow->Recorder.Boxes[0].Kind, TMessageKind::Information);
+        QCOMPARE(FWindow->Recorder.Boxes[0].Text, QStringLiteral("条形码打印任务已经输出到打印机！"));
 
         // Only the valid text's document was printed.
         const QStringList pdfs = WaitForPdfs(before);
