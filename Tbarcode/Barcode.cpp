@@ -78,17 +78,6 @@ double RatioLowerBound(int typ)
     return 0.0;
 }
 
-// Rounds a non-negative value below 2^62 to the nearest integer, halves to
-// even, without the cost of the library's general rounding.
-std::int64_t RoundHalfEven(long double x)
-{
-    auto whole = static_cast<std::int64_t>(x);
-    const long double fraction = x - static_cast<long double>(whole);
-    if (fraction > 0.5L || (fraction == 0.5L && (whole & 1) != 0))
-        ++whole;
-    return whole;
-}
-
 std::string FormatNumber(double value)
 {
     char buf[32];
@@ -126,7 +115,9 @@ void TBarcode::ComputeModuleWidths()
     if (product > MaxModuleWidth / 2)
         throw Exception("TBarcode: Ratio " + FormatNumber(Ratio) + " gives modules wider than " +
                         std::to_string(MaxModuleWidth) + " pixels");
-    const std::int64_t w1 = RoundHalfEven(product);
+    // llrint rounds halves to even in the default rounding mode, which
+    // nothing in this program changes; the renderer rounds the same way.
+    const std::int64_t w1 = std::llrint(product);
     if (w1 < 1)  // exactly 0.5 rounds to 0
         throw Exception("TBarcode: Ratio " + FormatNumber(Ratio) +
                         " gives a wide module narrower than 1 pixel");
