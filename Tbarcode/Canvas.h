@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,30 @@ struct TPoint {
 };
 
 using TQuad = std::array<TPoint, 4>;
+
+// Stripes side by side in an upright frame, the first at frame column
+// Left, Width columns in all: each covers its own Width columns and the
+// frame's rows from its Top to Bottom. The frame's point (x, y) lands on the
+// canvas at Origin turned counter-clockwise by QuarterTurns (0..3) quarter
+// turns; every corner lies within canvas coordinates. A stripe has no
+// default values: a symbol's stripes are made by the hundred.
+struct TStripe {
+    std::int32_t Width;  // at least 1
+    std::int32_t Top;
+    TColor Color;
+};
+
+struct TStripes {
+    std::span<const TStripe> Items;
+    std::int64_t Left = 0;
+    std::int64_t Width = 0;  // of all the items together
+    std::int32_t Bottom = 0;
+    TPoint Origin;
+    int QuarterTurns = 0;
+
+    // The corners A, B, C, D of a stripe whose left column is x.
+    TQuad Corners(std::int64_t x, const TStripe& stripe) const;
+};
 
 struct TPen {
     int Width = 1;
@@ -59,6 +84,11 @@ public:
     // (x, y) is the top-left corner of the text cell; the background is the
     // brush colour, opaque.
     virtual void TextOut(std::int32_t x, std::int32_t y, std::string_view text) = 0;
+
+    // Each stripe in turn as Polygon with a one-pixel pen and a solid brush
+    // in its colour, which stay set afterwards; this default does just that.
+    // A canvas that can fill the stripes at once overrides it.
+    virtual void FillStripes(const TStripes& stripes);
 
     // Convenience for the common case of changing one attribute.
     void SetPenColor(TColor c) { auto p = Pen(); p.Color = c; SetPen(p); }

@@ -1,4 +1,5 @@
 // Painting a line-code string as rotated quadrilaterals, and the captions.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -79,34 +80,103 @@ struct QuarterMap {
     }
 };
 
-struct ElementColours {
-    TColor Space, Bar;
-};
-
-// One polygon per element, in the colour of its kind, with the corners A, B,
-// C, D of its upright frame placed by `corner`.
-template <class Element, class Corner>
-void DrawElements(std::size_t count, const Element& element, const Corner& corner, ElementColours colours,
-                  std::int32_t height, TCanvas& canvas)
+// The quarter-turn mapping for a turn known only at run time.
+template <class Use>
+decltype(auto) WithQuarterMap(int quarter, TPoint origin, const Use& use)
 {
-    TPen pen = canvas.Pen();
-    pen.Width = 1;
-    // Short bars stand on the far edge, as PostNet's do.
-    const std::int64_t shortTop = height - ShortBarHeight(height);
-    std::int64_t x = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto [w, kind] = element(i);
-        pen.Color = kind == lkSpace ? colours.Space : colours.Bar;
-        canvas.SetPen(pen);
-        canvas.SetBrushColor(pen.Color);
-        const std::int64_t yTop = kind == lkShortBar ? shortTop : 0;
-        const std::int64_t x1 = x + w - 1;
-        canvas.Polygon({corner(x, yTop), corner(x, height), corner(x1, height), corner(x1, yTop)});
-        x += w;
+    switch (quarter) {
+    case 1: return use(QuarterMap<1>{origin});
+    case 2: return use(QuarterMap<2>{origin});
+    case 3: return use(QuarterMap<3>{origin});
+    default: return use(QuarterMap<0>{origin});
     }
 }
 
+// One polygon per stripe, with the corners A, B, C, D of its upright frame
+// placed by `corner`, filled and outlined in its colour.
+template <class Corner>
+void DrawStripes(const TStripes& stripes, const Corner& corner, TCanvas& canvas)
+{
+    TPen pen = canvas.Pen();
+    pen.Width = 1;
+    std::int64_t x = stripes.Left;
+    for (const TStripe& stripe : stripes.Items) {
+        pen.Color = stripe.Color;
+        canvas.SetPen(pen);
+        canvas.SetBrushColor(stripe.Color);
+        const std::int64_t x1 = x + stripe.Width - 1;
+        canvas.Polygon({corner(x, stripe.Top), corner(x, stripes.Bottom), corner(x1, stripes.Bottom),
+                        corner(x1, stripe.Top)});
+        x += stripe.Width;
+    }
+}
+
+// Line codes to stripes, each kind of code decoded once for the symbol.
+class TStripeDecoder {
+public:
+    explicit TStripeDecoder(const TBarcode& barcode) : FBarcode(barcode)
+    {
+        for (const char c : std::string_view("0123" "5678" "ABCD"))
+            FByCode[c - FirstCode] = FromCode(barcode.DecodeLineCode(c));
+    }
+
+    // Writes the stripes of `lines` to `out`; returns their total width.
+    std::int64_t Decode(std::string_view lines, TStripe* out) const
+    {
+        std::int64_t width = 0;
+        for (const char c : lines) {
+            *out = Stripe(c);
+            width += out++->Width;
+        }
+        return width;
+    }
+
+    std::int64_t Width(std::string_view lines) const
+    {
+        std::int64_t width = 0;
+        for (const char c : lines)
+            width += Stripe(c).Width;
+        return width;
+    }
+
+private:
+    static constexpr char FirstCode = '0';
+    const TBarcode& FBarcode;
+    std::array<TStripe, 'D' - FirstCode + 1> FByCode{};  // Width 0: no line code
+
+    TStripe FromCode(TLineCode code) const
+    {
+        // Short bars stand on the far edge, as PostNet's do.
+        const auto shortTop = static_cast<std::int32_t>(FBarcode.Height - ShortBarHeight(FBarcode.Height));
+        return {code.Width, code.Kind == lkShortBar ? shortTop : 0,
+                code.Kind == lkSpace ? FBarcode.Color : FBarcode.ColorBar};
+    }
+
+    // Anything that is no line code is decoded on its own, which reports it.
+    TStripe Stripe(char c) const
+    {
+        const unsigned i = static_cast<unsigned char>(c) - unsigned{FirstCode};
+        if (i < FByCode.size() && FByCode[i].Width != 0) [[likely]]
+            return FByCode[i];
+        return FromCode(FBarcode.DecodeLineCode(c));
+    }
+};
+
 }  // namespace
+
+TQuad TStripes::Corners(std::int64_t x, const TStripe& stripe) const
+{
+    const std::int64_t x1 = x + stripe.Width - 1;
+    return WithQuarterMap(QuarterTurns, Origin, [&](const auto& corner) {
+        return TQuad{corner(x, stripe.Top), corner(x, Bottom), corner(x1, Bottom), corner(x1, stripe.Top)};
+    });
+}
+
+void TCanvas::FillStripes(const TStripes& stripes)
+{
+    WithQuarterMap(stripes.QuarterTurns, stripes.Origin,
+                   [&](const auto& corner) { DrawStripes(stripes, corner, *this); });
+}
 
 TPoint RotatePoint(TPoint p, long double theta)
 {
@@ -167,17 +237,12 @@ void TBarcode::PaintLines(std::string_view lines, TCanvas& canvas)
                             : Place(Wide(x), Wide(y), cosT, sinT, origin, out);
     };
 
-    // Each element is decoded once; a symbol too long for the buffer on the
-    // stack is decoded again while it is drawn.
-    std::array<TLineCode, 512> decoded;
-    const bool kept = lines.size() <= decoded.size();
-    std::int64_t width = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const TLineCode code = DecodeLineCode(lines[i]);
-        if (kept)
-            decoded[i] = code;
-        width += code.Width;
-    }
+    // A symbol too long for the buffer on the stack is decoded again, a
+    // buffer at a time, while it is drawn.
+    const TStripeDecoder decoder(*this);
+    std::array<TStripe, 512> buffer;
+    const bool kept = lines.size() <= buffer.size();
+    const std::int64_t width = kept ? decoder.Decode(lines, buffer.data()) : decoder.Width(lines);
     CheckPaintable(width);
     if (width == 0)
         return;
@@ -189,21 +254,22 @@ void TBarcode::PaintLines(std::string_view lines, TCanvas& canvas)
             if (!place(x, y, ignored))
                 throw Exception("TBarcode: the symbol lies outside the canvas coordinates");
 
-    const auto element = [&](std::size_t i) { return kept ? decoded[i] : DecodeLineCode(lines[i]); };
-    const auto draw = [&](const auto& corner) {
-        DrawElements(lines.size(), element, corner, {Color, ColorBar}, Height, canvas);
+    const auto slanted = [&](std::int64_t x, std::int64_t y) {
+        TPoint out;
+        Place(Wide(x), Wide(y), cosT, sinT, origin, out);
+        return out;
     };
-    switch (quarter) {
-    case 0: draw(QuarterMap<0>{origin}); break;
-    case 1: draw(QuarterMap<1>{origin}); break;
-    case 2: draw(QuarterMap<2>{origin}); break;
-    case 3: draw(QuarterMap<3>{origin}); break;
-    default:
-        draw([&](std::int64_t x, std::int64_t y) {
-            TPoint out;
-            Place(Wide(x), Wide(y), cosT, sinT, origin, out);
-            return out;
-        });
+    std::int64_t left = 0;
+    for (std::size_t first = 0; first < lines.size(); first += buffer.size()) {
+        const std::string_view part = lines.substr(first, buffer.size());
+        const std::int64_t partWidth = kept ? width : decoder.Decode(part, buffer.data());
+        const TStripes stripes{std::span(buffer.data(), part.size()), left, partWidth, Height, origin,
+                               std::max(quarter, 0)};
+        if (quarter >= 0)
+            canvas.FillStripes(stripes);
+        else
+            DrawStripes(stripes, slanted, canvas);
+        left += partWidth;
     }
 }
 

@@ -60,6 +60,49 @@ QImage* WritableImage(QPainter& painter)
     }
 }
 
+using FourPixels = quint32 __attribute__((vector_size(16)));
+
+// At least `count` pixels from `at` on, eight or a multiple of four: fewer
+// and wider stores than one pixel at a time, and no loop for narrow bars.
+void FillAhead(quint32* at, std::int32_t count, quint32 pixel)
+{
+    const FourPixels four = {pixel, pixel, pixel, pixel};
+    std::memcpy(at, &four, sizeof four);
+    std::memcpy(at + 4, &four, sizeof four);
+    for (std::int32_t i = 8; i < count; i += 4)
+        std::memcpy(at + i, &four, sizeof four);
+}
+
+std::int64_t FilledAhead(std::int32_t count) { return count <= 8 ? 8 : (std::int64_t(count) + 3) & ~3; }
+
+// Stripes left to right into a row that holds all `width` pixels of them:
+// each may write beyond itself what the next ones write over.
+void WriteRow(quint32* at, std::int64_t width, std::span<const TStripe> stripes)
+{
+    quint32* const end = at + width;
+    for (const TStripe& s : stripes) {
+        if (end - at >= FilledAhead(s.Width))
+            FillAhead(at, s.Width, ToPixel(s.Color));
+        else
+            std::fill_n(at, s.Width, ToPixel(s.Color));
+        at += s.Width;
+    }
+}
+
+// Stripes from column x on, rightwards or leftwards, into a row of
+// `columns` pixels that holds only some of them.
+void WriteClippedRow(quint32* row, int columns, std::int64_t x, bool forwards, std::span<const TStripe> stripes)
+{
+    for (const TStripe& s : stripes) {
+        const std::int64_t l = forwards ? x : x - s.Width + 1;
+        const std::int64_t r = forwards ? x + s.Width - 1 : x;
+        x = forwards ? r + 1 : l - 1;
+        const std::int64_t from = std::max<std::int64_t>(l, 0), to = std::min<std::int64_t>(r, columns - 1);
+        if (from <= to)
+            std::fill(row + from, row + to + 1, ToPixel(s.Color));
+    }
+}
+
 }  // namespace
 
 TQtCanvas::TQtCanvas(QPainter& painter, int scale)
@@ -248,6 +291,52 @@ void TQtCanvas::Polygon(const TQuad& points)
     if (FScanlineTarget && FillScanlines(points))
         return;
     DrawPolygon(points);
+}
+
+// Stripes of one height that stand upright on the image, as a symbol's
+// elements do at 0° and 180°, all cover the same rows: one row is written
+// and copied to the others. Anything else goes polygon by polygon.
+void TQtCanvas::FillStripes(const TStripes& stripes)
+{
+    const auto& items = stripes.Items;
+    const bool upright = stripes.QuarterTurns % 2 == 0;
+    if (!FScanlineTarget || items.empty() || !upright ||
+        std::any_of(items.begin(), items.end(), [&](const TStripe& s) { return s.Top != items[0].Top; })) {
+        TCanvas::FillStripes(stripes);
+        return;
+    }
+    CompleteRun();
+    WriteStripes(stripes);
+    TPen pen = FPen;
+    pen.Width = 1;
+    pen.Color = items.back().Color;
+    SetPen(pen);
+    SetBrushColor(items.back().Color);
+}
+
+// The pixels each stripe's polygon would cover, clipped to the image.
+void TQtCanvas::WriteStripes(const TStripes& stripes)
+{
+    const TQuad first = stripes.Corners(stripes.Left, stripes.Items.front());
+    const int top = std::max(std::min(first[0].Y, first[1].Y), 0);
+    const int bottom = std::min(std::max(first[0].Y, first[1].Y), FTarget.Height - 1);
+    const std::int64_t width = stripes.Width;
+    // Corner A of the first stripe is the band's leftmost column at 0° and
+    // its rightmost at 180°, where the stripes follow each other leftwards.
+    const bool forwards = stripes.QuarterTurns == 0;
+    const std::int64_t left = forwards ? first[0].X : first[0].X - width + 1;
+    const std::int64_t from = std::max<std::int64_t>(left, 0);
+    const std::int64_t to = std::min<std::int64_t>(left + width - 1, FTarget.Width - 1);
+    if (top > bottom || from > to)
+        return;
+    quint32* const row = reinterpret_cast<quint32*>(FTarget.Bits + top * FTarget.Stride);
+    if (forwards && from == left && to == left + width - 1)
+        WriteRow(row + left, width, stripes.Items);
+    else
+        WriteClippedRow(row, FTarget.Width, first[0].X, forwards, stripes.Items);
+    const std::size_t bytes = std::size_t(to - from + 1) * sizeof(quint32);
+    for (int y = top + 1; y <= bottom; ++y)
+        std::memcpy(FTarget.Bits + y * FTarget.Stride + from * qsizetype(sizeof(quint32)), row + from, bytes);
 }
 
 // Apart from Polygon, which stays lean for the common case.

@@ -34,6 +34,7 @@ public:
     void SetFont(const TFont& font) override;
 
     void Polygon(const TQuad& points) override;
+    void FillStripes(const TStripes& stripes) override;
     void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
 
     int Scale() const { return FScale; }
@@ -79,6 +80,7 @@ private:
     void ApplyState();
 
     bool FillScanlines(const TQuad& points);
+    void WriteStripes(const TStripes& stripes);
     void DrawPolygon(const TQuad& points);
     bool FillAxisAligned(const TQuad& points);
     void CheckDirectTarget() const;

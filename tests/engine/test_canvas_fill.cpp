@@ -13,13 +13,28 @@ namespace {
 
 enum class Path { Scanlines, FillRect, Polygons };
 
-TBarcode Symbol(double angle, int left, int top)
+// Stripes of one height; short bars; bars standing upwards; more elements
+// than the renderer hands over at once.
+struct Kind {
+    TBarcodeType Typ;
+    const char* Text;
+    int Modul, Height;
+};
+constexpr Kind Kinds[] = {
+    {bcCodeEAN13, "400638133393", 2, 40},
+    {bcCodePostNet, "12345", 2, 40},
+    {bcCodeEAN13, "400638133393", 2, -30},
+    {bcCode39, "THIS TEXT IS LONG ENOUGH FOR MORE THAN 512 ELEMENTS", 1, 40},
+};
+
+TBarcode Symbol(double angle, int left, int top, const Kind& kind = Kinds[0])
 {
     TBarcode b;
-    b.Text = "400638133393";
+    b.Typ = kind.Typ;
+    b.Text = kind.Text;
     b.Checksum = true;
-    b.SetModul(2);
-    b.Height = 40;
+    b.SetModul(kind.Modul);
+    b.Height = kind.Height;
     b.Angle = angle;
     b.Left = left;
     b.Top = top;
@@ -50,16 +65,17 @@ TEST(CanvasFill, ScanlinesEqualFillRectAndPolygons)
 {
     const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32,
                                       QImage::Format_ARGB32_Premultiplied};
+    for (const Kind& kind : Kinds)
     for (const QImage::Format format : formats) {
         for (const int scale : {1, 2}) {
             for (const double angle : {0.0, 90.0, 180.0, 270.0, -90.0, 450.0}) {
                 // Inside at every angle, and hanging over the image's edges.
                 for (const auto& [left, top] : {std::pair{210, 210}, {-60, 210}, {380, 30}, {210, 400}}) {
-                    const TBarcode b = Symbol(angle, left, top);
+                    const TBarcode b = Symbol(angle, left, top, kind);
                     const QImage scanlines = Paint(b, format, scale, Path::Scanlines);
-                    const auto where = ::testing::Message() << "format " << format << " scale " << scale
-                                                            << " angle " << angle << " at " << left << ","
-                                                            << top;
+                    const auto where = ::testing::Message() << kind.Text << " height " << kind.Height << " format "
+                                                            << format << " scale " << scale << " angle " << angle
+                                                            << " at " << left << "," << top;
                     EXPECT_EQ(scanlines, Paint(b, format, scale, Path::FillRect)) << where;
                     // QPainter's polygons lose a pixel where they are clipped at
                     // the image's edge; compare them where the symbol fits.
