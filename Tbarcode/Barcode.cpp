@@ -176,10 +176,9 @@ std::string TBarcode::EncodeLines()
 
 std::int32_t TBarcode::Width()
 {
-    std::string lines;
-    EncodeLines(lines);
+    EncodeLines(FLines);
     std::int64_t width = 0;
-    for (const char c : lines)
+    for (const char c : FLines)
         width += DecodeLineCode(c).Width;
     CheckPaintable(width);
     return static_cast<std::int32_t>(width);

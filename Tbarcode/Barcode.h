@@ -121,6 +121,9 @@ private:
     // the start of every encoding.
     std::string FEncodedData;
     bool FHasEncodedData = false;
+    // The line codes of the last Width or PaintTo, kept so that drawing the
+    // symbol again allocates nothing.
+    std::string FLines;
 
     void SetEncodedData(std::string data);
 

@@ -193,8 +193,7 @@ TPoint TranslatePoint(TPoint a, TPoint b)
 
 void TBarcode::PaintTo(TCanvas& canvas)
 {
-    std::string lines;
-    EncodeLines(lines);
+    EncodeLines(FLines);
     if (!std::isfinite(Angle))
         throw Exception("TBarcode: Angle must be a finite number of degrees");
     if (ShowText != bcoNone && static_cast<std::int64_t>(Top) + 14 > std::numeric_limits<std::int32_t>::max())
@@ -216,7 +215,7 @@ void TBarcode::PaintTo(TCanvas& canvas)
         }
     } restore{canvas, savedFont, savedPen, savedBrush};
 
-    PaintLines(lines, canvas);
+    PaintLines(FLines, canvas);
     if (ShowText != bcoNone)
         PaintCaption(canvas);
 }
