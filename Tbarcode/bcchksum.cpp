@@ -6,14 +6,15 @@ namespace qelvo {
 
 int Modulo10Digit(std::string_view digits)
 {
+    // Weights 3, 1, 3, ... counted from the rightmost digit.
+    int weight = digits.size() % 2 == 1 ? 3 : 1;
     int sum = 0;
-    const std::size_t n = digits.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = digits[i];
-        if (c < '0' || c > '9')
+    for (const char c : digits) {
+        const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+        if (digit > 9)
             throw EConvertError::NotAnInteger(std::string(1, c));
-        const bool oddFromRight = (n - i) % 2 == 1;
-        sum += (c - '0') * (oddFromRight ? 3 : 1);
+        sum += static_cast<int>(digit) * weight;
+        weight = 4 - weight;
     }
     const int r = sum % 10;
     return r == 0 ? 0 : 10 - r;
