@@ -13,10 +13,12 @@ TColor FromQColor(const QColor& c);
 
 // The canvas keeps its own pen, brush and font and hands them to the
 // painter when it draws through it. Upright elements on a 32-bit QImage are
-// written straight into its scanlines: a run of bars side by side is written
-// into its first row, and its other rows are copied from it when the canvas
-// next draws anything else, reads or sets its font, or goes away. PaintTo
-// ends by setting the font back, so its symbol is whole when it returns.
+// written straight into its scanlines. A band of stripes of one height is
+// written into its first row and copied down at once. Single polygons side
+// by side join a run that is written the same way, its other rows copied
+// when the canvas next draws anything else, reads or sets its font, or goes
+// away; PaintTo ends by setting the font back, so its symbol is whole when
+// it returns.
 class TQtCanvas final : public TCanvas {
 public:
     // `scale` device pixels per canvas pixel, a whole number so that every
