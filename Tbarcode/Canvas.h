@@ -91,8 +91,6 @@ public:
     virtual void FillStripes(const TStripes& stripes);
 
     // Convenience for the common case of changing one attribute.
-    void SetPenColor(TColor c) { auto p = Pen(); p.Color = c; SetPen(p); }
-    void SetPenWidth(int w) { auto p = Pen(); p.Width = w; SetPen(p); }
     // Setting a colour makes a clear brush solid.
     void SetBrushColor(TColor c) { SetBrush({c, TBrushStyle::bsSolid}); }
     void SetFontSize(int points) { auto f = Font(); f.Size = points; SetFont(f); }

@@ -92,8 +92,17 @@ decltype(auto) WithQuarterMap(int quarter, TPoint origin, const Use& use)
     }
 }
 
-// One polygon per stripe, with the corners A, B, C, D of its upright frame
-// placed by `corner`, filled and outlined in its colour.
+// The corners A, B, C, D of a stripe's upright frame from column x on,
+// placed by `corner`.
+template <class Corner>
+TQuad StripeCorners(const Corner& corner, std::int64_t x, const TStripe& stripe, std::int32_t bottom)
+{
+    const std::int64_t x1 = x + stripe.Width - 1;
+    return {corner(x, stripe.Top), corner(x, bottom), corner(x1, bottom), corner(x1, stripe.Top)};
+}
+
+// One polygon per stripe, its corners placed by `corner`, filled and
+// outlined in its colour.
 template <class Corner>
 void DrawStripes(const TStripes& stripes, const Corner& corner, TCanvas& canvas)
 {
@@ -104,9 +113,7 @@ void DrawStripes(const TStripes& stripes, const Corner& corner, TCanvas& canvas)
         pen.Color = stripe.Color;
         canvas.SetPen(pen);
         canvas.SetBrushColor(stripe.Color);
-        const std::int64_t x1 = x + stripe.Width - 1;
-        canvas.Polygon({corner(x, stripe.Top), corner(x, stripes.Bottom), corner(x1, stripes.Bottom),
-                        corner(x1, stripe.Top)});
+        canvas.Polygon(StripeCorners(corner, x, stripe, stripes.Bottom));
         x += stripe.Width;
     }
 }
@@ -166,10 +173,8 @@ private:
 
 TQuad TStripes::Corners(std::int64_t x, const TStripe& stripe) const
 {
-    const std::int64_t x1 = x + stripe.Width - 1;
-    return WithQuarterMap(QuarterTurns, Origin, [&](const auto& corner) {
-        return TQuad{corner(x, stripe.Top), corner(x, Bottom), corner(x1, Bottom), corner(x1, stripe.Top)};
-    });
+    return WithQuarterMap(QuarterTurns, Origin,
+                          [&](const auto& corner) { return StripeCorners(corner, x, stripe, Bottom); });
 }
 
 void TCanvas::FillStripes(const TStripes& stripes)
@@ -262,6 +267,7 @@ void TBarcode::PaintLines(std::string_view lines, TCanvas& canvas)
     for (std::size_t first = 0; first < lines.size(); first += buffer.size()) {
         const std::string_view part = lines.substr(first, buffer.size());
         const std::int64_t partWidth = kept ? width : decoder.Decode(part, buffer.data());
+        // A slanted symbol's stripes are placed by `slanted`, not by a turn.
         const TStripes stripes{std::span(buffer.data(), part.size()), left, partWidth, Height, origin,
                                std::max(quarter, 0)};
         if (quarter >= 0)

@@ -334,9 +334,9 @@ void TQtCanvas::WriteStripes(const TStripes& stripes)
         WriteRow(row + left, width, stripes.Items);
     else
         WriteClippedRow(row, FTarget.Width, first[0].X, forwards, stripes.Items);
-    const std::size_t bytes = std::size_t(to - from + 1) * sizeof(quint32);
-    for (int y = top + 1; y <= bottom; ++y)
-        std::memcpy(FTarget.Bits + y * FTarget.Stride + from * qsizetype(sizeof(quint32)), row + from, bytes);
+    // The band is a run of its own, its rows copied at once.
+    FRun = {top, bottom, int(from), int(to)};
+    CompleteRun();
 }
 
 // Apart from Polygon, which stays lean for the common case.

@@ -1,5 +1,9 @@
 // The Qt canvas writes upright bars straight into a 32-bit QImage; those
 // pixels must be the ones QPainter's fillRect and polygons give.
+#include <sstream>
+#include <string>
+#include <utility>
+
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -59,33 +63,36 @@ QImage Paint(TBarcode b, QImage::Format format, int scale, Path path, const QTra
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+// QPainter's polygons lose a pixel where they are clipped at the image's
+// edge; they are compared only where the symbol fits.
+void ExpectPathsAgree(const TBarcode& b, QImage::Format format, int scale, bool fits, const std::string& where)
+{
+    const QImage scanlines = Paint(b, format, scale, Path::Scanlines);
+    EXPECT_EQ(scanlines, Paint(b, format, scale, Path::FillRect)) << where;
+    if (scale == 1 && fits) {
+        EXPECT_EQ(scanlines, Paint(b, format, scale, Path::Polygons)) << where;
+    }
+}
+
 }  // namespace
 
 TEST(CanvasFill, ScanlinesEqualFillRectAndPolygons)
 {
     const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32,
                                       QImage::Format_ARGB32_Premultiplied};
+    // Inside at every angle, and hanging over the image's edges.
+    const std::pair<int, int> positions[] = {{210, 210}, {-60, 210}, {380, 30}, {210, 400}};
     for (const Kind& kind : Kinds)
-    for (const QImage::Format format : formats) {
-        for (const int scale : {1, 2}) {
-            for (const double angle : {0.0, 90.0, 180.0, 270.0, -90.0, 450.0}) {
-                // Inside at every angle, and hanging over the image's edges.
-                for (const auto& [left, top] : {std::pair{210, 210}, {-60, 210}, {380, 30}, {210, 400}}) {
-                    const TBarcode b = Symbol(angle, left, top, kind);
-                    const QImage scanlines = Paint(b, format, scale, Path::Scanlines);
-                    const auto where = ::testing::Message() << kind.Text << " height " << kind.Height << " format "
-                                                            << format << " scale " << scale << " angle " << angle
-                                                            << " at " << left << "," << top;
-                    EXPECT_EQ(scanlines, Paint(b, format, scale, Path::FillRect)) << where;
-                    // QPainter's polygons lose a pixel where they are clipped at
-                    // the image's edge; compare them where the symbol fits.
-                    if (scale == 1 && left == 210 && top == 210) {
-                        EXPECT_EQ(scanlines, Paint(b, format, scale, Path::Polygons)) << where;
+        for (const QImage::Format format : formats)
+            for (const int scale : {1, 2})
+                for (const double angle : {0.0, 90.0, 180.0, 270.0, -90.0, 450.0})
+                    for (const auto& [left, top] : positions) {
+                        std::ostringstream where;
+                        where << kind.Text << " height " << kind.Height << " format " << format << " scale "
+                              << scale << " angle " << angle << " at " << left << "," << top;
+                        ExpectPathsAgree(Symbol(angle, left, top, kind), format, scale, left == 210 && top == 210,
+                                         where.str());
                     }
-                }
-            }
-        }
-    }
 }
 
 TEST(CanvasFill, PainterTransformIsHonoured)
