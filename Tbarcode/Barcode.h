@@ -57,6 +57,10 @@ struct TBCdata {
 
 extern const std::array<TBCdata, BarcodeTypeCount> BarcodeTypeTable;
 
+// Each TBarcodeType value's name ("bcCodeEAN13"); without its "bc" it is the
+// window's list item.
+extern const std::array<std::string_view, BarcodeTypeCount> BarcodeTypeNames;
+
 // True when t names one of the 23 symbologies.
 constexpr bool IsValidBarcodeType(int t) { return t >= 0 && t < BarcodeTypeCount; }
 
@@ -156,6 +160,9 @@ private:
     void TrimAndValidateText();
     void CheckPaintable(std::int64_t width) const;
 };
+
+// Whole quarter turns of a modest angle, 0..3, or -1 for a slanted one.
+int QuarterTurns(double angle);
 
 // Rotation about (0, 0) by theta radians, rounded half to even.
 TPoint RotatePoint(TPoint p, long double theta);

@@ -23,6 +23,15 @@ struct TPoint {
 
 using TQuad = std::array<TPoint, 4>;
 
+// An axis-aligned rectangle with A opposite C, as every element of a symbol
+// at a whole quarter turn is.
+constexpr bool IsUpright(const TQuad& p)
+{
+    const bool vertical = p[0].X == p[1].X && p[2].X == p[3].X && p[0].Y == p[3].Y && p[1].Y == p[2].Y;
+    const bool horizontal = p[0].Y == p[1].Y && p[2].Y == p[3].Y && p[0].X == p[3].X && p[1].X == p[2].X;
+    return vertical || horizontal;
+}
+
 // Stripes side by side in an upright frame, the first at frame column
 // Left, Width columns in all: each covers its own Width columns and the
 // frame's rows from its Top to Bottom. The frame's point (x, y) lands on the

@@ -34,17 +34,6 @@ bool Place(Wide x, Wide y, Wide cosT, Wide sinT, TPoint origin, TPoint& out)
     return true;
 }
 
-// Whole quarter turns of a modest angle, 0..3, or -1. There cos and sin
-// differ from 0 and ±1 by far less than half a pixel over any 32-bit
-// coordinate, so swapping the axes gives exactly the rounded corners of the
-// general formula, without its costly long double rounding.
-int QuarterTurns(double angle)
-{
-    if (!(std::fabs(angle) <= 36000) || std::fmod(angle, 90.0) != 0)
-        return -1;
-    return (static_cast<int>(angle / 90) % 4 + 4) % 4;
-}
-
 // A frame point turned by a whole number of quarter turns and moved to the
 // origin, or false when it lies outside 32-bit canvas coordinates.
 inline bool PlaceQuarter(std::int64_t x, std::int64_t y, int quarter, TPoint origin, TPoint& out)
@@ -170,6 +159,17 @@ private:
 };
 
 }  // namespace
+
+// Only up to a modest angle: there cos and sin differ from 0 and ±1 by far
+// less than half a pixel over any 32-bit coordinate, so swapping the axes
+// gives exactly the rounded corners of the general formula, without its
+// costly long double rounding.
+int QuarterTurns(double angle)
+{
+    if (!(std::fabs(angle) <= 36000) || std::fmod(angle, 90.0) != 0)
+        return -1;
+    return (static_cast<int>(angle / 90) % 4 + 4) % 4;
+}
 
 TQuad TStripes::Corners(std::int64_t x, const TStripe& stripe) const
 {

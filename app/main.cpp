@@ -21,14 +21,6 @@ namespace qelvo {
 
 namespace {
 
-// In the order of TBarcodeType: an item's position is the type it selects.
-constexpr std::array<const char*, BarcodeTypeCount> BarcodeTypeItems{
-    "Code_2_5_interleaved", "Code_2_5_industrial", "Code_2_5_matrix", "Code39", "Code39Extended",
-    "Code128A", "Code128B", "Code128C", "Code93", "Code93Extended", "CodeMSI", "CodePostNet",
-    "CodeCodabar", "CodeEAN8", "CodeEAN13", "CodeUPC_A", "CodeUPC_E0", "CodeUPC_E1",
-    "CodeUPC_Supp2", "CodeUPC_Supp5", "CodeEAN128A", "CodeEAN128B", "CodeEAN128C",
-};
-
 // In the order of TBarcodeOption.
 constexpr std::array<const char*, 4> ShowTextItems{
     "无任何字符显示", "只显示条码字符", "只显示条码类型", "字符类别都显示",
@@ -144,8 +136,10 @@ void TForm1::CreateControls()
     // Typing into the text part must neither add items nor pick one.
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setCompleter(nullptr);
-    for (const char* item : BarcodeTypeItems)
-        ComboBox1->addItem(QString::fromUtf8(item));
+    // An item's position is the type it selects; its text is the type's
+    // name without "bc".
+    for (const std::string_view name : BarcodeTypeNames)
+        ComboBox1->addItem(QString::fromLatin1(name.substr(2)));
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(QStringLiteral("CodePostNet"));
 

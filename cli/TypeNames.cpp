@@ -1,44 +1,11 @@
 #include "TypeNames.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
 namespace qelvo::cli {
 
 namespace {
-
-struct TTypeNames {
-    std::string_view List;
-    std::string_view Enum;
-};
-
-// In the order of TBarcodeType.
-constexpr std::array<TTypeNames, BarcodeTypeCount> TypeNameTable{{
-    {"Code_2_5_interleaved", "bcCode_2_5_interleaved"},
-    {"Code_2_5_industrial", "bcCode_2_5_industrial"},
-    {"Code_2_5_matrix", "bcCode_2_5_matrix"},
-    {"Code39", "bcCode39"},
-    {"Code39Extended", "bcCode39Extended"},
-    {"Code128A", "bcCode128A"},
-    {"Code128B", "bcCode128B"},
-    {"Code128C", "bcCode128C"},
-    {"Code93", "bcCode93"},
-    {"Code93Extended", "bcCode93Extended"},
-    {"CodeMSI", "bcCodeMSI"},
-    {"CodePostNet", "bcCodePostNet"},
-    {"CodeCodabar", "bcCodeCodabar"},
-    {"CodeEAN8", "bcCodeEAN8"},
-    {"CodeEAN13", "bcCodeEAN13"},
-    {"CodeUPC_A", "bcCodeUPC_A"},
-    {"CodeUPC_E0", "bcCodeUPC_E0"},
-    {"CodeUPC_E1", "bcCodeUPC_E1"},
-    {"CodeUPC_Supp2", "bcCodeUPC_Supp2"},
-    {"CodeUPC_Supp5", "bcCodeUPC_Supp5"},
-    {"CodeEAN128A", "bcCodeEAN128A"},
-    {"CodeEAN128B", "bcCodeEAN128B"},
-    {"CodeEAN128C", "bcCodeEAN128C"},
-}};
 
 bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -49,9 +16,9 @@ bool SameIgnoringCase(std::string_view a, std::string_view b)
 
 }  // namespace
 
-std::string_view ListName(TBarcodeType typ) { return TypeNameTable.at(typ).List; }
+std::string_view ListName(TBarcodeType typ) { return EnumName(typ).substr(2); }
 
-std::string_view EnumName(TBarcodeType typ) { return TypeNameTable.at(typ).Enum; }
+std::string_view EnumName(TBarcodeType typ) { return BarcodeTypeNames.at(typ); }
 
 std::optional<TBarcodeType> ResolveTypeName(std::string_view name)
 {

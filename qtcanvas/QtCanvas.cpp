@@ -31,14 +31,6 @@ quint32 ToPixel(TColor c)
     return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
 }
 
-// A is opposite C in the engine's corner order A, B, C, D.
-bool IsUpright(const TQuad& p)
-{
-    const bool vertical = p[0].X == p[1].X && p[2].X == p[3].X && p[0].Y == p[3].Y && p[1].Y == p[2].Y;
-    const bool horizontal = p[0].Y == p[1].Y && p[2].Y == p[3].Y && p[0].X == p[3].X && p[1].X == p[2].X;
-    return vertical || horizontal;
-}
-
 // Beyond any device's pixels, far inside int.
 constexpr std::int64_t DeviceLimit = 1 << 24;
 
