@@ -126,6 +126,10 @@ void ZintEncode(benchmark::State& state, const Symbol* s)
 {
     ZintSymbol z(s->ZintType);
     const int length = int(std::strlen(s->Text));
+    if (ZBarcode_Encode(z.Symbol, Bytes(s->Text), length) >= ZINT_ERROR) {
+        state.SkipWithError(z.Symbol->errtxt);
+        return;
+    }
     for (auto _ : state) {
         ZBarcode_Clear(z.Symbol);
         benchmark::DoNotOptimize(ZBarcode_Encode(z.Symbol, Bytes(s->Text), length));
@@ -197,6 +201,10 @@ void ZintBuffer(benchmark::State& state, const Symbol* s)
 {
     ZintSymbol z(s->ZintType);
     const int length = int(std::strlen(s->Text));
+    if (ZBarcode_Encode_and_Buffer(z.Symbol, Bytes(s->Text), length, 0) >= ZINT_ERROR) {
+        state.SkipWithError(z.Symbol->errtxt);
+        return;
+    }
     for (auto _ : state) {
         ZBarcode_Clear(z.Symbol);
         benchmark::DoNotOptimize(ZBarcode_Encode_and_Buffer(z.Symbol, Bytes(s->Text), length, 0));
@@ -235,12 +243,15 @@ void RegisterAll()
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> Medians;  // nanoseconds
+    bool Failed = false;                    // a row could not run
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs) {
-            if (r.error_occurred)
+            if (r.error_occurred) {
+                Failed = true;
                 continue;
+            }
             const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             const bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
             if (median || single)
@@ -325,5 +336,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintRatios(reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.Failed ? 1 : 0;
 }

@@ -7,7 +7,7 @@
 # empty folder with the disk synced, and the median of the runs is shown.
 # Prints the times and the ratios; asserts nothing.
 #
-#   bench/cli_vs_zint.sh [BUILD_DIR] [COUNT]
+#   bench/cli_vs_zint.sh [BUILD_DIR] [COUNT]     (no BUILD_DIR: builds the exporter in build/)
 #
 # RUNS (default 7) runs per case; ONE_REPEAT (default 20) processes per
 # run of the one-symbol cases; DISK_DIR (default $TMPDIR or /tmp) and
@@ -15,6 +15,10 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+if [[ -z ${1:-} ]]; then
+  cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$root/build" --target qelvo-barcode-cli qelvo-barcode-cli-writers
+fi
 build=$(cd "${1:-$root/build}" && pwd)
 count=${2:-10000}
 cli=$build/cli/qelvo-barcode-cli

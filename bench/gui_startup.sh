@@ -10,7 +10,7 @@ rounds=${1:-15}
 settle_ms=500
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target qelvo-barcode mapwatch >/dev/null
+cmake --build build --target qelvo-barcode mapwatch
 command -v zint-qt >/dev/null || { echo "zint-qt is missing: run scripts/setup" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/qelvo-gui-startup.XXXXXX)
@@ -41,7 +41,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 measure() {  # name class command...
   local name=$1 class=$2
   shift 2
-  build/bench/mapwatch "$class" "$settle_ms" "$@" 2>/dev/null | sed "s/^/$name /" >>"$work/runs"
+  build/bench/mapwatch "$class" "$settle_ms" "$@" | sed "s/^/$name /" >>"$work/runs"
 }
 
 for ((i = 0; i < rounds; i++)); do

@@ -105,12 +105,6 @@ TScanResult NoDecoderResult(const TBarcode& encoded, std::string_view typed)
 
 bool HasDecoder(TBarcodeType typ) { return scanrules::HasDecoder(typ); }
 
-QImage RenderForScan(const TBarcode& settings, std::string_view typed)
-{
-    TBarcode barcode = ForScan(settings, typed);
-    return Draw(barcode);
-}
-
 TScanResult CheckScan(const TBarcode& settings, std::string_view typed)
 {
     TBarcode barcode = ForScan(settings, typed);

@@ -37,9 +37,6 @@ TScanResult CheckScan(const TBarcode& settings, std::string_view typed);
 // The same for a symbol the caller has already drawn into `image`.
 TScanResult CheckScan(const TBarcode& settings, std::string_view typed, const QImage& image);
 
-// The image CheckScan reads: Angle 0, no caption, a quiet zone, grayscale.
-QImage RenderForScan(const TBarcode& settings, std::string_view typed);
-
 bool HasDecoder(TBarcodeType typ);
 
 // "reads as typed", "reads as other data", "does not read", "no decoder".

@@ -36,9 +36,8 @@ TEST(Code93, WorkedExamples)
     };
     for (const Case& c : table) {
         for (const bool checksum : {false, true}) {
-            TBarcode b = Make(c.typ, c.text);
-            b.Checksum = checksum;  // no effect on Code 93
-            b.CheckSumMethod = checksum ? csmNone : csmModulo10;
+            // Checksum has no effect on Code 93.
+            TBarcode b = Make(c.typ, c.text, checksum, checksum ? csmNone : csmModulo10);
             const std::string lines = b.EncodeLines();
             EXPECT_EQ(lines, c.lines) << c.text;
             if (c.typ == bcCode93) {

@@ -101,7 +101,7 @@ TEST_P(ModuleWidths, ClampAndRoundHalfToEven)
     EXPECT_EQ(b.ModuleWidth(), c.widths);
 }
 
-INSTANTIATE_TEST_SUITE_P(Part, ModuleWidths, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Widths, ModuleWidths, testing::Values(
     WidthCase{bcCodeEAN13, 1, 2.0, 2.0, {1, 2, 3, 4}},
     WidthCase{bcCodeEAN13, 2, 2.0, 2.0, {2, 4, 6, 8}},
     WidthCase{bcCodeCodabar, 2, 2.25, 2.25, {2, 4, 6, 8}},
@@ -125,16 +125,10 @@ TEST(Core, ClampedRatioStaysForLaterTypes)
     b.Ratio = 1.5;
     b.Text = "A";
     std::string lines;
-    try {
-        b.EncodeLines(lines);
-    } catch (const Exception&) {
-    }
+    b.EncodeLines(lines);
     EXPECT_EQ(b.Ratio, 2.0);
     b.Typ = bcCode128B;
-    try {
-        b.EncodeLines(lines);
-    } catch (const Exception&) {
-    }
+    b.EncodeLines(lines);
     EXPECT_EQ(b.Ratio, 2.0);
 }
 
@@ -220,10 +214,7 @@ TEST(Core, WrongBarcodeTypeRaises)
 
 TEST(Core, WidthSumsEveryElement)
 {
-    TBarcode b;
-    b.Typ = bcCodeEAN13;
-    b.Text = "123456789012";
-    b.Checksum = true;
+    TBarcode b = test::Make(bcCodeEAN13, "123456789012", true);
     EXPECT_EQ(b.Width(), 95);
     b.SetModul(2);
     EXPECT_EQ(b.Width(), 190);

@@ -28,10 +28,7 @@ QImage RenderBesideEAN13(const std::string& ean13, TBarcode& addOn)
     const int modul = addOn.Modul();
     const int margin = 10 * modul;
     const int height = 60;
-    TBarcode main;
-    main.Typ = bcCodeEAN13;
-    main.Text = ean13;
-    main.Checksum = true;
+    TBarcode main = test::Make(bcCodeEAN13, ean13, true);
     main.SetModul(modul);
     main.Height = addOn.Height = height;
     main.Left = main.Top = addOn.Top = margin;

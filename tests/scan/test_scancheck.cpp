@@ -4,12 +4,9 @@
 #include <random>
 #include <string>
 
-#include <QPainter>
-#include <QTransform>
 #include <gtest/gtest.h>
 
 #include "Barcode.h"
-#include "QtCanvas.h"
 #include "Rendering.h"
 #include "ScanCheck.h"
 
@@ -292,7 +289,7 @@ TEST(ScanCheck, LeavesTheSettingsAlone)
     EXPECT_EQ(barcode.Top, 280);
 }
 
-// The window and the exporter hand in what they drew: turned, scaled, with captions.
+// A caller may hand in what it drew: turned, scaled, with captions.
 TEST(ScanCheck, ReadsAnImageTheCallerDrew)
 {
     TBarcode barcode = Settings(bcCodeEAN13, true);
@@ -306,8 +303,7 @@ TEST(ScanCheck, ReadsAnImageTheCallerDrew)
     EXPECT_EQ(result.Outcome, ReadsAsTyped) << Printable(result.Read);
     EXPECT_EQ(result.Read, "4006381333931");
 
-    const QImage blank(200, 300, QImage::Format_RGB32);
-    QImage white = blank;
+    QImage white(200, 300, QImage::Format_RGB32);
     white.fill(Qt::white);
     EXPECT_EQ(CheckScan(barcode, barcode.Text, white).Outcome, DoesNotRead);
 }
