@@ -1,17 +1,29 @@
-// What the window tests share: a recorder in place of modal boxes and
-// oracles for what Image1 should show.
+// What the window tests share: a recorder in place of modal boxes, a shown
+// window for each test and oracles for what Image1 should show.
 #pragma once
 
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <QComboBox>
 #include <QImage>
+#include <QObject>
+#include <QPainter>
+#include <QTest>
 
 #include "Application.h"
+#include "RecordingCanvas.h"
 #include "Rendering.h"
 #include "main.h"
 
 namespace qelvo::test {
+
+// The EAN-13 that most tests draw; a decoder reads it with its check digit.
+inline const QString Sample = QStringLiteral("690123456789");
+inline const std::string SampleDecoded = "6901234567892";
 
 // Records every box the program shows while it lives.
 class TBoxRecorder {
@@ -80,5 +92,70 @@ inline QImage ExpectedPicture(const TForm1& form)
     TBarcode b = CurrentBarcode(form);
     return PaintOnImage(b, form.Image1->width(), form.Image1->height());
 }
+
+// What the window's redraw would report for its settings: the engine's own
+// message, or nothing when the symbol draws.
+inline std::optional<QString> RedrawFailure(const TForm1& form)
+{
+    TBarcode b = CurrentBarcode(form);
+    RecordingCanvas canvas;
+    try {
+        b.PaintTo(canvas);
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return ErrorBoxText(QString::fromUtf8(e.what()));
+    }
+}
+
+// The part of Image1 that a copy of an upright symbol holds: its width and
+// one row more than its height, from the origin.
+inline QImage ScreenRectangle(const TForm1& form)
+{
+    TBarcode b = form.Barcode1;
+    return form.Image1->Picture().copy(b.Left, b.Top, b.Width(), b.Height + 1);
+}
+
+// The image on white with 20 pixels to spare on every side: the decoder
+// wants a quiet zone around the symbol.
+inline QImage Framed(const QImage& image)
+{
+    QImage framed(image.width() + 40, image.height() + 40, QImage::Format_RGB32);
+    framed.fill(Qt::white);
+    QPainter(&framed).drawImage(20, 20, image);
+    return framed;
+}
+
+// A test class whose every test works on a fresh shown window.
+class TWindowTestCase : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<TShownWindow> FWindow;
+
+    TForm1& Form() { return FWindow->Form; }
+
+    // EAN-13 with the check digit added, the sample typed.
+    void DrawSample()
+    {
+        Choose(Form().ComboBox1, bcCodeEAN13);
+        Form().CBCheckSum->setChecked(true);
+        Form().Edit1->setText(Sample);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
+    }
+
+private slots:
+    void initTestCase() { InitApplication(); }
+
+    void init()
+    {
+        FWindow = std::make_unique<TShownWindow>();
+        QVERIFY(QTest::qWaitForWindowExposed(&FWindow->Form));
+    }
+
+    void cleanup()
+    {
+        FWindow.reset();
+    }
+};
 
 }  // namespace qelvo::test

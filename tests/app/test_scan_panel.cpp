@@ -2,7 +2,6 @@
 // the decoder's reading in its tooltip, and no delay for typing.
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <vector>
 
 #include <QFontMetrics>
@@ -24,12 +23,9 @@ constexpr int SlowdownFactor = 1;
 
 }  // namespace
 
-class TestScanPanel : public QObject {
+class TestScanPanel : public TWindowTestCase {
     Q_OBJECT
 
-    std::unique_ptr<TShownWindow> FWindow;
-
-    TForm1& Form() { return FWindow->Form; }
     QLabel& Panel() { return *FWindow->Form.StatusPanel2; }
 
     void Type(int typ, bool checksum, const QString& text)
@@ -40,19 +36,6 @@ class TestScanPanel : public QObject {
     }
 
 private slots:
-    void initTestCase() { InitApplication(); }
-
-    void init()
-    {
-        FWindow = std::make_unique<TShownWindow>();
-        QVERIFY(QTest::qWaitForWindowExposed(&FWindow->Form));
-    }
-
-    void cleanup()
-    {
-        FWindow.reset();
-    }
-
     void showsEachOutcome_data()
     {
         QTest::addColumn<int>("typ");

@@ -1,6 +1,5 @@
 // The window's layout, start-up state and handlers, on the offscreen platform.
 #include <array>
-#include <memory>
 
 #include <QClipboard>
 #include <QFontMetrics>
@@ -16,12 +15,6 @@ using namespace qelvo;
 using namespace qelvo::test;
 
 namespace {
-
-const QString NotImplemented = QStringLiteral("is not implemented yet.");
-
-// The EAN-13 that most tests draw; zxing reads it with its check digit.
-const QString Sample = QStringLiteral("690123456789");
-const std::string SampleDecoded = "6901234567892";
 
 // A valid text for each type, by list position.
 struct TSample {
@@ -49,21 +42,19 @@ void AddSampleRows()
 
 }  // namespace
 
-class TestWindow : public QObject {
+class TestWindow : public TWindowTestCase {
     Q_OBJECT
 
-    std::unique_ptr<TShownWindow> FWindow;
-
-    TForm1& Form() { return FWindow->Form; }
     const QImage& Picture() { return FWindow->Form.Image1->Picture(); }
 
-    // EAN-13 with the check digit added, the sample typed.
-    void DrawSample()
+    // The check box and the text first, then the type: only the boxes from
+    // choosing the type are kept.
+    void Select(int item, const QString& text, bool checksum)
     {
-        Choose(Form().ComboBox1, bcCodeEAN13);
-        Form().CBCheckSum->setChecked(true);
-        Form().Edit1->setText(Sample);
-        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
+        Form().CBCheckSum->setChecked(checksum);
+        Form().Edit1->setText(text);
+        FWindow->Recorder.Boxes.clear();
+        Choose(Form().ComboBox1, item);
     }
 
     void ExpectPictureAsEngine()
@@ -82,19 +73,6 @@ class TestWindow : public QObject {
     }
 
 private slots:
-    void initTestCase() { InitApplication(); }
-
-    void init()
-    {
-        FWindow = std::make_unique<TShownWindow>();
-        QVERIFY(QTest::qWaitForWindowExposed(&FWindow->Form));
-    }
-
-    void cleanup()
-    {
-        FWindow.reset();
-    }
-
     void startsAsDesigned()
     {
         TForm1& f = Form();
@@ -271,38 +249,22 @@ private slots:
         QCOMPARE(d.Text, SampleDecoded);
     }
 
-    void everyItemDrawsOrReports_data() { AddSampleRows(); }
+    void everyItemDraws_data() { AddSampleRows(); }
 
-    // A valid text for each type draws what the engine paints; an encoder
-    // that is still a placeholder may only report itself.
-    void everyItemDrawsOrReports()
+    // A valid text for each type draws what the engine paints.
+    void everyItemDraws()
     {
         QFETCH(int, item);
         QFETCH(QString, text);
         QFETCH(bool, checksum);
-        Form().CBCheckSum->setChecked(checksum);
-        Form().Edit1->setText(text);
-        FWindow->Recorder.Boxes.clear();
-        Choose(Form().ComboBox1, item);
+        Select(item, text, checksum);
         QCOMPARE(int(Form().Barcode1.Typ), item);
 
-        TBarcode b = CurrentBarcode(Form());
-        QString failure;
-        try {
-            PaintOnImage(b, 1, 1);
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
-        }
-        if (failure.isEmpty()) {
-            QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
-            ExpectPictureAsEngine();
-            QVERIFY(!IsBlank(Picture()));
-        } else {
-            ExpectOneError(ErrorBoxText(failure));
-            QVERIFY2(FWindow->Recorder.Boxes.front().Text.endsWith(NotImplemented), qPrintable(failure));
-            QCOMPARE(Picture().size(), Form().Image1->size());
-            QVERIFY(IsBlank(Picture()));
-        }
+        const std::optional<QString> failure = RedrawFailure(Form());
+        QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
+        ExpectPictureAsEngine();
+        QVERIFY(!IsBlank(Picture()));
     }
 
     // Invalid texts report the engine's message and leave a blank image.
@@ -322,25 +284,13 @@ private slots:
         QFETCH(int, item);
         QFETCH(QString, text);
         QFETCH(bool, checksum);
-        Form().CBCheckSum->setChecked(checksum);
-        Form().Edit1->setText(text);
-        FWindow->Recorder.Boxes.clear();
-        Choose(Form().ComboBox1, item);
-        TBarcode b = CurrentBarcode(Form());
-        QString failure;
-        try {
-            PaintOnImage(b, 1, 1);
-        } catch (const std::exception& e) {
-            failure = QString::fromUtf8(e.what());
-        }
-        QVERIFY2(!failure.isEmpty(), "the engine accepts this text");
-        ExpectOneError(ErrorBoxText(failure));
+        Select(item, text, checksum);
+        const std::optional<QString> failure = RedrawFailure(Form());
+        QVERIFY2(failure, "the engine accepts this text");
+        ExpectOneError(*failure);
         QVERIFY(IsBlank(Picture()));
         // The window stays usable.
-        Form().CBCheckSum->setChecked(true);
-        Form().Edit1->setText(Sample);
-        FWindow->Recorder.Boxes.clear();
-        Choose(Form().ComboBox1, bcCodeEAN13);
+        Select(bcCodeEAN13, Sample, true);
         QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
         ExpectPictureAsEngine();
     }
@@ -349,8 +299,9 @@ private slots:
     {
         QCOMPARE(Form().Barcode1.Typ, bcCodePostNet);
         QTest::keyClicks(Form().Edit1, QStringLiteral("12"));
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
         const QImage before = Picture();
-        const auto boxesBefore = FWindow->Recorder.Boxes;
+        QVERIFY(!IsBlank(before));
 
         FWindow->Recorder.Boxes.clear();
         QTest::keyClick(Form().Edit1, Qt::Key_A);
@@ -362,11 +313,8 @@ private slots:
         FWindow->Recorder.Boxes.clear();
         QTest::keyClick(Form().Edit1, Qt::Key_Backspace);
         QCOMPARE(Picture(), before);
-        QCOMPARE(FWindow->Recorder.Boxes.size(), std::min<std::size_t>(boxesBefore.size(), 1));
-        if (FWindow->Recorder.Boxes.empty())
-            QVERIFY(!IsBlank(Picture()));
-        else
-            QVERIFY(FWindow->Recorder.Boxes.front().Text.endsWith(NotImplemented));
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
+        QVERIFY(!IsBlank(Picture()));
     }
 
     // The field's text reaches the engine as UTF-8; Codabar skips what it
@@ -529,7 +477,7 @@ private slots:
         const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
         TBarcode b = Form().Barcode1;
         QCOMPARE(copied.size(), QSize(b.Width(), b.Height + 1));
-        QCOMPARE(copied, Picture().copy(b.Left, b.Top, b.Width(), b.Height + 1));
+        QCOMPARE(copied, ScreenRectangle(Form()));
     }
 
     void copyOfEveryTypeIsTheScreenRectangle_data() { AddSampleRows(); }
@@ -539,20 +487,12 @@ private slots:
         QFETCH(int, item);
         QFETCH(QString, text);
         QFETCH(bool, checksum);
-        Form().CBCheckSum->setChecked(checksum);
-        Form().Edit1->setText(text);
-        Choose(Form().ComboBox1, item);
-        FWindow->Recorder.Boxes.clear();
+        Select(item, text, checksum);
         QTest::mouseClick(Form().Button1, Qt::LeftButton);
-        if (FWindow->Recorder.Count(TMessageKind::Error) == 1)
-            QVERIFY(FWindow->Recorder.Boxes.front().Text.endsWith(NotImplemented));
-        else
-            QCOMPARE(FWindow->Recorder.Count(TMessageKind::Information), 1u);
-        if (FWindow->Recorder.Count(TMessageKind::Error) == 0) {
-            TBarcode b = Form().Barcode1;
-            const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
-            QCOMPARE(copied, Picture().copy(b.Left, b.Top, b.Width(), b.Height + 1));
-        }
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 1u);
+        QCOMPARE(FWindow->Recorder.Boxes.front().Kind, TMessageKind::Information);
+        const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(copied, ScreenRectangle(Form()));
     }
 
     // Rotated, or reaching past the image's edge, the copy still holds the
@@ -585,11 +525,7 @@ private slots:
         const double w = b.Width(), h = b.Height;
         QVERIFY(std::abs(copied.width() - (std::abs(w * std::cos(theta)) + std::abs(h * std::sin(theta)))) < 3);
         QVERIFY(std::abs(copied.height() - (std::abs(w * std::sin(theta)) + std::abs(h * std::cos(theta)))) < 3);
-        // The decoder wants a quiet zone around the symbol.
-        QImage framed(copied.width() + 40, copied.height() + 40, QImage::Format_RGB32);
-        framed.fill(Qt::white);
-        QPainter(&framed).drawImage(20, 20, copied);
-        const Decoded d = Decode(framed, {.Formats = "EAN-13"});
+        const Decoded d = Decode(Framed(copied), {.Formats = "EAN-13"});
         if (b.Angle == 0 || b.Angle == 90 || b.Angle == 180) {
             QVERIFY(d.Found);
             QCOMPARE(d.Text, SampleDecoded);

@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "RecordingCanvas.h"
 #include "SymbolBitmap.h"
 #include "WindowTesting.h"
 
@@ -27,20 +26,6 @@ unsigned EnvNumber(const char* name, unsigned fallback)
     bool ok = false;
     const unsigned value = qEnvironmentVariable(name).toUInt(&ok);
     return ok ? value : fallback;
-}
-
-// What the window's redraw would report for its settings: the engine's own
-// message, or nothing when the symbol draws.
-std::optional<QString> RedrawFailure(const TForm1& form)
-{
-    TBarcode b = CurrentBarcode(form);
-    RecordingCanvas canvas;
-    try {
-        b.PaintTo(canvas);
-        return std::nullopt;
-    } catch (const std::exception& e) {
-        return ErrorBoxText(QString::fromUtf8(e.what()));
-    }
 }
 
 std::optional<QString> CopyFailure(const TForm1& form)

@@ -1,7 +1,6 @@
 // The real clipboard and a real printer: run by with-x-and-cups on a private
 // X server and beside a private CUPS scheduler that has no printer yet.
 #include <limits>
-#include <memory>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -26,8 +25,6 @@ using namespace qelvo::test;
 
 namespace {
 
-const QString Sample = QStringLiteral("690123456789");
-const std::string SampleDecoded = "6901234567892";
 const QString Queue = QStringLiteral("qelvo-test-pdf");
 
 // Runs a tool that does not need this process's event loop.
@@ -93,22 +90,11 @@ std::vector<int> DarkRuns(const QImage& image, int y)
 
 }  // namespace
 
-class TestWindowX11 : public QObject {
+class TestWindowX11 : public TWindowTestCase {
     Q_OBJECT
 
-    std::unique_ptr<TShownWindow> FWindow;
     QStringList FPdfsMade;
     bool FPdfFolderExisted = false;
-
-    TForm1& Form() { return FWindow->Form; }
-
-    void DrawSample()
-    {
-        Choose(Form().ComboBox1, bcCodeEAN13);
-        Form().CBCheckSum->setChecked(true);
-        Form().Edit1->setText(Sample);
-        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
-    }
 
     void AddDefaultQueue()
     {
@@ -151,17 +137,6 @@ private slots:
         FPdfFolderExisted = PdfFolder().exists();
     }
 
-    void init()
-    {
-        FWindow = std::make_unique<TShownWindow>();
-        QVERIFY(QTest::qWaitForWindowExposed(&FWindow->Form));
-    }
-
-    void cleanup()
-    {
-        FWindow.reset();
-    }
-
     void cleanupTestCase()
     {
         for (const QString& path : FPdfsMade)
@@ -187,14 +162,9 @@ private slots:
         const QImage pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
         QVERIFY(!pasted.isNull());
 
-        TBarcode b = Form().Barcode1;
-        const QImage screen = Form().Image1->Picture().copy(b.Left, b.Top, b.Width(), b.Height + 1);
-        QCOMPARE(pasted.convertToFormat(QImage::Format_RGB32), screen);
+        QCOMPARE(pasted.convertToFormat(QImage::Format_RGB32), ScreenRectangle(Form()));
 
-        QImage framed(pasted.width() + 40, pasted.height() + 40, QImage::Format_RGB32);
-        framed.fill(Qt::white);
-        QPainter(&framed).drawImage(20, 20, pasted);
-        const Decoded d = Decode(framed, {.Formats = "EAN-13"});
+        const Decoded d = Decode(Framed(pasted), {.Formats = "EAN-13"});
         QVERIFY(d.Found);
         QCOMPARE(d.Text, SampleDecoded);
     }

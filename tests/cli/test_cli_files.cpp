@@ -55,8 +55,6 @@ TEST_F(CliTest, PngAndSvgReadBackAsTheTypedData)
         auto png = args;
         png.insert(png.begin(), {"-o", At("s.png")});
         const CliResult r = RunCli(png);
-        if (r.Status == 1 && r.Err.find("is not implemented yet") != std::string::npos)
-            continue;  // this branch lacks the encoder; the merge brings it
         ASSERT_EQ(r.Status, 0) << r.Err;
         const QImage image(QString::fromStdString(At("s.png")));
         ASSERT_FALSE(image.isNull());
