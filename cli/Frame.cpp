@@ -1,7 +1,6 @@
 #include "Frame.h"
 
 #include <algorithm>
-#include <cmath>
 #include <numbers>
 #include <string>
 
@@ -62,6 +61,6 @@ TPixels PngPixels(const TFrame& frame, int scale)
     return {w, h};
 }
 
-bool QuarterTurn(double angle) { return std::fmod(angle, 90.0) == 0.0; }
+bool QuarterTurn(double angle) { return QuarterTurns(angle) >= 0; }
 
 }  // namespace qelvo::cli

@@ -119,6 +119,10 @@ TEST_F(CliTest, EveryExitStatusWithItsMessage)
     const std::string missing = At("no/such/folder/x.svg");
     const Case cases[] = {
         {{Ean}, 0, ""},
+        // An angle too large to turn by quarters is drawn slanted.
+        {{"-a", "1e300", "-o", At("huge.png"), Ean}, 0, ""},
+        {{"-a", "-1e300", "-o", At("huge.png"), Ean}, 0, ""},
+        {{"-a", "1e300", "-o", At("huge.svg"), Ean}, 0, ""},
         {{"12a"}, 1, "qelvo-barcode-cli: Barcode must be numeric\n"},
         {{"-f", "png", "-o", "-", "4 5"}, 1, "Barcode must be numeric"},
         {{"-t", "nope", "1"}, 2, "unknown type 'nope' (see --types)"},
@@ -210,12 +214,13 @@ TEST_F(CliTest, FormatsThatDoNotDrawNeverLoadQt)
         EXPECT_EQ(r.Err.find("libQt6"), std::string::npos) << format;
     }
     const std::vector<std::vector<std::string>> drawnByQt = {
-        {"-f", "svg", "--show", "code", Ean}, {"-f", "png", "-a", "30", Ean}, {"-f", "pdf", Ean}};
+        {"-f", "svg", "--show", "code", Ean}, {"-f", "png", "-a", "30", Ean}, {"-f", "png", "-a", "1e300", Ean},
+        {"-f", "pdf", Ean}};
     for (std::vector<std::string> args : drawnByQt) {
         args.insert(args.end() - 1, {"-o", At("q.out")});
         const CliResult r = RunCli(CliRun(args).WithEnv("LD_DEBUG=libs"));
         EXPECT_EQ(r.Status, 0);
-        EXPECT_NE(r.Err.find("libQt6Gui"), std::string::npos) << args[1];
+        EXPECT_NE(r.Err.find("libQt6Gui"), std::string::npos) << ::testing::PrintToString(args);
     }
 }
 

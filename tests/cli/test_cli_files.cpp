@@ -211,6 +211,19 @@ TEST_F(CliTest, SvgCaptionsHoldAnyTextAsValidXml)
     EXPECT_FALSE(RasteriseSvg(turned.Out, 1).isNull());
 }
 
+TEST_F(CliTest, SlantedSvgDrawsTheSpacesToo)
+{
+    // Slanted, a space's outline covers the edge of the bar beside it, so
+    // the spaces are drawn as the Qt writer draws them, however large the
+    // angle.
+    for (const char* angle : {"30", "1e300", "-1e300"}) {
+        const CliResult r = RunCli({"-f", "svg", "-a", angle, "400638133393"});
+        ASSERT_EQ(r.Status, 0) << angle << " " << r.Err;
+        EXPECT_NE(r.Out.find(R"(fill="#ffffff" stroke="#ffffff")"), std::string::npos) << angle;
+        EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(r.Out)).isValid()) << angle;
+    }
+}
+
 double Number(const std::string& text, const std::regex& pattern)
 {
     std::smatch m;
