@@ -115,6 +115,7 @@ TEST_F(CliTest, EveryExitStatusWithItsMessage)
         std::vector<std::string> Args;
         int Status;
         std::string Message;
+        std::string Stdin = {};  // a file for standard input
     };
     const std::string missing = At("no/such/folder/x.svg");
     const Case cases[] = {
@@ -150,11 +151,16 @@ TEST_F(CliTest, EveryExitStatusWithItsMessage)
         {{"1", "2"}, 2, "expected one TEXT, got 2"},
         {{"--esc", "1\\q"}, 2, "unknown escape '\\q'"},
         {{"--batch", At("absent.txt")}, 2, "cannot read the batch file"},
+        {{"--batch", Dir.string()}, 2, "cannot read the batch file '" + Dir.string() + "': Is a directory"},
+        {{"--batch", "-"}, 2, "cannot read the batch from standard input: Is a directory", Dir.string()},
         {{"--batch", "-", "1"}, 2, "--batch takes its texts from the file"},
         {{"-o", missing, Ean}, 3, "cannot write '" + missing + "': No such file or directory"},
     };
     for (const Case& c : cases) {
-        const CliResult r = RunCli(c.Args);
+        CliRun run(c.Args);
+        if (!c.Stdin.empty())
+            run.WithStdin(c.Stdin);
+        const CliResult r = RunCli(run);
         EXPECT_EQ(r.Status, c.Status) << ::testing::PrintToString(c.Args) << " " << r.Err;
         if (c.Message.empty()) {
             EXPECT_EQ(r.Err, "") << ::testing::PrintToString(c.Args);
