@@ -210,11 +210,8 @@ TOptions ParseCommandLine(const std::vector<std::string>& args)
         } else {
             shown = arg.substr(0, 2);
             rule = FindShort(arg[1]);
-            if (arg.size() > 2) {
-                if (rule && !rule->TakesValue)
-                    throw EUsageError("option '" + shown + "' takes no value");
+            if (arg.size() > 2)
                 value = arg.substr(2);
-            }
         }
         if (!rule)
             throw EUsageError("unknown option '" + shown + "'");
