@@ -297,7 +297,7 @@ std::vector<TBatchLine> SplitBatchLines(std::string_view content, bool escapes)
 TExitStatus RunBatch(const TOptions& options)
 {
     const TFormat format = ResolveFormat(options);
-    const TNamePattern pattern(options.OutputGiven ? options.Output : std::string("-"));
+    const TNamePattern pattern(options.Output);
     if (!pattern.HasFields() && (format == TFormat::Svg || format == TFormat::Png))
         throw EUsageError(std::string("a batch of ") + FormatName(format) +
                           " files needs %n or %s in the output name (-o)");

@@ -130,7 +130,6 @@ const std::vector<TOptionRule>& OptionTable()
              if (v.empty())
                  throw EUsageError(n + " needs a file name ('-' for standard output)");
              o.Output = v;
-             o.OutputGiven = true;
          }},
         {0, "batch", true,
          [](TOptions& o, const std::string& n, const std::string& v) {

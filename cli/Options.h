@@ -51,7 +51,6 @@ struct TOptions {
     TPictureSettings Picture;
     std::optional<TFormat> Format;  // unset: from the output name
     std::string Output = "-";      // "-" is standard output
-    bool OutputGiven = false;
     bool Escapes = false;
     bool Verify = false;  // report what a scanner reads of each symbol
     bool Strict = false;  // refuse every symbol that does not read as typed
