@@ -49,7 +49,7 @@ TFrame FrameAround(TBarcode& barcode, const TBox& box, const TPictureSettings& s
         ThrowTooLarge(w, h);
     barcode.Left = static_cast<std::int32_t>(margin - box.X0);
     barcode.Top = static_cast<std::int32_t>(margin - box.Y0);
-    return {int(w), int(h), barcode.Left, barcode.Top};
+    return {int(w), int(h)};
 }
 
 TPixels PngPixels(const TFrame& frame, int scale)
