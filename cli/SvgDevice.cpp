@@ -47,8 +47,6 @@ public:
             FPen = state.pen();
         if (flags & DirtyBrush)
             FBrush = state.brush();
-        if (flags & DirtyFont)
-            FFont = state.font();
         if (flags & DirtyTransform)
             FTransform = state.transform();
     }
@@ -155,7 +153,6 @@ public:
 private:
     QPen FPen;
     QBrush FBrush;
-    QFont FFont;
     QTransform FTransform;
     int FDpi = 96;
     std::string FFillColour;
