@@ -7,6 +7,7 @@
 #include <QPolygonF>
 #include <QTextItem>
 
+#include "QtCanvas.h"
 #include "SvgText.h"
 
 namespace qelvo::cli {
@@ -16,7 +17,7 @@ namespace {
 std::string Colour(const QColor& c)
 {
     std::string out;
-    AppendColour(out, std::uint32_t(c.red()) | std::uint32_t(c.green()) << 8 | std::uint32_t(c.blue()) << 16);
+    AppendColour(out, FromQColor(c));
     return out;
 }
 
