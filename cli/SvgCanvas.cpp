@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "SvgText.h"
-
 namespace qelvo::cli {
 
 namespace {
@@ -30,7 +28,7 @@ void TSvgCanvas::Polygon(const TQuad& p)
         FillRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1, FPen.Color);
         return;
     }
-    FlushFill();
+    FFill.Flush();
     FBody += "<path d=\"";
     for (std::size_t i = 0; i < p.size(); ++i) {
         FBody += i == 0 ? 'M' : 'L';
@@ -57,32 +55,7 @@ void TSvgCanvas::TextOut(std::int32_t, std::int32_t, std::string_view)
 
 void TSvgCanvas::FillRect(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, TColor colour)
 {
-    if (colour != FFillColour)
-        FlushFill();
-    FFillColour = colour;
-    FFill += 'M';
-    AppendNumber(FFill, double(x));
-    FFill += ',';
-    AppendNumber(FFill, double(y));
-    FFill += 'h';
-    AppendNumber(FFill, double(width));
-    FFill += 'v';
-    AppendNumber(FFill, double(height));
-    FFill += 'h';
-    AppendNumber(FFill, double(-width));
-    FFill += 'z';
-}
-
-void TSvgCanvas::FlushFill()
-{
-    if (FFill.empty())
-        return;
-    FBody += "<path fill=\"";
-    AppendColour(FBody, FFillColour);
-    FBody += "\" d=\"";
-    FBody += FFill;
-    FBody += "\"/>\n";
-    FFill.clear();
+    FFill.AddRect(colour, double(x), double(y), double(width), double(height));
 }
 
 }  // namespace qelvo::cli
