@@ -5,26 +5,14 @@
 
 namespace qelvo::cli {
 
-namespace {
-
-bool Upright(const TQuad& p)
-{
-    const bool vertical = p[0].X == p[1].X && p[2].X == p[3].X && p[0].Y == p[3].Y && p[1].Y == p[2].Y;
-    const bool horizontal = p[0].Y == p[1].Y && p[2].Y == p[3].Y && p[0].X == p[3].X && p[1].X == p[2].X;
-    return vertical || horizontal;
-}
-
-}  // namespace
-
 void TSvgCanvas::Polygon(const TQuad& p)
 {
-    // An element whose outline and fill agree covers its corners' pixels
-    // inclusive: one rectangle, merged with its neighbours.
-    if (Upright(p) && FPen.Width == 1 && FBrush.Style == TBrushStyle::bsSolid && FBrush.Color == FPen.Color) {
-        const std::int64_t x0 = std::min({p[0].X, p[1].X, p[2].X, p[3].X});
-        const std::int64_t x1 = std::max({p[0].X, p[1].X, p[2].X, p[3].X});
-        const std::int64_t y0 = std::min({p[0].Y, p[1].Y, p[2].Y, p[3].Y});
-        const std::int64_t y1 = std::max({p[0].Y, p[1].Y, p[2].Y, p[3].Y});
+    // An upright element whose outline and fill agree covers its corners'
+    // pixels inclusive: one rectangle, spanned by two opposite corners,
+    // merged with its neighbours.
+    if (IsUpright(p) && FPen.Width == 1 && FBrush.Style == TBrushStyle::bsSolid && FBrush.Color == FPen.Color) {
+        const std::int64_t x0 = std::min(p[0].X, p[2].X), x1 = std::max(p[0].X, p[2].X);
+        const std::int64_t y0 = std::min(p[0].Y, p[2].Y), y1 = std::max(p[0].Y, p[2].Y);
         FillRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1, FPen.Color);
         return;
     }
