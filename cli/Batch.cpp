@@ -249,7 +249,7 @@ void ReportVerdicts(const std::vector<TBatchLine>& lines, const std::vector<std:
 {
     for (std::size_t i = 0; i < verdicts.size(); ++i)
         if (!verdicts[i].empty())
-            std::fprintf(stderr, "qelvo-barcode-cli: verify: line %lld: %s\n", lines[i].Number, verdicts[i].c_str());
+            PrintError("verify: line " + std::to_string(lines[i].Number) + ": " + verdicts[i]);
 }
 
 TExitStatus Report(const std::vector<TFailure>& failures)
@@ -258,10 +258,7 @@ TExitStatus Report(const std::vector<TFailure>& failures)
     for (const TFailure& f : failures) {
         if (f.Message.empty())
             continue;
-        if (f.Line > 0)
-            std::fprintf(stderr, "qelvo-barcode-cli: line %lld: %s\n", f.Line, f.Message.c_str());
-        else
-            std::fprintf(stderr, "qelvo-barcode-cli: %s\n", f.Message.c_str());
+        PrintError(f.Line > 0 ? "line " + std::to_string(f.Line) + ": " + f.Message : f.Message);
         // A lost output outweighs a refused text.
         if (f.Status == esWriteFailed || (f.Status == esEncodeFailed && worst == esOk))
             worst = f.Status;

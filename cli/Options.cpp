@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "TypeNames.h"
@@ -321,6 +322,11 @@ std::string UsageText()
 std::string VersionText()
 {
     return std::string(Program) + " " + QELVO_CLI_VERSION + "\n";
+}
+
+void PrintError(const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\n", Program, message.c_str());
 }
 
 }  // namespace qelvo::cli

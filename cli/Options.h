@@ -73,4 +73,7 @@ const char* FormatName(TFormat format);
 std::string UsageText();
 std::string VersionText();
 
+// One line on standard error, after the program's name.
+void PrintError(const std::string& message);
+
 }  // namespace qelvo::cli
