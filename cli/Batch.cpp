@@ -7,13 +7,10 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <thread>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "Escapes.h"
@@ -32,22 +29,38 @@ struct TFailure {
     std::string Message;
 };
 
+// Read with the system's calls: a stream reports a folder or a failing
+// device as an exception of its own words, or not at all.
+std::string ReadAll(int fd, const std::string& what)
+{
+    std::string content;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return content;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EUsageError("cannot read " + what + ": " + std::strerror(errno));
+        }
+        content.append(buffer, std::size_t(n));
+    }
+}
+
 std::string ReadInput(const std::string& file)
 {
-    if (file == "-") {
-        std::ostringstream all;
-        all << std::cin.rdbuf();
-        if (std::cin.bad())
-            throw EUsageError("cannot read the batch from standard input");
-        return all.str();
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw EUsageError("cannot read the batch file '" + file + "': " + std::strerror(errno));
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw EUsageError("cannot read the batch file '" + file + "'");
-    return content;
+    if (file == "-")
+        return ReadAll(STDIN_FILENO, "the batch from standard input");
+    const std::string what = "the batch file '" + file + "'";
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw EUsageError("cannot read " + what + ": " + std::strerror(errno));
+    const struct TClose {
+        int Fd;
+        ~TClose() { ::close(Fd); }
+    } closer{fd};
+    return ReadAll(fd, what);
 }
 
 // Shows how far the workers are, on a terminal only.
@@ -236,7 +249,7 @@ void ReportVerdicts(const std::vector<TBatchLine>& lines, const std::vector<std:
 {
     for (std::size_t i = 0; i < verdicts.size(); ++i)
         if (!verdicts[i].empty())
-            std::fprintf(stderr, "qelvo-barcode-cli: verify: line %lld: %s\n", lines[i].Number, verdicts[i].c_str());
+            PrintError("verify: line " + std::to_string(lines[i].Number) + ": " + verdicts[i]);
 }
 
 TExitStatus Report(const std::vector<TFailure>& failures)
@@ -245,10 +258,7 @@ TExitStatus Report(const std::vector<TFailure>& failures)
     for (const TFailure& f : failures) {
         if (f.Message.empty())
             continue;
-        if (f.Line > 0)
-            std::fprintf(stderr, "qelvo-barcode-cli: line %lld: %s\n", f.Line, f.Message.c_str());
-        else
-            std::fprintf(stderr, "qelvo-barcode-cli: %s\n", f.Message.c_str());
+        PrintError(f.Line > 0 ? "line " + std::to_string(f.Line) + ": " + f.Message : f.Message);
         // A lost output outweighs a refused text.
         if (f.Status == esWriteFailed || (f.Status == esEncodeFailed && worst == esOk))
             worst = f.Status;
@@ -284,7 +294,7 @@ std::vector<TBatchLine> SplitBatchLines(std::string_view content, bool escapes)
 TExitStatus RunBatch(const TOptions& options)
 {
     const TFormat format = ResolveFormat(options);
-    const TNamePattern pattern(options.OutputGiven ? options.Output : std::string("-"));
+    const TNamePattern pattern(options.Output);
     if (!pattern.HasFields() && (format == TFormat::Svg || format == TFormat::Png))
         throw EUsageError(std::string("a batch of ") + FormatName(format) +
                           " files needs %n or %s in the output name (-o)");

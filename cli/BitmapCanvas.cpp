@@ -39,16 +39,12 @@ void TBitmap::Fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64
 
 void TBitmapCanvas::Polygon(const TQuad& p)
 {
-    const bool vertical = p[0].X == p[1].X && p[2].X == p[3].X && p[0].Y == p[3].Y && p[1].Y == p[2].Y;
-    const bool horizontal = p[0].Y == p[1].Y && p[2].Y == p[3].Y && p[0].X == p[3].X && p[1].X == p[2].X;
-    if (!(vertical || horizontal) || FPen.Width != 1 || FBrush.Style != TBrushStyle::bsSolid ||
-        FBrush.Color != FPen.Color)
+    if (!IsUpright(p) || FPen.Width != 1 || FBrush.Style != TBrushStyle::bsSolid || FBrush.Color != FPen.Color)
         throw std::logic_error("internal error: an element the plain PNG canvas cannot draw");
-    // Corners inclusive, as a one-pixel outline covers them.
-    const std::int64_t x0 = std::min({p[0].X, p[1].X, p[2].X, p[3].X});
-    const std::int64_t x1 = std::max({p[0].X, p[1].X, p[2].X, p[3].X});
-    const std::int64_t y0 = std::min({p[0].Y, p[1].Y, p[2].Y, p[3].Y});
-    const std::int64_t y1 = std::max({p[0].Y, p[1].Y, p[2].Y, p[3].Y});
+    // Corners inclusive, as a one-pixel outline covers them; upright, two
+    // opposite corners span the rectangle.
+    const std::int64_t x0 = std::min(p[0].X, p[2].X), x1 = std::max(p[0].X, p[2].X);
+    const std::int64_t y0 = std::min(p[0].Y, p[2].Y), y1 = std::max(p[0].Y, p[2].Y);
     const std::int64_t s = FScale;
     FBitmap.Fill(x0 * s, y0 * s, (x1 + 1) * s, (y1 + 1) * s, IsLight(FPen.Color));
 }

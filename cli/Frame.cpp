@@ -1,7 +1,6 @@
 #include "Frame.h"
 
 #include <algorithm>
-#include <cmath>
 #include <numbers>
 #include <string>
 
@@ -50,7 +49,7 @@ TFrame FrameAround(TBarcode& barcode, const TBox& box, const TPictureSettings& s
         ThrowTooLarge(w, h);
     barcode.Left = static_cast<std::int32_t>(margin - box.X0);
     barcode.Top = static_cast<std::int32_t>(margin - box.Y0);
-    return {int(w), int(h), barcode.Left, barcode.Top};
+    return {int(w), int(h)};
 }
 
 TPixels PngPixels(const TFrame& frame, int scale)
@@ -62,6 +61,6 @@ TPixels PngPixels(const TFrame& frame, int scale)
     return {w, h};
 }
 
-bool QuarterTurn(double angle) { return std::fmod(angle, 90.0) == 0.0; }
+bool QuarterTurn(double angle) { return QuarterTurns(angle) >= 0; }
 
 }  // namespace qelvo::cli

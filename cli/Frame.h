@@ -23,8 +23,6 @@ public:
 struct TFrame {
     int Width = 0;
     int Height = 0;
-    int Left = 0;
-    int Top = 0;
 };
 
 struct TBox {

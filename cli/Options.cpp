@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "TypeNames.h"
@@ -130,7 +131,6 @@ const std::vector<TOptionRule>& OptionTable()
              if (v.empty())
                  throw EUsageError(n + " needs a file name ('-' for standard output)");
              o.Output = v;
-             o.OutputGiven = true;
          }},
         {0, "batch", true,
          [](TOptions& o, const std::string& n, const std::string& v) {
@@ -210,11 +210,8 @@ TOptions ParseCommandLine(const std::vector<std::string>& args)
         } else {
             shown = arg.substr(0, 2);
             rule = FindShort(arg[1]);
-            if (arg.size() > 2) {
-                if (rule && !rule->TakesValue)
-                    throw EUsageError("option '" + shown + "' takes no value");
+            if (arg.size() > 2)
                 value = arg.substr(2);
-            }
         }
         if (!rule)
             throw EUsageError("unknown option '" + shown + "'");
@@ -305,8 +302,9 @@ std::string UsageText()
            "Batch:\n"
            "      --batch FILE|-     encode every line of FILE (or standard input)\n"
            "  -o, --output PATTERN   %n line number, %05n zero-padded, %s the text made safe\n"
-           "                         for a file name, %% a percent sign; a name without %\n"
-           "                         gathers the batch in one file (PDF: one page per symbol)\n"
+           "                         for a file name, %% a percent sign; without %n or %s\n"
+           "                         lines, info and PDF gather the batch in one output\n"
+           "                         (PDF: one page per symbol), SVG and PNG are refused\n"
            "  -j, --jobs N           worker threads (default: all cores)\n"
            "\n"
            "Scan check (each symbol drawn upright and read back by a decoder):\n"
@@ -324,6 +322,11 @@ std::string UsageText()
 std::string VersionText()
 {
     return std::string(Program) + " " + QELVO_CLI_VERSION + "\n";
+}
+
+void PrintError(const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\n", Program, message.c_str());
 }
 
 }  // namespace qelvo::cli

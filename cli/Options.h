@@ -51,7 +51,6 @@ struct TOptions {
     TPictureSettings Picture;
     std::optional<TFormat> Format;  // unset: from the output name
     std::string Output = "-";      // "-" is standard output
-    bool OutputGiven = false;
     bool Escapes = false;
     bool Verify = false;  // report what a scanner reads of each symbol
     bool Strict = false;  // refuse every symbol that does not read as typed
@@ -73,5 +72,8 @@ const char* FormatName(TFormat format);
 
 std::string UsageText();
 std::string VersionText();
+
+// One line on standard error, after the program's name.
+void PrintError(const std::string& message);
 
 }  // namespace qelvo::cli

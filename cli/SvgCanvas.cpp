@@ -3,34 +3,20 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "SvgText.h"
-
 namespace qelvo::cli {
-
-namespace {
-
-bool Upright(const TQuad& p)
-{
-    const bool vertical = p[0].X == p[1].X && p[2].X == p[3].X && p[0].Y == p[3].Y && p[1].Y == p[2].Y;
-    const bool horizontal = p[0].Y == p[1].Y && p[2].Y == p[3].Y && p[0].X == p[3].X && p[1].X == p[2].X;
-    return vertical || horizontal;
-}
-
-}  // namespace
 
 void TSvgCanvas::Polygon(const TQuad& p)
 {
-    // An element whose outline and fill agree covers its corners' pixels
-    // inclusive: one rectangle, merged with its neighbours.
-    if (Upright(p) && FPen.Width == 1 && FBrush.Style == TBrushStyle::bsSolid && FBrush.Color == FPen.Color) {
-        const std::int64_t x0 = std::min({p[0].X, p[1].X, p[2].X, p[3].X});
-        const std::int64_t x1 = std::max({p[0].X, p[1].X, p[2].X, p[3].X});
-        const std::int64_t y0 = std::min({p[0].Y, p[1].Y, p[2].Y, p[3].Y});
-        const std::int64_t y1 = std::max({p[0].Y, p[1].Y, p[2].Y, p[3].Y});
+    // An upright element whose outline and fill agree covers its corners'
+    // pixels inclusive: one rectangle, spanned by two opposite corners,
+    // merged with its neighbours.
+    if (IsUpright(p) && FPen.Width == 1 && FBrush.Style == TBrushStyle::bsSolid && FBrush.Color == FPen.Color) {
+        const std::int64_t x0 = std::min(p[0].X, p[2].X), x1 = std::max(p[0].X, p[2].X);
+        const std::int64_t y0 = std::min(p[0].Y, p[2].Y), y1 = std::max(p[0].Y, p[2].Y);
         FillRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1, FPen.Color);
         return;
     }
-    FlushFill();
+    FFill.Flush();
     FBody += "<path d=\"";
     for (std::size_t i = 0; i < p.size(); ++i) {
         FBody += i == 0 ? 'M' : 'L';
@@ -57,32 +43,7 @@ void TSvgCanvas::TextOut(std::int32_t, std::int32_t, std::string_view)
 
 void TSvgCanvas::FillRect(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, TColor colour)
 {
-    if (colour != FFillColour)
-        FlushFill();
-    FFillColour = colour;
-    FFill += 'M';
-    AppendNumber(FFill, double(x));
-    FFill += ',';
-    AppendNumber(FFill, double(y));
-    FFill += 'h';
-    AppendNumber(FFill, double(width));
-    FFill += 'v';
-    AppendNumber(FFill, double(height));
-    FFill += 'h';
-    AppendNumber(FFill, double(-width));
-    FFill += 'z';
-}
-
-void TSvgCanvas::FlushFill()
-{
-    if (FFill.empty())
-        return;
-    FBody += "<path fill=\"";
-    AppendColour(FBody, FFillColour);
-    FBody += "\" d=\"";
-    FBody += FFill;
-    FBody += "\"/>\n";
-    FFill.clear();
+    FFill.AddRect(colour, double(x), double(y), double(width), double(height));
 }
 
 }  // namespace qelvo::cli

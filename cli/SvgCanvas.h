@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Canvas.h"
+#include "SvgText.h"
 
 namespace qelvo::cli {
 
@@ -23,14 +24,11 @@ public:
     // A filled upright rectangle of whole canvas pixels.
     void FillRect(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, TColor colour);
 
-    void Finish() { FlushFill(); }
+    void Finish() { FFill.Flush(); }
 
 private:
     std::string& FBody;
-    TColor FFillColour = 0;
-    std::string FFill;
-
-    void FlushFill();
+    TFillPath FFill{FBody};
 };
 
 }  // namespace qelvo::cli

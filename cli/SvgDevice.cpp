@@ -7,6 +7,7 @@
 #include <QPolygonF>
 #include <QTextItem>
 
+#include "QtCanvas.h"
 #include "SvgText.h"
 
 namespace qelvo::cli {
@@ -16,7 +17,7 @@ namespace {
 std::string Colour(const QColor& c)
 {
     std::string out;
-    AppendColour(out, std::uint32_t(c.red()) | std::uint32_t(c.green()) << 8 | std::uint32_t(c.blue()) << 16);
+    AppendColour(out, FromQColor(c));
     return out;
 }
 
@@ -35,7 +36,7 @@ public:
     bool begin(QPaintDevice*) override { return true; }
     bool end() override
     {
-        FlushFill();
+        FFill.Flush();
         return true;
     }
     Type type() const override { return User; }
@@ -47,8 +48,6 @@ public:
             FPen = state.pen();
         if (flags & DirtyBrush)
             FBrush = state.brush();
-        if (flags & DirtyFont)
-            FFont = state.font();
         if (flags & DirtyTransform)
             FTransform = state.transform();
     }
@@ -67,18 +66,7 @@ public:
             const QRectF& r = rects[i];
             if (FTransform.isIdentity() && !Stroked() && Filled()) {
                 // The common case: a bar, merged with its neighbours.
-                Fill(Colour(FBrush.color()));
-                FFill += 'M';
-                AppendNumber(FFill, r.x());
-                FFill += ',';
-                AppendNumber(FFill, r.y());
-                FFill += 'h';
-                AppendNumber(FFill, r.width());
-                FFill += 'v';
-                AppendNumber(FFill, r.height());
-                FFill += 'h';
-                AppendNumber(FFill, -r.width());
-                FFill += 'z';
+                FFill.AddRect(FromQColor(FBrush.color()), r.x(), r.y(), r.width(), r.height());
                 continue;
             }
             const QPointF corners[4] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
@@ -101,7 +89,7 @@ public:
         const bool filled = Filled() && mode != PolylineMode;
         if (!filled && !Stroked())
             return;
-        FlushFill();
+        FFill.Flush();
         Body += "<path d=\"";
         for (int i = 0; i < count; ++i) {
             const QPointF p = FTransform.map(points[i]);
@@ -134,7 +122,7 @@ public:
 
     void drawTextItem(const QPointF& at, const QTextItem& item) override
     {
-        FlushFill();
+        FFill.Flush();
         const QPointF p = FTransform.map(at);
         const QFont font = item.font();
         const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * FDpi / 72.0;
@@ -155,29 +143,12 @@ public:
 private:
     QPen FPen;
     QBrush FBrush;
-    QFont FFont;
     QTransform FTransform;
     int FDpi = 96;
-    std::string FFillColour;
-    std::string FFill;
+    TFillPath FFill{Body};
 
     bool Filled() const { return FBrush.style() != Qt::NoBrush; }
     bool Stroked() const { return FPen.style() != Qt::NoPen; }
-
-    void Fill(const std::string& colour)
-    {
-        if (colour != FFillColour)
-            FlushFill();
-        FFillColour = colour;
-    }
-
-    void FlushFill()
-    {
-        if (FFill.empty())
-            return;
-        Body += "<path fill=\"" + FFillColour + "\" d=\"" + FFill + "\"/>\n";
-        FFill.clear();
-    }
 };
 
 TSvgDevice::TSvgDevice(int width, int height, double widthMm, double heightMm, int dpi, std::string title)

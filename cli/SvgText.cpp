@@ -29,6 +29,36 @@ void AppendNumber(std::string& out, double v)
     out += digits;
 }
 
+void TFillPath::AddRect(TColor colour, double x, double y, double width, double height)
+{
+    if (colour != FColour)
+        Flush();
+    FColour = colour;
+    FPath += 'M';
+    AppendNumber(FPath, x);
+    FPath += ',';
+    AppendNumber(FPath, y);
+    FPath += 'h';
+    AppendNumber(FPath, width);
+    FPath += 'v';
+    AppendNumber(FPath, height);
+    FPath += 'h';
+    AppendNumber(FPath, -width);
+    FPath += 'z';
+}
+
+void TFillPath::Flush()
+{
+    if (FPath.empty())
+        return;
+    FOut += "<path fill=\"";
+    AppendColour(FOut, FColour);
+    FOut += "\" d=\"";
+    FOut += FPath;
+    FOut += "\"/>\n";
+    FPath.clear();
+}
+
 void AppendColour(std::string& out, std::uint32_t colour)
 {
     static constexpr char Hex[] = "0123456789abcdef";

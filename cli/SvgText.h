@@ -5,10 +5,27 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Canvas.h"
+
 namespace qelvo::cli {
 
 // A coordinate: whole numbers as such, else up to three decimals.
 void AppendNumber(std::string& out, double v);
+
+// Filled upright rectangles, a run of one colour written as one path: a
+// rectangle of another colour, or Flush, writes the run so far to `out`.
+class TFillPath {
+public:
+    explicit TFillPath(std::string& out) : FOut(out) {}
+
+    void AddRect(TColor colour, double x, double y, double width, double height);
+    void Flush();
+
+private:
+    std::string& FOut;
+    TColor FColour = 0;
+    std::string FPath;
+};
 
 // "#rrggbb" of a canvas colour (red in the low byte).
 void AppendColour(std::string& out, std::uint32_t colour);

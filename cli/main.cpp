@@ -17,11 +17,6 @@ namespace qelvo::cli {
 
 namespace {
 
-void PrintError(const std::string& message)
-{
-    std::fprintf(stderr, "qelvo-barcode-cli: %s\n", message.c_str());
-}
-
 std::string OutputName(const std::string& output) { return output == "-" ? "standard output" : output; }
 
 TExitStatus EncodeOne(const TOptions& options)

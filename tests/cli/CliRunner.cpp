@@ -50,7 +50,7 @@ CliResult RunCli(const CliRun& run)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.Path.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, run.StdinPath.value_or(in.Path).c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, run.StdoutPath.value_or(out.Path).c_str(), O_WRONLY | O_TRUNC, 0);
     posix_spawn_file_actions_addopen(&actions, 2, err.Path.c_str(), O_WRONLY | O_TRUNC, 0);
 

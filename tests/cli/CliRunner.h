@@ -18,11 +18,13 @@ struct CliRun {
     explicit CliRun(std::vector<std::string> args) : Args(std::move(args)) {}
     CliRun& WithInput(std::string input) { Input = std::move(input); return *this; }
     CliRun& WithStdout(std::string path) { StdoutPath = std::move(path); return *this; }
+    CliRun& WithStdin(std::string path) { StdinPath = std::move(path); return *this; }
     CliRun& WithEnv(std::string entry) { Env.push_back(std::move(entry)); return *this; }
     CliRun& WithProgram(std::string path) { Program = std::move(path); return *this; }
 
     std::vector<std::string> Args;
     std::string Input;                      // standard input
+    std::optional<std::string> StdinPath;   // e.g. a folder instead of Input
     std::optional<std::string> StdoutPath;  // e.g. /dev/full instead of capturing
     std::vector<std::string> Env;           // extra NAME=VALUE entries
     std::string Program = QELVO_CLI_PATH;   // another tool, such as pdftoppm

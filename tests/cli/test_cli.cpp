@@ -115,10 +115,15 @@ TEST_F(CliTest, EveryExitStatusWithItsMessage)
         std::vector<std::string> Args;
         int Status;
         std::string Message;
+        std::string Stdin = {};  // a file for standard input
     };
     const std::string missing = At("no/such/folder/x.svg");
     const Case cases[] = {
         {{Ean}, 0, ""},
+        // An angle too large to turn by quarters is drawn slanted.
+        {{"-a", "1e300", "-o", At("huge.png"), Ean}, 0, ""},
+        {{"-a", "-1e300", "-o", At("huge.png"), Ean}, 0, ""},
+        {{"-a", "1e300", "-o", At("huge.svg"), Ean}, 0, ""},
         {{"12a"}, 1, "qelvo-barcode-cli: Barcode must be numeric\n"},
         {{"-f", "png", "-o", "-", "4 5"}, 1, "Barcode must be numeric"},
         {{"-t", "nope", "1"}, 2, "unknown type 'nope' (see --types)"},
@@ -146,11 +151,16 @@ TEST_F(CliTest, EveryExitStatusWithItsMessage)
         {{"1", "2"}, 2, "expected one TEXT, got 2"},
         {{"--esc", "1\\q"}, 2, "unknown escape '\\q'"},
         {{"--batch", At("absent.txt")}, 2, "cannot read the batch file"},
+        {{"--batch", Dir.string()}, 2, "cannot read the batch file '" + Dir.string() + "': Is a directory"},
+        {{"--batch", "-"}, 2, "cannot read the batch from standard input: Is a directory", Dir.string()},
         {{"--batch", "-", "1"}, 2, "--batch takes its texts from the file"},
         {{"-o", missing, Ean}, 3, "cannot write '" + missing + "': No such file or directory"},
     };
     for (const Case& c : cases) {
-        const CliResult r = RunCli(c.Args);
+        CliRun run(c.Args);
+        if (!c.Stdin.empty())
+            run.WithStdin(c.Stdin);
+        const CliResult r = RunCli(run);
         EXPECT_EQ(r.Status, c.Status) << ::testing::PrintToString(c.Args) << " " << r.Err;
         if (c.Message.empty()) {
             EXPECT_EQ(r.Err, "") << ::testing::PrintToString(c.Args);
@@ -210,12 +220,13 @@ TEST_F(CliTest, FormatsThatDoNotDrawNeverLoadQt)
         EXPECT_EQ(r.Err.find("libQt6"), std::string::npos) << format;
     }
     const std::vector<std::vector<std::string>> drawnByQt = {
-        {"-f", "svg", "--show", "code", Ean}, {"-f", "png", "-a", "30", Ean}, {"-f", "pdf", Ean}};
+        {"-f", "svg", "--show", "code", Ean}, {"-f", "png", "-a", "30", Ean}, {"-f", "png", "-a", "1e300", Ean},
+        {"-f", "pdf", Ean}};
     for (std::vector<std::string> args : drawnByQt) {
         args.insert(args.end() - 1, {"-o", At("q.out")});
         const CliResult r = RunCli(CliRun(args).WithEnv("LD_DEBUG=libs"));
         EXPECT_EQ(r.Status, 0);
-        EXPECT_NE(r.Err.find("libQt6Gui"), std::string::npos) << args[1];
+        EXPECT_NE(r.Err.find("libQt6Gui"), std::string::npos) << ::testing::PrintToString(args);
     }
 }
 

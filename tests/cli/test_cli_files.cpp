@@ -125,13 +125,12 @@ TEST_F(CliTest, PdfPagesReadBackAsTheTypedData)
                   expected[page - 1]) << page;
 }
 
-QImage Png(CliTest& test, const std::string& path, std::vector<std::string> args)
+QImage Png(const std::string& path, std::vector<std::string> args)
 {
     args.insert(args.begin(), {"-o", path});
     args.push_back("400638133393");
     const CliResult r = RunCli(args);
     EXPECT_EQ(r.Status, 0) << r.Err;
-    (void)test;
     return QImage(QString::fromStdString(path));
 }
 
@@ -154,19 +153,19 @@ TEST_F(CliTest, PngSizeScaleRotationAndResolution)
         {{"-m", "1"}, {115, 71}},
     };
     for (const Case& c : cases) {
-        const QImage image = Png(*this, path, c.Args);
+        const QImage image = Png(path, c.Args);
         EXPECT_EQ(image.size(), c.Size) << ::testing::PrintToString(c.Args);
     }
-    EXPECT_EQ(Png(*this, path, {}).dotsPerMeterX(), 3780);  // 96 dpi
-    const QImage dense = Png(*this, path, {"--dpi", "300"});
+    EXPECT_EQ(Png(path, {}).dotsPerMeterX(), 3780);  // 96 dpi
+    const QImage dense = Png(path, {"--dpi", "300"});
     EXPECT_EQ(dense.dotsPerMeterX(), 11811);
     EXPECT_EQ(dense.dotsPerMeterY(), 11811);
     // --dpi is metadata only: the pixels are the same.
-    EXPECT_EQ(dense.convertToFormat(QImage::Format_RGB32), Png(*this, path, {}).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(dense.convertToFormat(QImage::Format_RGB32), Png(path, {}).convertToFormat(QImage::Format_RGB32));
 
     // Bars are whole device pixels: pure black and white, every run a
     // multiple of the scale.
-    const QImage scaled = Png(*this, path, {"--scale", "3", "--quiet-zone", "0"}).convertToFormat(QImage::Format_RGB32);
+    const QImage scaled = Png(path, {"--scale", "3", "--quiet-zone", "0"}).convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < scaled.height(); y += 7) {
         int run = 0;
         for (int x = 0; x <= scaled.width(); ++x) {
@@ -185,13 +184,13 @@ TEST_F(CliTest, PngSizeScaleRotationAndResolution)
 
 TEST_F(CliTest, CaptionsAreDrawnInsideThePicture)
 {
-    const QImage none = Png(*this, At("n.png"), {"-c"});
-    const QImage both = Png(*this, At("b.png"), {"-c", "--show", "both"});
+    const QImage none = Png(At("n.png"), {"-c"});
+    const QImage both = Png(At("b.png"), {"-c", "--show", "both"});
     EXPECT_NE(both.convertToFormat(QImage::Format_RGB32), none.convertToFormat(QImage::Format_RGB32));
     EXPECT_GE(both.height(), none.height());
     // Turned, the caption at the origin still lies within the picture.
-    const QImage turned = Png(*this, At("t.png"), {"-c", "--show", "code", "-a", "180"}).convertToFormat(QImage::Format_RGB32);
-    const QImage turnedBare = Png(*this, At("u.png"), {"-c", "-a", "180"}).convertToFormat(QImage::Format_RGB32);
+    const QImage turned = Png(At("t.png"), {"-c", "--show", "code", "-a", "180"}).convertToFormat(QImage::Format_RGB32);
+    const QImage turnedBare = Png(At("u.png"), {"-c", "-a", "180"}).convertToFormat(QImage::Format_RGB32);
     EXPECT_GT(turned.width(), turnedBare.width());
 }
 
@@ -207,6 +206,19 @@ TEST_F(CliTest, SvgCaptionsHoldAnyTextAsValidXml)
     ASSERT_EQ(turned.Status, 0);
     EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(turned.Out)).isValid());
     EXPECT_FALSE(RasteriseSvg(turned.Out, 1).isNull());
+}
+
+TEST_F(CliTest, SlantedSvgDrawsTheSpacesToo)
+{
+    // Slanted, a space's outline covers the edge of the bar beside it, so
+    // the spaces are drawn as the Qt writer draws them, however large the
+    // angle.
+    for (const char* angle : {"30", "1e300", "-1e300"}) {
+        const CliResult r = RunCli({"-f", "svg", "-a", angle, "400638133393"});
+        ASSERT_EQ(r.Status, 0) << angle << " " << r.Err;
+        EXPECT_NE(r.Out.find(R"(fill="#ffffff" stroke="#ffffff")"), std::string::npos) << angle;
+        EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(r.Out)).isValid()) << angle;
+    }
 }
 
 double Number(const std::string& text, const std::regex& pattern)
