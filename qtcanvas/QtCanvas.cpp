@@ -28,7 +28,8 @@ namespace {
 // TColor is 0x00BBGGRR; the image holds opaque 0xAARRGGBB.
 quint32 ToPixel(TColor c)
 {
-    return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+    // Swapping the bytes gives 0xRRGGBB00: three instructions a stripe.
+    return 0xFF000000u | __builtin_bswap32(c) >> 8;
 }
 
 // Beyond any device's pixels, far inside int.
@@ -65,18 +66,21 @@ void FillAhead(quint32* at, std::int32_t count, quint32 pixel)
         std::memcpy(at + i, &four, sizeof four);
 }
 
-std::int64_t FilledAhead(std::int32_t count) { return count <= 8 ? 8 : (std::int64_t(count) + 3) & ~3; }
-
 // Stripes left to right into a row that holds all `width` pixels of them:
-// each may write beyond itself what the next ones write over.
-void WriteRow(quint32* at, std::int64_t width, std::span<const TStripe> stripes)
+// each may write beyond itself what the next ones write over. FillAhead
+// writes at most seven pixels too many, so every stripe followed by seven
+// pixels of others is filled ahead; only the last few are filled exactly.
+void WriteRow(quint32* at, std::span<const TStripe> stripes)
 {
-    quint32* const end = at + width;
-    for (const TStripe& s : stripes) {
-        if (end - at >= FilledAhead(s.Width))
-            FillAhead(at, s.Width, ToPixel(s.Color));
-        else
-            std::fill_n(at, s.Width, ToPixel(s.Color));
+    std::size_t ahead = stripes.size();
+    for (std::int64_t after = 0; ahead > 0 && after < 7; --ahead)
+        after += stripes[ahead - 1].Width;
+    for (const TStripe& s : stripes.first(ahead)) {
+        FillAhead(at, s.Width, ToPixel(s.Color));
+        at += s.Width;
+    }
+    for (const TStripe& s : stripes.subspan(ahead)) {
+        std::fill_n(at, s.Width, ToPixel(s.Color));
         at += s.Width;
     }
 }
@@ -93,6 +97,52 @@ void WriteClippedRow(quint32* row, int columns, std::int64_t x, bool forwards, s
         if (from <= to)
             std::fill(row + from, row + to + 1, ToPixel(s.Color));
     }
+}
+
+// Where the compiler can choose at load time, the copies below also come
+// in a version with 32-byte registers, taken on processors that have them.
+#if defined(__x86_64__) && defined(__ELF__)
+#define QELVO_WITH_WIDE_REGISTERS __attribute__((target_clones("avx2", "default")))
+#else
+#define QELVO_WITH_WIDE_REGISTERS
+#endif
+
+using Block = quint32 __attribute__((vector_size(32)));
+constexpr std::size_t BlocksHeld = 6;  // few enough to stay in registers
+constexpr std::size_t ChunkBytes = BlocksHeld * sizeof(Block);
+
+// The chunk of the first row at `from` into the `rows` rows below it. It is
+// read once into registers and stored from there: a copy per row would read
+// it again for every row, and the image rarely fits the first-level cache.
+inline void CopyChunkDown(uchar* from, qsizetype stride, int rows)
+{
+    Block held[BlocksHeld];
+#pragma GCC unroll 8
+    for (std::size_t k = 0; k < BlocksHeld; ++k)
+        std::memcpy(&held[k], from + k * sizeof(Block), sizeof(Block));
+    uchar* to = from;
+    for (int y = 0; y < rows; ++y) {
+        to += stride;
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < BlocksHeld; ++k)
+            std::memcpy(to + k * sizeof(Block), &held[k], sizeof(Block));
+    }
+}
+
+// `bytes` from `first` on into the `rows` rows below it. The last chunk
+// ends where the bytes end and may overlap the one before: both hold the
+// first row's bytes.
+QELVO_WITH_WIDE_REGISTERS
+void CopyDown(uchar* first, qsizetype stride, std::size_t bytes, int rows)
+{
+    if (bytes < ChunkBytes) {
+        for (int y = 1; y <= rows; ++y)
+            std::memcpy(first + y * stride, first, bytes);
+        return;
+    }
+    for (std::size_t x = 0; x + ChunkBytes < bytes; x += ChunkBytes)
+        CopyChunkDown(first + x, stride, rows);
+    CopyChunkDown(first + bytes - ChunkBytes, stride, rows);
 }
 
 }  // namespace
@@ -272,9 +322,7 @@ void TQtCanvas::CompleteRun() const
         return;
     const qsizetype offset = run.Left * qsizetype(sizeof(quint32));
     const std::size_t bytes = std::size_t(run.Right - run.Left + 1) * sizeof(quint32);
-    const uchar* const first = FTarget.Bits + run.Top * FTarget.Stride + offset;
-    for (int y = run.Top + 1; y <= run.Bottom; ++y)
-        std::memcpy(FTarget.Bits + y * FTarget.Stride + offset, first, bytes);
+    CopyDown(FTarget.Bits + run.Top * FTarget.Stride + offset, FTarget.Stride, bytes, run.Bottom - run.Top);
     run = {};
 }
 
@@ -323,7 +371,7 @@ void TQtCanvas::WriteStripes(const TStripes& stripes)
         return;
     quint32* const row = reinterpret_cast<quint32*>(FTarget.Bits + top * FTarget.Stride);
     if (forwards && from == left && to == left + width - 1)
-        WriteRow(row + left, width, stripes.Items);
+        WriteRow(row + left, stripes.Items);
     else
         WriteClippedRow(row, FTarget.Width, first[0].X, forwards, stripes.Items);
     // The band is a run of its own, its rows copied at once.
