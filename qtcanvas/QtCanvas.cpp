@@ -1,6 +1,7 @@
 #include "QtCanvas.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -109,40 +110,52 @@ void WriteClippedRow(quint32* row, int columns, std::int64_t x, bool forwards, s
 
 using Block = quint32 __attribute__((vector_size(32)));
 constexpr std::size_t BlocksHeld = 6;  // few enough to stay in registers
-constexpr std::size_t ChunkBytes = BlocksHeld * sizeof(Block);
 
-// The chunk of the first row at `from` into the `rows` rows below it. It is
-// read once into registers and stored from there: a copy per row would read
-// it again for every row, and the image rarely fits the first-level cache.
-inline void CopyChunkDown(uchar* from, qsizetype stride, int rows)
+// `Blocks` blocks of the first row at `from` into the `rows` rows below it.
+// They are read once into registers and stored from there: a copy per row
+// would read them again for every row, and the image rarely fits the
+// first-level cache.
+template <std::size_t Blocks>
+inline void CopyBlocksDown(uchar* from, qsizetype stride, int rows)
 {
-    Block held[BlocksHeld];
+    Block held[Blocks];
 #pragma GCC unroll 8
-    for (std::size_t k = 0; k < BlocksHeld; ++k)
+    for (std::size_t k = 0; k < Blocks; ++k)
         std::memcpy(&held[k], from + k * sizeof(Block), sizeof(Block));
     uchar* to = from;
     for (int y = 0; y < rows; ++y) {
         to += stride;
 #pragma GCC unroll 8
-        for (std::size_t k = 0; k < BlocksHeld; ++k)
+        for (std::size_t k = 0; k < Blocks; ++k)
             std::memcpy(to + k * sizeof(Block), &held[k], sizeof(Block));
     }
 }
 
-// `bytes` from `first` on into the `rows` rows below it. The last chunk
-// ends where the bytes end and may overlap the one before: both hold the
-// first row's bytes.
+// `bytes` from `first` on into the `rows` rows below it. Stores that cross
+// no 32-byte boundary are markedly cheaper, so the blocks between the first
+// and the last such boundary are copied aligned; a block at either end
+// covers what lies beyond them, overlapping its neighbour where both hold
+// the same bytes.
 QELVO_WITH_WIDE_REGISTERS
 void CopyDown(uchar* first, qsizetype stride, std::size_t bytes, int rows)
 {
-    if (bytes < ChunkBytes) {
+    constexpr std::uintptr_t Align = sizeof(Block);
+    if (bytes < sizeof(Block)) {
         for (int y = 1; y <= rows; ++y)
             std::memcpy(first + y * stride, first, bytes);
         return;
     }
-    for (std::size_t x = 0; x + ChunkBytes < bytes; x += ChunkBytes)
-        CopyChunkDown(first + x, stride, rows);
-    CopyChunkDown(first + bytes - ChunkBytes, stride, rows);
+    uchar* const end = first + bytes;
+    uchar* at = first + (-reinterpret_cast<std::uintptr_t>(first) & (Align - 1));
+    uchar* const last = end - (reinterpret_cast<std::uintptr_t>(end) & (Align - 1));
+    if (at != first)
+        CopyBlocksDown<1>(first, stride, rows);
+    for (; last - at >= std::ptrdiff_t(BlocksHeld * sizeof(Block)); at += BlocksHeld * sizeof(Block))
+        CopyBlocksDown<BlocksHeld>(at, stride, rows);
+    for (; at < last; at += sizeof(Block))
+        CopyBlocksDown<1>(at, stride, rows);
+    if (last != end)
+        CopyBlocksDown<1>(end - sizeof(Block), stride, rows);
 }
 
 }  // namespace
