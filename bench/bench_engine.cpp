@@ -1,8 +1,10 @@
 // Encoding and painting speed against libzint and zxing-cpp, measured in the
 // same run on the same data. Repetitions are interleaved at random and the
-// closing table gives medians and ratios.
+// closing table gives medians and ratios; painting is also timed in rounds
+// that alternate with libzint's.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -305,6 +307,65 @@ void PrintRatios(const MedianReporter& reporter)
     }
 }
 
+// The machine changes speed within seconds, and the repetitions above may
+// catch ours in a fast spell and libzint in a slow one. Here the two take
+// turns every few hundred microseconds, each round's ratio is kept, and
+// their median is printed; a spell of either speed falls on both.
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <class Paint>
+double RoundNanoseconds(const Paint& paint, int calls)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i) {
+        paint();
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / calls;
+}
+
+bool PrintPairedPaintTo()
+{
+    constexpr int Rounds = 301, Calls = 100;
+    std::printf("\nPaintTo, paired: %d rounds of %d calls of ours (canvas kept), then of libzint; medians in ns\n"
+                "and the median of the rounds' ratios (10th to 90th percentile).\n", Rounds, Calls);
+    for (const Symbol& s : Symbols) {
+        TBarcode b = Ours(s);
+        b.SetModul(PaintModul);
+        b.Height = PaintHeight;
+        ZintSymbol z(s.ZintType);
+        const int length = int(std::strlen(s.Text));
+        std::vector<double> ours, zint, ratios;
+        try {
+            QImage image(b.Width(), PaintHeight + 1, QImage::Format_RGB32);
+            QPainter painter(&image);
+            TQtCanvas canvas(painter);
+            for (int r = 0; r < Rounds; ++r) {
+                ours.push_back(RoundNanoseconds([&] { b.PaintTo(canvas); }, Calls));
+                zint.push_back(RoundNanoseconds(
+                    [&] {
+                        ZBarcode_Clear(z.Symbol);
+                        if (ZBarcode_Encode_and_Buffer(z.Symbol, Bytes(s.Text), length, 0) >= ZINT_ERROR)
+                            throw Exception(z.Symbol->errtxt);
+                    },
+                    Calls));
+                ratios.push_back(zint.back() / ours.back());
+            }
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "bench_engine: paired PaintTo %s: %s\n", s.Name, e.what());
+            return false;
+        }
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("%-24s %10.1f %10.1f %10.2f  (%.2f to %.2f)\n", ("PaintTo " + std::string(s.Name)).c_str(),
+                    Median(ours), Median(zint), Median(ratios), ratios[Rounds / 10], ratios[Rounds * 9 / 10]);
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -335,6 +396,10 @@ int main(int argc, char** argv)
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintRatios(reporter);
+    // Only when the painting rows ran, so that a filter keeps a run short.
+    const bool painted = std::any_of(reporter.Medians.begin(), reporter.Medians.end(),
+                                     [](const auto& m) { return m.first.starts_with("PaintTo/"); });
+    const bool paired = !painted || PrintPairedPaintTo();
     benchmark::Shutdown();
-    return reporter.Failed ? 1 : 0;
+    return reporter.Failed || !paired ? 1 : 0;
 }

@@ -123,6 +123,7 @@ inline void CopyBlocksDown(uchar* from, qsizetype stride, int rows)
     for (std::size_t k = 0; k < Blocks; ++k)
         std::memcpy(&held[k], from + k * sizeof(Block), sizeof(Block));
     uchar* to = from;
+#pragma GCC unroll 4
     for (int y = 0; y < rows; ++y) {
         to += stride;
 #pragma GCC unroll 8
@@ -152,8 +153,14 @@ void CopyDown(uchar* first, qsizetype stride, std::size_t bytes, int rows)
         CopyBlocksDown<1>(first, stride, rows);
     for (; last - at >= std::ptrdiff_t(BlocksHeld * sizeof(Block)); at += BlocksHeld * sizeof(Block))
         CopyBlocksDown<BlocksHeld>(at, stride, rows);
-    for (; at < last; at += sizeof(Block))
-        CopyBlocksDown<1>(at, stride, rows);
+    switch ((last - at) / sizeof(Block)) {
+    case 1: CopyBlocksDown<1>(at, stride, rows); break;
+    case 2: CopyBlocksDown<2>(at, stride, rows); break;
+    case 3: CopyBlocksDown<3>(at, stride, rows); break;
+    case 4: CopyBlocksDown<4>(at, stride, rows); break;
+    case 5: CopyBlocksDown<5>(at, stride, rows); break;
+    default: break;
+    }
     if (last != end)
         CopyBlocksDown<1>(end - sizeof(Block), stride, rows);
 }
