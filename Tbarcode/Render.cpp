@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -117,11 +118,16 @@ public:
     }
 
     // Writes the stripes of `lines` to `out`; returns their total width.
-    std::int64_t Decode(std::string_view lines, TStripe* out) const
+    // `out` never points into the table; told so, and given a plain copy
+    // of the bytes, the compiler keeps this loop to a few moves a stripe.
+    std::int64_t Decode(std::string_view lines, TStripe* __restrict out) const
     {
         std::int64_t width = 0;
         for (const char c : lines) {
-            *out = Stripe(c);
+            if (const TStripe* known = Known(c)) [[likely]]
+                std::memcpy(out, known, sizeof(TStripe));
+            else
+                *out = Other(c);
             width += out++->Width;
         }
         return width;
@@ -130,8 +136,10 @@ public:
     std::int64_t Width(std::string_view lines) const
     {
         std::int64_t width = 0;
-        for (const char c : lines)
-            width += Stripe(c).Width;
+        for (const char c : lines) {
+            const TStripe* known = Known(c);
+            width += known ? known->Width : Other(c).Width;
+        }
         return width;
     }
 
@@ -148,14 +156,16 @@ private:
                 code.Kind == lkSpace ? FBarcode.Color : FBarcode.ColorBar};
     }
 
-    // Anything that is no line code is decoded on its own, which reports it.
-    TStripe Stripe(char c) const
+    // The table's stripe for a line code, else null.
+    const TStripe* Known(char c) const
     {
         const unsigned i = static_cast<unsigned char>(c) - unsigned{FirstCode};
-        if (i < FByCode.size() && FByCode[i].Width != 0) [[likely]]
-            return FByCode[i];
-        return FromCode(FBarcode.DecodeLineCode(c));
+        return i < FByCode.size() && FByCode[i].Width != 0 ? &FByCode[i] : nullptr;
     }
+
+    // Anything that is no line code is decoded on its own, which reports
+    // it; out of line, so that the loops above keep their registers.
+    [[gnu::noinline]] TStripe Other(char c) const { return FromCode(FBarcode.DecodeLineCode(c)); }
 };
 
 }  // namespace

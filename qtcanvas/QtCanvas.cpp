@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 
 #include <QFontMetrics>
 #include <QPen>
@@ -111,58 +112,67 @@ void WriteClippedRow(quint32* row, int columns, std::int64_t x, bool forwards, s
 using Block = quint32 __attribute__((vector_size(32)));
 constexpr std::size_t BlocksHeld = 6;  // few enough to stay in registers
 
-// `Blocks` blocks of the first row at `from` into the `rows` rows below it.
-// They are read once into registers and stored from there: a copy per row
-// would read them again for every row, and the image rarely fits the
-// first-level cache.
+// `Blocks` blocks of the row at `from` into `rows` rows from `to` on,
+// `stride` bytes apart. They are read once into registers and stored from
+// there: a copy per row would read them again for every row, and the image
+// rarely fits the first-level cache.
 template <std::size_t Blocks>
-inline void CopyBlocksDown(uchar* from, qsizetype stride, int rows)
+inline void CopyBlocks(const uchar* from, uchar* to, qsizetype stride, int rows)
 {
     Block held[Blocks];
 #pragma GCC unroll 8
     for (std::size_t k = 0; k < Blocks; ++k)
         std::memcpy(&held[k], from + k * sizeof(Block), sizeof(Block));
-    uchar* to = from;
 #pragma GCC unroll 4
-    for (int y = 0; y < rows; ++y) {
-        to += stride;
+    for (int y = 0; y < rows; ++y, to += stride) {
 #pragma GCC unroll 8
         for (std::size_t k = 0; k < Blocks; ++k)
             std::memcpy(to + k * sizeof(Block), &held[k], sizeof(Block));
     }
 }
 
-// `bytes` from `first` on into the `rows` rows below it. Stores that cross
-// no 32-byte boundary are markedly cheaper, so the blocks between the first
-// and the last such boundary are copied aligned; a block at either end
-// covers what lies beyond them, overlapping its neighbour where both hold
-// the same bytes.
+// `bytes` (at least one block) from `from` into `rows` rows from `to` on,
+// all of them as far from a 32-byte boundary. Stores that cross no such
+// boundary are markedly cheaper, so the blocks between the rows' first and
+// last boundary are stored aligned; a block at either end covers what lies
+// beyond them, overlapping its neighbour where both hold the same bytes.
 QELVO_WITH_WIDE_REGISTERS
-void CopyDown(uchar* first, qsizetype stride, std::size_t bytes, int rows)
+void CopyAligned(const uchar* from, uchar* to, qsizetype stride, std::size_t bytes, int rows)
 {
     constexpr std::uintptr_t Align = sizeof(Block);
+    uchar* const end = to + bytes;
+    uchar* at = to + (-reinterpret_cast<std::uintptr_t>(to) & (Align - 1));
+    uchar* const last = end - (reinterpret_cast<std::uintptr_t>(end) & (Align - 1));
+    const auto source = [&](const uchar* p) { return from + (p - to); };
+    if (at != to)
+        CopyBlocks<1>(from, to, stride, rows);
+    for (; last - at >= std::ptrdiff_t(BlocksHeld * sizeof(Block)); at += BlocksHeld * sizeof(Block))
+        CopyBlocks<BlocksHeld>(source(at), at, stride, rows);
+    switch ((last - at) / sizeof(Block)) {
+    case 1: CopyBlocks<1>(source(at), at, stride, rows); break;
+    case 2: CopyBlocks<2>(source(at), at, stride, rows); break;
+    case 3: CopyBlocks<3>(source(at), at, stride, rows); break;
+    case 4: CopyBlocks<4>(source(at), at, stride, rows); break;
+    case 5: CopyBlocks<5>(source(at), at, stride, rows); break;
+    default: break;
+    }
+    if (last != end)
+        CopyBlocks<1>(source(end - sizeof(Block)), end - sizeof(Block), stride, rows);
+}
+
+// `bytes` from `first` on into the `rows` rows below it. Where the stride
+// is no multiple of 32 bytes, the rows lie at up to eight distances from a
+// boundary; each such set of rows is copied on its own, aligned.
+void CopyDown(uchar* first, qsizetype stride, std::size_t bytes, int rows)
+{
     if (bytes < sizeof(Block)) {
         for (int y = 1; y <= rows; ++y)
             std::memcpy(first + y * stride, first, bytes);
         return;
     }
-    uchar* const end = first + bytes;
-    uchar* at = first + (-reinterpret_cast<std::uintptr_t>(first) & (Align - 1));
-    uchar* const last = end - (reinterpret_cast<std::uintptr_t>(end) & (Align - 1));
-    if (at != first)
-        CopyBlocksDown<1>(first, stride, rows);
-    for (; last - at >= std::ptrdiff_t(BlocksHeld * sizeof(Block)); at += BlocksHeld * sizeof(Block))
-        CopyBlocksDown<BlocksHeld>(at, stride, rows);
-    switch ((last - at) / sizeof(Block)) {
-    case 1: CopyBlocksDown<1>(at, stride, rows); break;
-    case 2: CopyBlocksDown<2>(at, stride, rows); break;
-    case 3: CopyBlocksDown<3>(at, stride, rows); break;
-    case 4: CopyBlocksDown<4>(at, stride, rows); break;
-    case 5: CopyBlocksDown<5>(at, stride, rows); break;
-    default: break;
-    }
-    if (last != end)
-        CopyBlocksDown<1>(end - sizeof(Block), stride, rows);
+    const int period = int(sizeof(Block) / std::gcd(std::size_t(stride) % sizeof(Block), sizeof(Block)));
+    for (int y = 1; y <= std::min(period, rows); ++y)
+        CopyAligned(first, first + y * stride, stride * period, bytes, (rows - y) / period + 1);
 }
 
 }  // namespace

@@ -47,9 +47,10 @@ TBarcode Symbol(double angle, int left, int top, const Kind& kind = Kinds[0])
     return b;
 }
 
-QImage Paint(TBarcode b, QImage::Format format, int scale, Path path, const QTransform& transform = {})
+QImage Paint(TBarcode b, QImage::Format format, int scale, Path path, const QTransform& transform = {},
+             int width = 420)
 {
-    QImage image(420 * scale, 420 * scale, format);
+    QImage image(width * scale, 420 * scale, format);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setTransform(transform);
@@ -93,6 +94,25 @@ TEST(CanvasFill, ScanlinesEqualFillRectAndPolygons)
                         ExpectPathsAgree(Symbol(angle, left, top, kind), format, scale, left == 210 && top == 210,
                                          where.str());
                     }
+}
+
+TEST(CanvasFill, RowsCopiedAtEveryDistanceFromAlignment)
+{
+    // Rows 4 to 32 bytes apart modulo 32; bands starting at every pixel of
+    // a block, and bands the image's right edge cuts down to a few pixels.
+    for (int width = 417; width <= 424; ++width)
+        for (int left = 0; left < 9; ++left)
+            for (const int modul : {1, 2}) {
+                TBarcode b = Symbol(0, left, 5);
+                b.SetModul(modul);
+                const QImage scanlines = Paint(b, QImage::Format_RGB32, 1, Path::Scanlines, {}, width);
+                EXPECT_EQ(scanlines, Paint(b, QImage::Format_RGB32, 1, Path::FillRect, {}, width))
+                    << "image width " << width << " left " << left << " modul " << modul;
+                b.Left = width - 3 - left;  // only a few pixels of it on the image
+                EXPECT_EQ(Paint(b, QImage::Format_RGB32, 1, Path::Scanlines, {}, width),
+                          Paint(b, QImage::Format_RGB32, 1, Path::FillRect, {}, width))
+                    << "image width " << width << " clipped, left " << b.Left << " modul " << modul;
+            }
 }
 
 TEST(CanvasFill, PainterTransformIsHonoured)
