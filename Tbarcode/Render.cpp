@@ -111,7 +111,10 @@ void DrawStripes(const TStripes& stripes, const Corner& corner, TCanvas& canvas)
 // Line codes to stripes, each kind of code decoded once for the symbol.
 class TStripeDecoder {
 public:
-    explicit TStripeDecoder(const TBarcode& barcode) : FBarcode(barcode)
+    explicit TStripeDecoder(const TBarcode& barcode)
+        : FBarcode(barcode),
+          // Short bars stand on the far edge, as PostNet's do.
+          FShortTop(static_cast<std::int32_t>(barcode.Height - ShortBarHeight(barcode.Height)))
     {
         for (const char c : std::string_view("0123" "5678" "ABCD"))
             FByCode[c - FirstCode] = FromCode(barcode.DecodeLineCode(c));
@@ -146,13 +149,12 @@ public:
 private:
     static constexpr char FirstCode = '0';
     const TBarcode& FBarcode;
+    const std::int32_t FShortTop;
     std::array<TStripe, 'D' - FirstCode + 1> FByCode{};  // Width 0: no line code
 
     TStripe FromCode(TLineCode code) const
     {
-        // Short bars stand on the far edge, as PostNet's do.
-        const auto shortTop = static_cast<std::int32_t>(FBarcode.Height - ShortBarHeight(FBarcode.Height));
-        return {code.Width, code.Kind == lkShortBar ? shortTop : 0,
+        return {code.Width, code.Kind == lkShortBar ? FShortTop : 0,
                 code.Kind == lkSpace ? FBarcode.Color : FBarcode.ColorBar};
     }
 

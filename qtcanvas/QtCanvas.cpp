@@ -72,14 +72,15 @@ void FillAhead(quint32* at, std::int32_t count, quint32 pixel)
 // each may write beyond itself what the next ones write over. FillAhead
 // writes at most seven pixels too many, so every stripe followed by seven
 // pixels of others is filled ahead; only the last few are filled exactly.
-void WriteRow(quint32* at, std::span<const TStripe> stripes)
+void WriteRow(quint32* __restrict at, std::span<const TStripe> stripes)
 {
     std::size_t ahead = stripes.size();
     for (std::int64_t after = 0; ahead > 0 && after < 7; --ahead)
         after += stripes[ahead - 1].Width;
     for (const TStripe& s : stripes.first(ahead)) {
-        FillAhead(at, s.Width, ToPixel(s.Color));
-        at += s.Width;
+        const std::int32_t width = s.Width;
+        FillAhead(at, width, ToPixel(s.Color));
+        at += width;
     }
     for (const TStripe& s : stripes.subspan(ahead)) {
         std::fill_n(at, s.Width, ToPixel(s.Color));
