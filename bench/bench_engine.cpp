@@ -57,6 +57,14 @@ TBarcode Ours(const Symbol& s)
     return b;
 }
 
+TBarcode OursForPainting(const Symbol& s)
+{
+    TBarcode b = Ours(s);
+    b.SetModul(PaintModul);
+    b.Height = PaintHeight;
+    return b;
+}
+
 struct ZintSymbol {
     zint_symbol* Symbol = ZBarcode_Create();
     explicit ZintSymbol(int type)
@@ -170,9 +178,7 @@ void FloorEAN13(benchmark::State& state)
 // window's redraw does; otherwise one canvas serves every call.
 void OursPaintTo(benchmark::State& state, const Symbol* s, bool painterPerCall)
 {
-    TBarcode b = Ours(*s);
-    b.SetModul(PaintModul);
-    b.Height = PaintHeight;
+    TBarcode b = OursForPainting(*s);
     int width = 0;
     try {
         width = b.Width();
@@ -334,9 +340,7 @@ bool PrintPairedPaintTo()
     std::printf("\nPaintTo, paired: %d rounds of %d calls of ours (canvas kept), then of libzint; medians in ns\n"
                 "and the median of the rounds' ratios (10th to 90th percentile).\n", Rounds, Calls);
     for (const Symbol& s : Symbols) {
-        TBarcode b = Ours(s);
-        b.SetModul(PaintModul);
-        b.Height = PaintHeight;
+        TBarcode b = OursForPainting(s);
         ZintSymbol z(s.ZintType);
         const int length = int(std::strlen(s.Text));
         std::vector<double> ours, zint, ratios;
@@ -361,7 +365,7 @@ bool PrintPairedPaintTo()
         }
         std::sort(ratios.begin(), ratios.end());
         std::printf("%-24s %10.1f %10.1f %10.2f  (%.2f to %.2f)\n", ("PaintTo " + std::string(s.Name)).c_str(),
-                    Median(ours), Median(zint), Median(ratios), ratios[Rounds / 10], ratios[Rounds * 9 / 10]);
+                    Median(ours), Median(zint), ratios[Rounds / 2], ratios[Rounds / 10], ratios[Rounds * 9 / 10]);
     }
     return true;
 }

@@ -59,6 +59,9 @@ using FourPixels = quint32 __attribute__((vector_size(16)));
 
 // At least `count` pixels from `at` on, eight or a multiple of four: fewer
 // and wider stores than one pixel at a time, and no loop for narrow bars.
+// It writes at most this many pixels beyond them.
+constexpr std::int64_t FillAheadOverrun = 7;
+
 void FillAhead(quint32* at, std::int32_t count, quint32 pixel)
 {
     const FourPixels four = {pixel, pixel, pixel, pixel};
@@ -69,13 +72,13 @@ void FillAhead(quint32* at, std::int32_t count, quint32 pixel)
 }
 
 // Stripes left to right into a row that holds all `width` pixels of them:
-// each may write beyond itself what the next ones write over. FillAhead
-// writes at most seven pixels too many, so every stripe followed by seven
-// pixels of others is filled ahead; only the last few are filled exactly.
+// each may write beyond itself what the next ones write over. Every stripe
+// followed by as many pixels of others as FillAhead may overrun is filled
+// ahead; only the last few are filled exactly.
 void WriteRow(quint32* __restrict at, std::span<const TStripe> stripes)
 {
     std::size_t ahead = stripes.size();
-    for (std::int64_t after = 0; ahead > 0 && after < 7; --ahead)
+    for (std::int64_t after = 0; ahead > 0 && after < FillAheadOverrun; --ahead)
         after += stripes[ahead - 1].Width;
     for (const TStripe& s : stripes.first(ahead)) {
         const std::int32_t width = s.Width;
