@@ -136,6 +136,10 @@ void TForm1::CreateControls()
     // Typing into the text part must neither add items nor pick one.
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setCompleter(nullptr);
+    // Return or leaving the text part would pick the item whose text was
+    // typed; a type is chosen from the list alone.
+    QObject::disconnect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, ComboBox1, nullptr);
+    QObject::disconnect(ComboBox1->lineEdit(), &QLineEdit::editingFinished, ComboBox1, nullptr);
     // An item's position is the type it selects; its text is the type's
     // name without "bc".
     for (const std::string_view name : BarcodeTypeNames)
