@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include <QBoxLayout>
 #include <QClipboard>
@@ -130,6 +131,9 @@ void TForm1::CreateControls()
     Label1 = MakeLabel("条码类别和字符显示方式：", Panel1, {4, 136, 156, 13});
 
     Edit1 = Place(new QLineEdit(Panel1), {84, 10, 269, 21});
+    // Qt's default limit of 32767 would cut a long paste without a word; the
+    // engine takes any length and reports a symbol too wide to draw.
+    Edit1->setMaxLength(std::numeric_limits<int>::max());
 
     ComboBox1 = Place(new QComboBox(Panel1), {84, 50, 269, 21});
     ComboBox1->setEditable(true);

@@ -319,6 +319,20 @@ private slots:
         QVERIFY(!IsBlank(Picture()));
     }
 
+    // A long paste reaches the engine whole; nothing is cut without a word.
+    void pasteKeepsEveryCharacter()
+    {
+        Choose(Form().ComboBox1, bcCode128C);
+        QGuiApplication::clipboard()->setText(QString(1'000'000, QLatin1Char('7')));
+        FWindow->Recorder.Boxes.clear();
+        Form().Edit1->setFocus();
+        QTest::keySequence(Form().Edit1, QKeySequence::Paste);
+        QCOMPARE(Form().Edit1->text().size(), 1'000'000);
+        QCOMPARE(Form().Barcode1.Text.size(), std::size_t{1'000'000});
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
+        ExpectPictureAsEngine();
+    }
+
     // The field's text reaches the engine as UTF-8; Codabar skips what it
     // cannot encode but its caption shows all of it.
     void textReachesTheEngineAsUtf8()
