@@ -307,22 +307,16 @@ const TStartCodes& StartFor(char subset)
     return subset == 'A' ? Code128StartCodesA : subset == 'B' ? Code128StartCodesB : Code128StartCodesC;
 }
 
-// D, the data as encoded, where it differs from Text: with the EAN-128 check
-// digit and, in subset C, a leading zero that evens out the length for the
-// digit pairs. Raises on a non-digit before anything is drawn.
-std::optional<std::string> ChangedData(const TBarcode& b, char subset, bool ean)
+// The data with the EAN-128 check digit, where one is added. The digit goes
+// to the caption and not into Text, so encoding again adds no second one.
+// Raises on a non-digit before anything is drawn.
+std::optional<std::string> WithCheckDigit(const TBarcode& b, bool ean)
 {
-    std::optional<std::string> data;
-    if (ean && b.Checksum) {
-        data = b.ApplyCheckSum(b.Text);
-        if (*data == b.Text)
-            data.reset();
-    }
-    if (subset == 'C' && (data ? *data : b.Text).size() % 2 == 1) {
-        if (!data)
-            data = b.Text;
-        data->insert(data->begin(), '0');
-    }
+    if (!ean || !b.Checksum)
+        return std::nullopt;
+    std::string data = b.ApplyCheckSum(b.Text);
+    if (data == b.Text)
+        return std::nullopt;
     return data;
 }
 
@@ -359,8 +353,16 @@ void TBarcode::EncodeCode128(std::string& lines)
 {
     const char subset = Subset(Typ);
     const bool ean = IsEAN128(Typ);
-    std::optional<std::string> changed = ChangedData(*this, subset, ean);
-    const std::string_view data = changed ? std::string_view(*changed) : std::string_view(Text);
+    std::optional<std::string> checked = WithCheckDigit(*this, ean);
+    // Digits go in pairs: an odd count gets a leading zero, and Text shows
+    // it, as interleaved 2 of 5 does. The check digit takes no weight from
+    // a zero in front, so it stays the same.
+    if (subset == 'C' && (checked ? checked->size() : Text.size()) % 2 != 0) {
+        Text.insert(Text.begin(), '0');
+        if (checked)
+            checked->insert(checked->begin(), '0');
+    }
+    const std::string_view data = checked ? std::string_view(*checked) : std::string_view(Text);
 
     const std::size_t values = (ean ? 1 : 0) + (subset == 'C' ? data.size() / 2 : data.size());
     const std::size_t at = lines.size();
@@ -376,10 +378,8 @@ void TBarcode::EncodeCode128(std::string& lines)
     if (writer.Finish() != lines.data() + lines.size())
         throw Exception("TBarcode: internal Error");
 
-    // The caption shows what the symbol carries; Text keeps what the owner
-    // assigned, so encoding again draws the same symbol.
-    if (changed)
-        SetEncodedData(std::move(*changed));
+    if (checked)
+        SetEncodedData(std::move(*checked));
 }
 
 }  // namespace qelvo
