@@ -88,6 +88,13 @@ struct WidthCase {
     std::array<int, 4> widths;
 };
 
+// A readable name for each case; gtest's default prints the padding bytes,
+// so the tests' names changed from one build to the next.
+void PrintTo(const WidthCase& c, std::ostream* os)
+{
+    *os << BarcodeTypeNames[c.typ] << " Modul " << c.modul << " Ratio " << c.ratio;
+}
+
 class ModuleWidths : public testing::TestWithParam<WidthCase> {};
 
 TEST_P(ModuleWidths, ClampAndRoundHalfToEven)
