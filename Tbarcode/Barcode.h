@@ -164,8 +164,13 @@ private:
 // Whole quarter turns of a modest angle, 0..3, or -1 for a slanted one.
 int QuarterTurns(double angle);
 
-// Rotation about (0, 0) by theta radians, rounded half to even.
-TPoint RotatePoint(TPoint p, long double theta);
+// Degrees × π / 180, formed with π at the widest precision and then held as
+// a double: the angle every rotated symbol is drawn at.
+double AngleToRadians(double degrees);
+
+// Rotation about (0, 0) by theta radians, each sum formed at the widest
+// precision and rounded half to even.
+TPoint RotatePoint(TPoint p, double theta);
 TPoint TranslatePoint(TPoint a, TPoint b);
 
 }  // namespace qelvo

@@ -3,11 +3,11 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "Barcode.h"
+#include "LineCodeWriter.h"
 #include "TableSearch.h"
 
 namespace qelvo {
@@ -141,60 +141,27 @@ constexpr std::string_view Code128Stop = "2331112";
 
 constexpr int Code128FNC1 = 102;
 constexpr int Code128Modulus = 103;
-constexpr std::size_t SymbolLength = 6;
 
-constexpr bool HasElevenModules(std::string_view widths)
-{
-    int modules = 0;
-    for (const char w : widths)
-        modules += w - '0';
-    return widths.size() == SymbolLength && modules == 11;
-}
+static_assert(EveryRowIsACharacter(Code128Table, &TCode128Row::Widths, 11));
 
-constexpr bool AllRowsHaveElevenModules()
-{
-    for (const TCode128Row& row : Code128Table)
-        if (!HasElevenModules(row.Widths))
-            return false;
-    return true;
-}
-static_assert(AllRowsHaveElevenModules());
-
-// The table's widths as line codes, converted at compile time. Padded to
-// eight so that one store writes a character; the next one overwrites the
-// padding.
-using TSymbolCodes = std::array<char, 8>;
-
-constexpr TSymbolCodes ToLineCodes(std::string_view widths)
-{
-    TSymbolCodes codes{};
-    WidthsToLineCodes(widths, codes.data());
-    return codes;
-}
-
-constexpr std::array<TSymbolCodes, Code128Table.size()> Code128LineCodes = [] {
-    std::array<TSymbolCodes, Code128Table.size()> codes{};
-    for (std::size_t v = 0; v < Code128Table.size(); ++v)
-        codes[v] = ToLineCodes(Code128Table[v].Widths);
-    return codes;
-}();
+constexpr std::array<TCharacterCodes, Code128Table.size()> Code128LineCodes =
+    CharacterCodesOf(Code128Table, &TCode128Row::Widths);
 
 struct TStartCodes {
     int Value;
-    TSymbolCodes Codes;
+    TCharacterCodes Codes;
 };
 
-constexpr TStartCodes StartCodes(const TCode128Start& start) { return {start.Value, ToLineCodes(start.Widths)}; }
+constexpr TStartCodes StartCodes(const TCode128Start& start)
+{
+    return {start.Value, LineCodesOf<CharacterElements>(start.Widths)};
+}
 
 constexpr TStartCodes Code128StartCodesA = StartCodes(Code128StartA);
 constexpr TStartCodes Code128StartCodesB = StartCodes(Code128StartB);
 constexpr TStartCodes Code128StartCodesC = StartCodes(Code128StartC);
 
-constexpr std::array<char, Code128Stop.size()> Code128StopCodes = [] {
-    std::array<char, Code128Stop.size()> codes{};
-    WidthsToLineCodes(Code128Stop, codes.data());
-    return codes;
-}();
+constexpr auto Code128StopCodes = LineCodesOf<Code128Stop.size()>(Code128Stop);
 
 constexpr TByteIndex Code128IndexA = FirstMatchByByte(Code128Table, &TCode128Row::CharA);
 constexpr TByteIndex Code128IndexB = FirstMatchByByte(Code128Table, &TCode128Row::CharB);
@@ -264,42 +231,37 @@ const TByteIndex* CharIndexFor(TBarcodeType typ)
     }
 }
 
-// Writes symbol characters into a buffer sized beforehand and keeps the
-// weighted sum modulo 103; the start counts with weight 1 and so does the
-// character after it.
+// Writes one symbol, start to stop, and keeps the weighted sum modulo 103;
+// the start counts with weight 1 and so does the character after it.
 class TCode128Writer {
 public:
-    TCode128Writer(char* out, const TStartCodes& start) : FOut(out), FSum(start.Value) { Put(start.Codes); }
+    // `values` is the count of characters between start and check character.
+    TCode128Writer(std::string& lines, const TStartCodes& start, std::size_t values)
+        : FOut(lines, CharacterElements * (values + 2) + Code128StopCodes.size()), FSum(start.Value)
+    {
+        FOut.Put(start.Codes);
+    }
 
     void Add(int value)
     {
-        Put(Code128LineCodes[value]);
+        FOut.Put(Code128LineCodes[value]);
         FSum += static_cast<unsigned>(value * FWeight);
         if (++FWeight == Code128Modulus)
             FWeight = 0;
     }
 
-    // Returns the end of what was written.
-    const char* Finish()
+    void Finish()
     {
-        Put(Code128LineCodes[FSum % Code128Modulus]);
-        std::memcpy(FOut, Code128StopCodes.data(), Code128StopCodes.size());
-        return FOut + Code128StopCodes.size();
+        FOut.Put(Code128LineCodes[FSum % Code128Modulus]);
+        FOut.Put(Code128StopCodes);
+        FOut.Finish();
     }
 
 private:
-    char* FOut;
+    TLineCodeWriter FOut;
     // Weights are kept modulo 103, so no sum of any text can overflow.
     std::uint64_t FSum;
     int FWeight = 1;
-
-    // Every character is followed by at least the stop, so the padding
-    // stays inside the buffer.
-    void Put(const TSymbolCodes& codes)
-    {
-        std::memcpy(FOut, codes.data(), codes.size());
-        FOut += SymbolLength;
-    }
 };
 
 const TStartCodes& StartFor(char subset)
@@ -307,22 +269,16 @@ const TStartCodes& StartFor(char subset)
     return subset == 'A' ? Code128StartCodesA : subset == 'B' ? Code128StartCodesB : Code128StartCodesC;
 }
 
-// D, the data as encoded, where it differs from Text: with the EAN-128 check
-// digit and, in subset C, a leading zero that evens out the length for the
-// digit pairs. Raises on a non-digit before anything is drawn.
-std::optional<std::string> ChangedData(const TBarcode& b, char subset, bool ean)
+// The data with the EAN-128 check digit, where one is added. The digit goes
+// to the caption and not into Text, so encoding again adds no second one.
+// Raises on a non-digit before anything is drawn.
+std::optional<std::string> WithCheckDigit(const TBarcode& b, bool ean)
 {
-    std::optional<std::string> data;
-    if (ean && b.Checksum) {
-        data = b.ApplyCheckSum(b.Text);
-        if (*data == b.Text)
-            data.reset();
-    }
-    if (subset == 'C' && (data ? *data : b.Text).size() % 2 == 1) {
-        if (!data)
-            data = b.Text;
-        data->insert(data->begin(), '0');
-    }
+    if (!ean || !b.Checksum)
+        return std::nullopt;
+    std::string data = b.ApplyCheckSum(b.Text);
+    if (data == b.Text)
+        return std::nullopt;
     return data;
 }
 
@@ -359,27 +315,29 @@ void TBarcode::EncodeCode128(std::string& lines)
 {
     const char subset = Subset(Typ);
     const bool ean = IsEAN128(Typ);
-    std::optional<std::string> changed = ChangedData(*this, subset, ean);
-    const std::string_view data = changed ? std::string_view(*changed) : std::string_view(Text);
+    std::optional<std::string> checked = WithCheckDigit(*this, ean);
+    // Digits go in pairs: an odd count gets a leading zero, and Text shows
+    // it, as interleaved 2 of 5 does. The check digit takes no weight from
+    // a zero in front, so it stays the same.
+    if (subset == 'C' && (checked ? checked->size() : Text.size()) % 2 != 0) {
+        Text.insert(Text.begin(), '0');
+        if (checked)
+            checked->insert(checked->begin(), '0');
+    }
+    const std::string_view data = checked ? std::string_view(*checked) : std::string_view(Text);
 
     const std::size_t values = (ean ? 1 : 0) + (subset == 'C' ? data.size() / 2 : data.size());
-    const std::size_t at = lines.size();
-    lines.resize(at + SymbolLength * (values + 2) + Code128Stop.size());
-
-    TCode128Writer writer(lines.data() + at, StartFor(subset));
+    TCode128Writer writer(lines, StartFor(subset), values);
     if (ean)
         writer.Add(Code128FNC1);
     if (subset == 'C')
         AddPairs(writer, data);
     else
         AddCharacters(writer, data, subset == 'A' ? Code128ValuesA : Code128ValuesB);
-    if (writer.Finish() != lines.data() + lines.size())
-        throw Exception("TBarcode: internal Error");
+    writer.Finish();
 
-    // The caption shows what the symbol carries; Text keeps what the owner
-    // assigned, so encoding again draws the same symbol.
-    if (changed)
-        SetEncodedData(std::move(*changed));
+    if (checked)
+        SetEncodedData(std::move(*checked));
 }
 
 }  // namespace qelvo

@@ -4,11 +4,11 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "Barcode.h"
+#include "LineCodeWriter.h"
 #include "TableSearch.h"
 
 namespace qelvo {
@@ -147,77 +147,71 @@ constexpr bool AllPatternsAreCode39()
 }
 static_assert(AllPatternsAreCode39());
 
-// Each pattern with its inter-character gap, ready to copy.
-using TCharacterCodes = std::array<char, PatternLength + 1>;
+constexpr int StartStopIndex = SearchCode39(StartStop);
 
-constexpr std::array<TCharacterCodes, Code39Table.size()> Code39CharacterCodes = [] {
-    std::array<TCharacterCodes, Code39Table.size()> codes{};
+// "*" frames the symbol; inside the data it would end it early.
+bool IsDataCharacter(int i) { return i >= 0 && i != StartStopIndex; }
+
+// Each pattern after the narrow gap that parts it from the one before.
+using TGapAndPattern = std::array<char, PatternLength + 1>;
+
+constexpr std::array<TGapAndPattern, Code39Table.size()> Code39GapAndPatterns = [] {
+    std::array<TGapAndPattern, Code39Table.size()> codes{};
     for (std::size_t i = 0; i < Code39Table.size(); ++i) {
+        codes[i][0] = Gap;
         for (std::size_t k = 0; k < PatternLength; ++k)
-            codes[i][k] = Code39Table[i].Pattern[k];
-        codes[i][PatternLength] = Gap;
+            codes[i][k + 1] = Code39Table[i].Pattern[k];
     }
     return codes;
 }();
 
-constexpr int StartStopIndex = SearchCode39(StartStop);
-
-// Writes one symbol into a buffer of at least MaxLength(characters):
-// start, the data characters, the optional check character, stop.
-// Characters Code 39 cannot carry are skipped.
+// Writes one symbol: start, the data characters, the optional check
+// character, stop.
 class TCode39Writer {
 public:
-    // Start, data, check character and stop, each with its gap while written.
-    static std::size_t MaxLength(std::size_t characters)
+    // `characters` is the count of data characters that will be added.
+    TCode39Writer(std::string& lines, std::size_t characters, bool checksum)
+        : FOut(lines, PatternLength + (characters + (checksum ? 2 : 1)) * (PatternLength + 1)),
+          FChecksum(checksum)
     {
-        return (PatternLength + 1) * (characters + 3);
+        FOut.Put(Code39Table[StartStopIndex].Pattern);
     }
 
-    explicit TCode39Writer(char* out) : FOut(out) { Put(StartStopIndex); }
-
+    // Characters Code 39 cannot carry are skipped.
     void Add(char c)
     {
         const int i = FindCode39(c);
-        // "*" frames the symbol; inside the data it would end it early.
-        if (i < 0 || i == StartStopIndex)
+        if (!IsDataCharacter(i))
             return;
-        Put(i);
+        FOut.Put(Code39GapAndPatterns[i]);
         FSum += static_cast<unsigned>(Code39Table[i].CheckValue);
     }
 
-    // Returns the end of what was written.
-    char* Finish(bool checksum)
+    void Finish()
     {
-        if (checksum)
-            Put(Code39CheckIndex[FSum % Code39Modulus]);
-        Put(StartStopIndex);
-        return FOut - 1;  // no gap after the stop character
+        if (FChecksum)
+            FOut.Put(Code39GapAndPatterns[Code39CheckIndex[FSum % Code39Modulus]]);
+        FOut.Put(Code39GapAndPatterns[StartStopIndex]);
+        FOut.Finish();
     }
 
 private:
-    char* FOut;
+    TLineCodeWriter FOut;
+    const bool FChecksum;
     std::uint64_t FSum = 0;  // at most 42 per character: cannot overflow
-
-    void Put(int i)
-    {
-        std::memcpy(FOut, Code39CharacterCodes[i].data(), PatternLength + 1);
-        FOut += PatternLength + 1;
-    }
 };
 
-// Runs the writer over `characters` at the end of `lines` and keeps what
-// it wrote.
-template <class FeedCharacters>
-void AppendCode39(std::string& lines, std::size_t characters, bool checksum, FeedCharacters feed)
+// The Code 39 characters of a full ASCII text: one or two per 7-bit
+// character, none for the others.
+std::size_t ExtendedLength(std::string_view text)
 {
-    const std::size_t at = lines.size();
-    lines.resize(at + TCode39Writer::MaxLength(characters));
-    TCode39Writer writer(lines.data() + at);
-    feed(writer);
-    const char* end = writer.Finish(checksum);
-    if (end > lines.data() + lines.size())
-        throw Exception("TBarcode: internal Error");
-    lines.resize(static_cast<std::size_t>(end - lines.data()));
+    std::size_t n = 0;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < Code39ExtendedTable.size())
+            n += Code39ExtendedTable[code].size();
+    }
+    return n;
 }
 
 }  // namespace
@@ -229,24 +223,26 @@ int FindCode39(char c)
 
 void TBarcode::EncodeCode39(std::string& lines)
 {
-    AppendCode39(lines, Text.size(), Checksum, [this](TCode39Writer& writer) {
-        for (const char c : Text)
-            writer.Add(c);
-    });
+    std::size_t characters = 0;
+    for (const char c : Text)
+        characters += IsDataCharacter(FindCode39(c));
+    TCode39Writer writer(lines, characters, Checksum);
+    for (const char c : Text)
+        writer.Add(c);
+    writer.Finish();
 }
 
 void TBarcode::EncodeCode39Extended(std::string& lines)
 {
-    // Every 7-bit character becomes at most two Code 39 characters.
-    AppendCode39(lines, 2 * Text.size(), Checksum, [this](TCode39Writer& writer) {
-        for (const char c : Text) {
-            const auto code = static_cast<unsigned char>(c);
-            if (code >= Code39ExtendedTable.size())
-                continue;  // no 8-bit characters in Code 39
-            for (const char e : Code39ExtendedTable[code])
-                writer.Add(e);
-        }
-    });
+    TCode39Writer writer(lines, ExtendedLength(Text), Checksum);
+    for (const char c : Text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= Code39ExtendedTable.size())
+            continue;  // no 8-bit characters in Code 39
+        for (const char e : Code39ExtendedTable[code])
+            writer.Add(e);
+    }
+    writer.Finish();
 }
 
 }  // namespace qelvo

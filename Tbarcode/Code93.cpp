@@ -4,13 +4,13 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "Barcode.h"
+#include "LineCodeWriter.h"
 #include "TableSearch.h"
-#include "Code128.h"
+#include "WidthCodes.h"
 
 namespace qelvo {
 
@@ -97,24 +97,12 @@ constexpr std::string_view Code93Start = "111141";
 constexpr std::string_view Code93Stop = "1111411";
 
 constexpr int Code93Modulus = 47;
-constexpr std::size_t SymbolLength = 6;
 
 constexpr int SearchCode93(char c) { return FirstMatch(Code93Table, &TCode93Row::Character, c); }
 
 constexpr TByteIndex Code93Index = FirstMatchByByte(Code93Table, &TCode93Row::Character);
 
-constexpr bool AllRowsHaveNineModules()
-{
-    for (const TCode93Row& row : Code93Table) {
-        int modules = 0;
-        for (const char w : row.Widths)
-            modules += w - '0';
-        if (row.Widths.size() != SymbolLength || modules != 9)
-            return false;
-    }
-    return true;
-}
-static_assert(AllRowsHaveNineModules());
+static_assert(EveryRowIsACharacter(Code93Table, &TCode93Row::Widths, 9));
 
 constexpr bool ExtendedEntriesAreCode93()
 {
@@ -126,53 +114,31 @@ constexpr bool ExtendedEntriesAreCode93()
 }
 static_assert(ExtendedEntriesAreCode93());
 
-// Padded to eight so that one store writes a character; the next one
-// overwrites the padding.
-using TSymbolCodes = std::array<char, 8>;
+constexpr std::array<TCharacterCodes, Code93Table.size()> Code93LineCodes =
+    CharacterCodesOf(Code93Table, &TCode93Row::Widths);
 
-constexpr std::array<TSymbolCodes, Code93Table.size()> Code93LineCodes = [] {
-    std::array<TSymbolCodes, Code93Table.size()> codes{};
-    for (std::size_t v = 0; v < Code93Table.size(); ++v)
-        WidthsToLineCodes(Code93Table[v].Widths, codes[v].data());
-    return codes;
-}();
+constexpr TCharacterCodes Code93StartCodes = LineCodesOf<CharacterElements>(Code93Start);
 
-constexpr TSymbolCodes Code93StartCodes = [] {
-    TSymbolCodes codes{};
-    WidthsToLineCodes(Code93Start, codes.data());
-    return codes;
-}();
+constexpr auto Code93StopCodes = LineCodesOf<Code93Stop.size()>(Code93Stop);
 
-constexpr std::array<char, Code93Stop.size()> Code93StopCodes = [] {
-    std::array<char, Code93Stop.size()> codes{};
-    WidthsToLineCodes(Code93Stop, codes.data());
-    return codes;
-}();
-
-constexpr std::size_t SymbolCount(std::size_t values) { return values + 3; }  // start, C, K
-
-// Writes one symbol into a buffer sized beforehand from the data values,
-// first to last. The check weights count from the rightmost value, so the
-// writer is told how many there are.
+// Writes one symbol, start to stop, from the data values first to last.
+// The check weights count from the rightmost value, so the writer is told
+// how many there are.
 class TCode93Writer {
 public:
-    static std::size_t Length(std::size_t values)
-    {
-        return SymbolLength * SymbolCount(values) + Code93Stop.size();
-    }
-
-    TCode93Writer(char* out, std::size_t values)
-        : FOut(out),
+    TCode93Writer(std::string& lines, std::size_t values)
+        // Start, the values, C and K, the stop.
+        : FOut(lines, CharacterElements * (values + 3) + Code93StopCodes.size()),
           // Weights run 1..20 for C and 2..15, 1.. for K, from the right.
           FWeightC(static_cast<int>((values + 19) % 20) + 1),
           FWeightK(static_cast<int>(values % 15) + 1)
     {
-        Put(Code93StartCodes);
+        FOut.Put(Code93StartCodes);
     }
 
     void Add(int value)
     {
-        Put(value);
+        FOut.Put(Code93LineCodes[value]);
         FSumC += static_cast<unsigned>(value * FWeightC);
         FSumK += static_cast<unsigned>(value * FWeightK);
         if (--FWeightC == 0)
@@ -181,45 +147,23 @@ public:
             FWeightK = 15;
     }
 
-    // Returns the end of what was written.
-    const char* Finish()
+    void Finish()
     {
         const auto c = static_cast<int>(FSumC % Code93Modulus);
-        Put(c);
-        Put(static_cast<int>((FSumK + c) % Code93Modulus));  // C enters K with weight 1
-        std::memcpy(FOut, Code93StopCodes.data(), Code93StopCodes.size());
-        return FOut + Code93StopCodes.size();
+        FOut.Put(Code93LineCodes[c]);
+        FOut.Put(Code93LineCodes[(FSumK + c) % Code93Modulus]);  // C enters K with weight 1
+        FOut.Put(Code93StopCodes);
+        FOut.Finish();
     }
 
 private:
-    char* FOut;
+    TLineCodeWriter FOut;
     int FWeightC;
     int FWeightK;
     // At most 46 * 20 per value: no text can overflow them.
     std::uint64_t FSumC = 0;
     std::uint64_t FSumK = 0;
-
-    void Put(int value) { Put(Code93LineCodes[value]); }
-
-    // Every character is followed by at least the stop, so the padding
-    // stays inside the buffer.
-    void Put(const TSymbolCodes& codes)
-    {
-        std::memcpy(FOut, codes.data(), codes.size());
-        FOut += SymbolLength;
-    }
 };
-
-template <class FeedValues>
-void AppendCode93(std::string& lines, std::size_t values, FeedValues feed)
-{
-    const std::size_t at = lines.size();
-    lines.resize(at + TCode93Writer::Length(values));
-    TCode93Writer writer(lines.data() + at, values);
-    feed(writer);
-    if (writer.Finish() != lines.data() + lines.size())
-        throw Exception("TBarcode: internal Error");
-}
 
 std::size_t ExtendedLength(std::string_view text)
 {
@@ -244,23 +188,23 @@ void TBarcode::EncodeCode93(std::string& lines)
     for (const char c : Text)
         if (FindCode93Char(c) < 0)
             throw Exception("TBarcode:Code93 bad Data <" + Text + ">");
-    AppendCode93(lines, Text.size(), [this](TCode93Writer& writer) {
-        for (const char c : Text)
-            writer.Add(FindCode93Char(c));
-    });
+    TCode93Writer writer(lines, Text.size());
+    for (const char c : Text)
+        writer.Add(FindCode93Char(c));
+    writer.Finish();
 }
 
 void TBarcode::EncodeCode93Extended(std::string& lines)
 {
-    AppendCode93(lines, ExtendedLength(Text), [this](TCode93Writer& writer) {
-        for (const char c : Text) {
-            const auto code = static_cast<unsigned char>(c);
-            if (code >= Code93ExtendedTable.size())
-                continue;  // no 8-bit characters in Code 93
-            for (const char e : Code93ExtendedTable[code])
-                writer.Add(FindCode93Char(e));
-        }
-    });
+    TCode93Writer writer(lines, ExtendedLength(Text));
+    for (const char c : Text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= Code93ExtendedTable.size())
+            continue;  // no 8-bit characters in Code 93
+        for (const char e : Code93ExtendedTable[code])
+            writer.Add(FindCode93Char(e));
+    }
+    writer.Finish();
 }
 
 }  // namespace qelvo

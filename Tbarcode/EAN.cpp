@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Barcode.h"
+#include "Digits.h"
 
 namespace qelvo {
 
@@ -16,8 +17,6 @@ constexpr std::array<std::string_view, 10> EAN13ParityTable{
     "ABBAAB", "ABBBAA", "ABABAB", "ABABBA", "ABBABA"};
 
 constexpr const char* UnitName = "Tbarcode\\Barcode";
-
-int DigitValue(char c) { return c - '0'; }
 
 // Every character of the sets is four elements.
 constexpr std::size_t EANCodeLength = 4;

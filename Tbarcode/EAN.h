@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "Digits.h"
+
 namespace qelvo {
 
 using TEANSet = std::array<std::string_view, 10>;
@@ -27,7 +29,7 @@ inline constexpr std::string_view EANCentreGuard = "05050";
 inline void AppendEANSet(std::string& lines, const TEANSet& set, std::string_view digits)
 {
     for (const char d : digits)
-        lines += set[d - '0'];
+        lines += set[DigitValue(d)];
 }
 
 // A symbol whose left half is all set A (EAN-8, UPC-A): the first `half`

@@ -195,10 +195,15 @@ void TCanvas::FillStripes(const TStripes& stripes)
                    [&](const auto& corner) { DrawStripes(stripes, corner, *this); });
 }
 
-TPoint RotatePoint(TPoint p, long double theta)
+double AngleToRadians(double degrees)
+{
+    return static_cast<double>(static_cast<Wide>(degrees) * std::numbers::pi_v<Wide> / 180);
+}
+
+TPoint RotatePoint(TPoint p, double theta)
 {
     TPoint out;
-    Place(p.X, p.Y, std::cos(theta), std::sin(theta), {0, 0}, out);
+    Place(p.X, p.Y, std::cos(Wide(theta)), std::sin(Wide(theta)), {0, 0}, out);
     return out;
 }
 
@@ -244,9 +249,9 @@ void TBarcode::PaintLines(std::string_view lines, TCanvas& canvas)
     // Only a slanted symbol needs the angle's cosine and sine.
     Wide cosT = 1, sinT = 0;
     if (quarter < 0) {
-        const Wide theta = static_cast<Wide>(Angle) * std::numbers::pi_v<Wide> / 180;
-        cosT = std::cos(theta);
-        sinT = std::sin(theta);
+        const double theta = AngleToRadians(Angle);
+        cosT = std::cos(Wide(theta));
+        sinT = std::sin(Wide(theta));
     }
     const auto place = [&](std::int64_t x, std::int64_t y, TPoint& out) {
         return quarter >= 0 ? PlaceQuarter(x, y, quarter, origin, out)

@@ -2,6 +2,7 @@
 #include "UPC.h"
 
 #include "Barcode.h"
+#include "Digits.h"
 #include "EAN.h"
 #include "bcchksum.h"
 
@@ -21,17 +22,6 @@ constexpr std::string_view UPCEEndGuard = "050505";
 constexpr std::array<std::string_view, 10> UPCEExpansionTable{
     "1260000345", "1260000345", "1260000345", "1230000045", "1234000005",
     "1234500006", "1234500006", "1234500006", "1234500006", "1234500006"};
-
-int DigitValue(char c) { return c - '0'; }
-
-char DigitChar(int value) { return static_cast<char>('0' + value); }
-
-// Pads Text with zeros in front up to n digits and never shortens it.
-void PadText(TBarcode& b, std::size_t n)
-{
-    if (b.Text.size() < n)
-        b.Text = b.FitDigits(n);
-}
 
 // Text as exactly the n data digits: zeros in front of a shorter one, the
 // digits after the first n dropped (that is where the check digit goes).

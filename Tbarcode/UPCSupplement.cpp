@@ -1,5 +1,6 @@
 // The 2- and 5-digit UPC add-ons, each drawn as a symbol of its own.
 #include "Barcode.h"
+#include "Digits.h"
 #include "EAN.h"
 #include "UPC.h"
 
@@ -11,10 +12,6 @@ constexpr std::string_view AddOnStartGuard = "506";
 // Between two neighbouring characters; none after the last.
 constexpr std::string_view AddOnSeparator = "05";
 
-int DigitValue(char c) { return c - '0'; }
-
-char DigitChar(int value) { return static_cast<char>('0' + value); }
-
 int SupplementCheckValue(std::string_view digits)
 {
     int sum = 0;
@@ -25,13 +22,6 @@ int SupplementCheckValue(std::string_view digits)
         sum += DigitValue(*it) * (three ? 3 : 9);
     }
     return sum % 10;
-}
-
-// Zeros in front up to the n digits the add-on draws.
-void PadText(TBarcode& b, std::size_t n)
-{
-    if (b.Text.size() < n)
-        b.Text = b.FitDigits(n);
 }
 
 // With Checksum on, Text becomes the n drawn digits and their check value,

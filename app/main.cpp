@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include <QBoxLayout>
 #include <QClipboard>
@@ -130,12 +131,19 @@ void TForm1::CreateControls()
     Label1 = MakeLabel("条码类别和字符显示方式：", Panel1, {4, 136, 156, 13});
 
     Edit1 = Place(new QLineEdit(Panel1), {84, 10, 269, 21});
+    // Qt's default limit of 32767 would cut a long paste without a word; the
+    // engine takes any length and reports a symbol too wide to draw.
+    Edit1->setMaxLength(std::numeric_limits<int>::max());
 
     ComboBox1 = Place(new QComboBox(Panel1), {84, 50, 269, 21});
     ComboBox1->setEditable(true);
     // Typing into the text part must neither add items nor pick one.
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->setCompleter(nullptr);
+    // Return or leaving the text part would pick the item whose text was
+    // typed; a type is chosen from the list alone.
+    QObject::disconnect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, ComboBox1, nullptr);
+    QObject::disconnect(ComboBox1->lineEdit(), &QLineEdit::editingFinished, ComboBox1, nullptr);
     // An item's position is the type it selects; its text is the type's
     // name without "bc".
     for (const std::string_view name : BarcodeTypeNames)

@@ -1,7 +1,6 @@
 #include "Frame.h"
 
 #include <algorithm>
-#include <numbers>
 #include <string>
 
 namespace qelvo::cli {
@@ -30,7 +29,7 @@ void TBox::Add(std::int64_t x, std::int64_t y)
 TBox SymbolBox(TBarcode& barcode)
 {
     const std::int64_t width = barcode.Width();
-    const long double theta = static_cast<long double>(barcode.Angle) * std::numbers::pi_v<long double> / 180;
+    const double theta = AngleToRadians(barcode.Angle);
     TBox box;
     for (const std::int32_t x : {std::int32_t(0), std::int32_t(std::max<std::int64_t>(width - 1, 0))})
         for (const std::int32_t y : {std::int32_t(0), barcode.Height}) {

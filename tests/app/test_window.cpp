@@ -1,9 +1,11 @@
 // The window's layout, start-up state and handlers, on the offscreen platform.
 #include <array>
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -317,6 +319,20 @@ private slots:
         QVERIFY(!IsBlank(Picture()));
     }
 
+    // A long paste reaches the engine whole; nothing is cut without a word.
+    void pasteKeepsEveryCharacter()
+    {
+        Choose(Form().ComboBox1, bcCode128C);
+        QGuiApplication::clipboard()->setText(QString(1'000'000, QLatin1Char('7')));
+        FWindow->Recorder.Boxes.clear();
+        Form().Edit1->setFocus();
+        QTest::keySequence(Form().Edit1, QKeySequence::Paste);
+        QCOMPARE(Form().Edit1->text().size(), 1'000'000);
+        QCOMPARE(Form().Barcode1.Text.size(), std::size_t{1'000'000});
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
+        ExpectPictureAsEngine();
+    }
+
     // The field's text reaches the engine as UTF-8; Codabar skips what it
     // cannot encode but its caption shows all of it.
     void textReachesTheEngineAsUtf8()
@@ -447,14 +463,60 @@ private slots:
         QVERIFY(!IsDark(Picture(), 104, 71 + 10));
     }
 
+    // Typing a name, then Return or leaving the field, picks no type: the
+    // text is a letter code, so a change to EAN-13 would open an error box.
+    void typingIntoTheTypeListChangesNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("returnPressed");
+        QTest::newRow("name, Return") << "CodeEAN13" << true;
+        QTest::newRow("name, focus away") << "CodeEAN13" << false;
+        QTest::newRow("other case, Return") << "codeean13" << true;
+        QTest::newRow("other case, focus away") << "codeean13" << false;
+        QTest::newRow("not a name, Return") << "Code" << true;
+    }
+
     void typingIntoTheTypeListChangesNothing()
     {
-        DrawSample();
+        QFETCH(QString, typed);
+        QFETCH(bool, returnPressed);
+        Choose(Form().ComboBox1, bcCode39);
+        Form().Edit1->setText(QStringLiteral("CODE39"));
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
         const QImage before = Picture();
-        QTest::keyClicks(Form().ComboBox1->lineEdit(), QStringLiteral("Code39"));
-        QCOMPARE(Form().Barcode1.Typ, bcCodeEAN13);
+
+        QComboBox* list = Form().ComboBox1;
+        list->setFocus();
+        QVERIFY(list->lineEdit()->hasFocus());
+        list->lineEdit()->clear();
+        QTest::keyClicks(list->lineEdit(), typed);
+        if (returnPressed)
+            QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+        Form().Edit2->setFocus();
+        QVERIFY(!list->lineEdit()->hasFocus());
+
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
+        QCOMPARE(Form().Barcode1.Typ, bcCode39);
+        QCOMPARE(list->currentIndex(), int(bcCode39));
         QCOMPARE(Picture(), before);
-        QCOMPARE(Form().ComboBox1->count(), BarcodeTypeCount);
+        QCOMPARE(list->count(), BarcodeTypeCount);
+    }
+
+    // A choice from the open list, by the arrow keys, still sets the type.
+    void arrowKeysOnTheListChoose()
+    {
+        Choose(Form().ComboBox1, bcCodeEAN8);
+        Form().CBCheckSum->setChecked(true);
+        Form().Edit1->setText(Sample);
+        QComboBox* list = Form().ComboBox1;
+        list->showPopup();
+        QTRY_VERIFY(list->view()->isVisible());
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QTRY_VERIFY(!list->view()->isVisible());
+        QCOMPARE(Form().Barcode1.Typ, bcCodeEAN13);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
+        ExpectPictureAsEngine();
     }
 
     void copyHoldsTheScreenPixels_data()

@@ -39,33 +39,36 @@ TEST(Code128, WorkedExamplesAndEdgeCases)
         bool checksum;
         const char* lines;
         const char* caption;
+        const char* textAfter;  // subset C's leading zero stays in Text, the check digit does not
     };
     const Case table[] = {
-        {bcCode128B, "Ab1", false, "6051535052625153605171606251516270506", "Ab1"},
-        {bcCode128C, "12345", false, "6051716160617060705070625150816270506", "012345"},
-        {bcCodeEAN128C, "0123", true, "6051718050706061615061715062526350516270506", "001236"},
-        {bcCodeEAN128A, "AB", false, "6053518050705052625250625053616270506", "AB"},
+        {bcCode128B, "Ab1", false, "6051535052625153605171606251516270506", "Ab1", "Ab1"},
+        {bcCode128C, "12345", false, "6051716160617060705070625150816270506", "012345", "012345"},
+        {bcCodeEAN128C, "0123", true, "6051718050706061615061715062526350516270506", "001236", "00123"},
+        {bcCodeEAN128A, "AB", false, "6053518050705052625250625053616270506", "AB", "AB"},
         // Lower case has no subset A value: drawn as the space.
-        {bcCode128A, "a,b", false, "6053516061615061716061617051616270506", "a,b"},
-        {bcCodeEAN128A, "a", false, "605351" "805070" "606161" "805070" "6270506", "a"},
+        {bcCode128A, "a,b", false, "6053516061615061716061617051616270506", "a,b", "a,b"},
+        {bcCodeEAN128A, "a", false, "605351" "805070" "606161" "805070" "6270506", "a", "a"},
         // Not trimmed: the leading space is value 0 at weight 1; check 67.
-        {bcCode128B, " A", false, "605153" "606161" "505262" "535061" "6270506", " A"},
-        {bcCode128B, "", false, "6051536160616270506", ""},
+        {bcCode128B, " A", false, "605153" "606161" "505262" "535061" "6270506", " A", " A"},
+        {bcCode128B, "", false, "6051536160616270506", "", ""},
         // Bytes above 127 are looked up one by one and become spaces.
-        {bcCode128B, "\xC3\xA9", false, "605153" "606161" "606161" "616061" "6270506", "\xC3\xA9"},
+        {bcCode128B, "\xC3\xA9", false, "605153" "606161" "606161" "616061" "6270506", "\xC3\xA9", "\xC3\xA9"},
         // The three Code 128 types ignore Checksum.
-        {bcCode128A, "a,b", true, "6053516061615061716061617051616270506", "a,b"},
-        {bcCode128B, "Ab1", true, "6051535052625153605171606251516270506", "Ab1"},
-        {bcCode128C, "12345", true, "6051716160617060705070625150816270506", "012345"},
+        {bcCode128A, "a,b", true, "6053516061615061716061617051616270506", "a,b", "a,b"},
+        {bcCode128B, "Ab1", true, "6051535052625153605171606251516270506", "Ab1", "Ab1"},
+        {bcCode128C, "12345", true, "6051716160617060705070625150816270506", "012345", "012345"},
         // csmNone leaves the data without a check digit.
-        {bcCodeEAN128C, "0123", false, "605171" "805070" "616061" "706070" "516350" "6270506", "0123"},
+        {bcCodeEAN128C, "0123", false, "605171" "805070" "616061" "706070" "516350" "6270506", "0123", "0123"},
+        // An odd count without the check digit, even with it: no zero.
+        {bcCodeEAN128C, "123", true, "605171" "805070" "506171" "506252" "606062" "6270506", "1236", "123"},
     };
     for (const Case& c : table) {
         TBarcode b = Make(c.typ, c.text, c.checksum);
         const std::string lines = b.EncodeLines();
         EXPECT_EQ(lines, c.lines) << b.TypeCaption() << " " << c.text;
         EXPECT_EQ(b.CaptionText(), c.caption) << c.text;
-        EXPECT_EQ(b.Text, c.text) << "Text keeps what was assigned";
+        EXPECT_EQ(b.Text, c.textAfter) << c.text;
     }
 }
 
@@ -114,7 +117,7 @@ TEST(Code128, NumericSubsetIsTrimmedAndValidatedFirst)
 {
     TBarcode b = Make(bcCodeEAN128C, " 0123\t", true);
     EXPECT_EQ(b.EncodeLines(), "6051718050706061615061715062526350516270506");
-    EXPECT_EQ(b.Text, "0123");
+    EXPECT_EQ(b.Text, "00123");  // trimmed, then the leading zero
     b.Text = "12a";
     EXPECT_EQ(test::ErrorOf(b), "Barcode must be numeric");
 }
@@ -129,6 +132,7 @@ TEST(Code128, RepeatedEncodingsDrawTheSameSymbol)
         TBarcode b = Make(typ, text, true);
         const std::string lines = b.EncodeLines();
         const std::string caption = b.CaptionText();
+        const std::string encodedText = b.Text;
         const std::int32_t width = b.Width();
         std::string buffer;
         for (int i = 0; i < 4; ++i) {
@@ -142,7 +146,7 @@ TEST(Code128, RepeatedEncodingsDrawTheSameSymbol)
             ASSERT_EQ(canvas.texts.size(), 1u);
             EXPECT_EQ(canvas.texts[0].Text, caption);
             EXPECT_EQ(b.CaptionText(), caption);
-            EXPECT_EQ(b.Text, text);
+            EXPECT_EQ(b.Text, encodedText);
         }
     }
 }
@@ -152,9 +156,10 @@ TEST(Code128, CaptionFollowsTheLatestEncoding)
     TBarcode b = Make(bcCodeEAN128C, "0123", true);
     b.EncodeLines();
     EXPECT_EQ(b.CaptionText(), "001236");
+    // Another type shows Text, which keeps the zero but not the check digit.
     b.Typ = bcCode128B;
     b.EncodeLines();
-    EXPECT_EQ(b.CaptionText(), "0123");
+    EXPECT_EQ(b.CaptionText(), "00123");
     b.Typ = bcCode128C;
     b.Text = "4567";
     b.EncodeLines();

@@ -6,6 +6,7 @@
 
 #include "Barcode.h"
 #include "EngineFixtures.h"
+#include "LineCodeWriter.h"
 #include "bcchksum.h"
 
 using namespace qelvo;
@@ -86,6 +87,13 @@ struct WidthCase {
     double ratioAfter;
     std::array<int, 4> widths;
 };
+
+// A readable name for each case; gtest's default prints the padding bytes,
+// so the tests' names changed from one build to the next.
+void PrintTo(const WidthCase& c, std::ostream* os)
+{
+    *os << BarcodeTypeNames[c.typ] << " Modul " << c.modul << " Ratio " << c.ratio;
+}
 
 class ModuleWidths : public testing::TestWithParam<WidthCase> {};
 
@@ -263,4 +271,29 @@ TEST(Errors, AllDeriveFromStdException)
     EXPECT_NE(dynamic_cast<const Exception*>(&e), nullptr);
     const EConvertError conversion = EConvertError::NotAnInteger("x");
     EXPECT_NE(dynamic_cast<const Exception*>(&conversion), nullptr);
+}
+
+// The encoders' writer: a count that was too small is refused before
+// anything lands past the room, one too large before a symbol with holes
+// is drawn.
+TEST(Core, LineCodeWriterKeepsToItsRoom)
+{
+    std::string lines = "605";
+    TLineCodeWriter exact(lines, 6);
+    exact.Put(std::string_view("5050"));
+    exact.Put(std::array<char, 2>{'6', '1'});
+    EXPECT_NO_THROW(exact.Finish());
+    EXPECT_EQ(lines, "605505061");
+
+    std::string shortRoom;
+    TLineCodeWriter tooSmall(shortRoom, 4);
+    tooSmall.Put(std::string_view("505"));
+    EXPECT_THROW(tooSmall.Put(std::string_view("05")), Exception);
+    EXPECT_EQ(shortRoom.size(), 4u);
+    EXPECT_EQ(shortRoom.substr(0, 3), "505");
+
+    std::string longRoom;
+    TLineCodeWriter tooLarge(longRoom, 4);
+    tooLarge.Put(std::string_view("505"));
+    EXPECT_THROW(tooLarge.Finish(), Exception);
 }

@@ -60,16 +60,71 @@ TEST(Render, WorkedExampleAtZeroAndNinetyDegrees)
 
 TEST(Render, RotatePointRoundsHalfToEvenAndTurnsCounterClockwise)
 {
-    const long double quarter = std::numbers::pi_v<long double> / 2;
+    const double quarter = std::numbers::pi / 2;
     EXPECT_EQ(RotatePoint({5, 0}, 0), (TPoint{5, 0}));
     EXPECT_EQ(RotatePoint({5, 0}, quarter), (TPoint{0, -5}));   // runs upwards
     EXPECT_EQ(RotatePoint({0, 5}, quarter), (TPoint{5, 0}));    // bars to the right
     EXPECT_EQ(RotatePoint({5, 0}, -quarter), (TPoint{0, 5}));
     // 45 degrees: (1, 0) -> (0.7071, -0.7071) -> (1, -1); (3, 2) -> 3.54, -0.71
-    const long double eighth = quarter / 2;
+    const double eighth = quarter / 2;
     EXPECT_EQ(RotatePoint({1, 0}, eighth), (TPoint{1, -1}));
     EXPECT_EQ(RotatePoint({3, 2}, eighth), (TPoint{4, -1}));
     EXPECT_EQ(TranslatePoint({1, 2}, {10, 20}), (TPoint{11, 22}));
+}
+
+namespace {
+
+// The corner formula on its own: the angle in radians held as a double,
+// cosine, sine and each sum in long double, rounded half to even.
+TPoint FormulaCorner(std::int64_t x, std::int64_t y, double angle, TPoint origin)
+{
+    const double theta = static_cast<long double>(angle) * 3.141592653589793238462643383279502884L / 180;
+    const long double c = std::cos(static_cast<long double>(theta));
+    const long double s = std::sin(static_cast<long double>(theta));
+    const long double lx = x, ly = y;
+    return {static_cast<std::int32_t>(std::rint(lx * c + ly * s)) + origin.X,
+            static_cast<std::int32_t>(std::rint(ly * c - lx * s)) + origin.Y};
+}
+
+}  // namespace
+
+// At 150, 210, 300 and 330 degrees many corners lie within a hair of a half
+// pixel, where an angle held wider than a double rounds the other way.
+TEST(Render, SlantedCornersFollowTheFormula)
+{
+    for (const double angle : {150.0, 210.0, 300.0, 330.0, -150.0, 30.0, 45.0, 12.5}) {
+        TBarcode b;
+        b.Typ = bcCode128B;
+        b.Text = "Slanted 0123";
+        b.SetModul(2);
+        b.Height = 51;  // odd, so that half the corners meet a half pixel
+        b.Left = 300;
+        b.Top = 200;
+        b.Angle = angle;
+        RecordingCanvas canvas;
+        b.PaintTo(canvas);
+        const std::string lines = b.EncodeLines();
+        ASSERT_EQ(canvas.polygons.size(), lines.size());
+        const TPoint origin{b.Left, b.Top};
+        std::int64_t x = 0;
+        int wrong = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::int64_t x1 = x + b.DecodeLineCode(lines[i]).Width - 1;
+            const TQuad expected{FormulaCorner(x, 0, angle, origin), FormulaCorner(x, b.Height, angle, origin),
+                                 FormulaCorner(x1, b.Height, angle, origin), FormulaCorner(x1, 0, angle, origin)};
+            for (int k = 0; k < 4; ++k)
+                if (!(canvas.polygons[i].Points[k] == expected[k]) && wrong++ < 3)
+                    ADD_FAILURE() << angle << " degrees, element " << i << " corner " << k << ": ("
+                                  << canvas.polygons[i].Points[k].X << ", " << canvas.polygons[i].Points[k].Y
+                                  << ") instead of (" << expected[k].X << ", " << expected[k].Y << ")";
+            x = x1 + 1;
+        }
+        EXPECT_EQ(wrong, 0) << angle << " degrees";
+        // RotatePoint is the same formula about (0, 0).
+        const double theta = AngleToRadians(angle);
+        for (const TPoint p : {TPoint{0, 51}, TPoint{33, 51}, TPoint{201, 0}})
+            EXPECT_EQ(RotatePoint(p, theta), FormulaCorner(p.X, p.Y, angle, {0, 0})) << angle;
+    }
 }
 
 TEST(Render, ShortBarHeights)

@@ -142,10 +142,11 @@ void CheckPolygons(const TBarcode& settings, const std::string& lines, const TBa
     if (canvas.polygons.size() != lines.size())
         Fail("not one polygon per element", std::to_string(canvas.polygons.size()) + " for " +
                                                 std::to_string(lines.size()));
-    const long double theta =
-        static_cast<long double>(settings.Angle) * std::numbers::pi_v<long double> / 180;
-    const long double cosT = std::cos(theta);
-    const long double sinT = std::sin(theta);
+    // The angle is held as a double; cosine, sine and sums are wide.
+    const double theta =
+        static_cast<double>(static_cast<long double>(settings.Angle) * std::numbers::pi_v<long double> / 180);
+    const long double cosT = std::cos(static_cast<long double>(theta));
+    const long double sinT = std::sin(static_cast<long double>(theta));
     const std::int64_t height = settings.Height;
     std::int64_t x = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
