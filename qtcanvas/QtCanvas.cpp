@@ -154,7 +154,7 @@ bool TQtCanvas::FillsOwnOutline() const
 
 // The image's pixels while the painter would put an opaque fill on them
 // unchanged: no clip, opacity 1, plain drawing, no transform but a move by
-// whole pixels. Asked at every call, since the caller may change any of it.
+// whole pixels. Asked at every band, since the caller may change any of it.
 std::optional<TQtCanvas::TTarget> TQtCanvas::DirectTarget() const
 {
     if (!FDirectFill || !FPainter.isActive())
@@ -186,21 +186,8 @@ TQtCanvas::TBox TQtCanvas::DeviceBox(const TQuad& p) const
 
 void TQtCanvas::FillBox(const TBox& box, TColor color)
 {
-    const std::optional<TTarget> target = DirectTarget();
-    if (!target) {
-        const QRect rect(QPoint(Clamped(box.Left), Clamped(box.Top)), QPoint(Clamped(box.Right), Clamped(box.Bottom)));
-        FPainter.fillRect(rect, ToQColor(color));
-        return;
-    }
-    const std::int64_t left = std::max<std::int64_t>(box.Left + target->Dx, 0);
-    const std::int64_t right = std::min<std::int64_t>(box.Right + target->Dx, target->Width - 1);
-    const std::int64_t top = std::max<std::int64_t>(box.Top + target->Dy, 0);
-    const std::int64_t bottom = std::min<std::int64_t>(box.Bottom + target->Dy, target->Height - 1);
-    if (left > right || top > bottom)
-        return;
-    std::fill(Row(target->Bits, target->Stride, int(top)) + left, Row(target->Bits, target->Stride, int(top)) + right + 1,
-              ToPixel(color));
-    CopyDown(target->Bits, target->Stride, int(left), int(right), int(top), int(bottom));
+    const QRect rect(QPoint(Clamped(box.Left), Clamped(box.Top)), QPoint(Clamped(box.Right), Clamped(box.Bottom)));
+    FPainter.fillRect(rect, ToQColor(color));
 }
 
 void TQtCanvas::Polygon(const TQuad& points)
@@ -211,9 +198,9 @@ void TQtCanvas::Polygon(const TQuad& points)
         DrawPolygon(points);
 }
 
-// Upright stripes of one height all cover the same rows: their first row
-// is written and copied down, one copy per row rather than one per stripe
-// and row. Anything else goes stripe by stripe.
+// Upright stripes of one height all cover the same rows: straight into the
+// image, their first row is written and copied down. Anything else goes
+// stripe by stripe.
 void TQtCanvas::FillStripes(const TStripes& stripes)
 {
     const auto& items = stripes.Items;
@@ -228,12 +215,17 @@ void TQtCanvas::FillStripes(const TStripes& stripes)
     const std::int64_t bottom = std::min<std::int64_t>(rows.Bottom + target->Dy, target->Height - 1);
     if (top <= bottom) {
         quint32* const row = Row(target->Bits, target->Stride, int(top));
-        std::int64_t from = target->Width, to = -1;
+        const std::int64_t s = FScale;
+        // At 0° the frame's columns run rightwards from the origin, at 180°
+        // leftwards.
+        const bool forwards = stripes.QuarterTurns == 0;
         std::int64_t x = stripes.Left;
+        std::int64_t from = target->Width, to = -1;
         for (const TStripe& stripe : items) {
-            const TBox box = DeviceBox(stripes.Corners(x, stripe));
-            const std::int64_t left = std::max<std::int64_t>(box.Left + target->Dx, 0);
-            const std::int64_t right = std::min<std::int64_t>(box.Right + target->Dx, target->Width - 1);
+            const std::int64_t first = forwards ? stripes.Origin.X + x : stripes.Origin.X - x - stripe.Width + 1;
+            const std::int64_t left = std::max<std::int64_t>(first * s + target->Dx, 0);
+            const std::int64_t right =
+                std::min<std::int64_t>((first + stripe.Width) * s - 1 + target->Dx, target->Width - 1);
             if (left <= right) {
                 std::fill(row + left, row + right + 1, ToPixel(stripe.Color));
                 from = std::min(from, left);

@@ -23,9 +23,9 @@ TColor FromQColor(const QColor& c);
 // its size beside the bars on any device.
 //
 // Elements filled in their outline's colour that stand upright cover a
-// rectangle of whole pixels. On a 32-bit QImage, while the painter would put
-// such a fill on the pixels unchanged, they are written directly: a band of
-// stripes of one height as one row copied down.
+// rectangle of whole pixels and are filled as one. A band of such stripes
+// of one height, on a 32-bit QImage whose painter would put the fill on the
+// pixels unchanged, is written directly: one row, copied down.
 class TQtCanvas final : public TCanvas {
 public:
     // `scale` is a whole number so that every element stays a whole number
@@ -46,8 +46,8 @@ public:
     void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
 
     int Scale() const { return FScale; }
-    // Off, everything goes through the painter (for tests and benchmarks
-    // that compare both ways).
+    // Off, bands too go through the painter (for tests and benchmarks that
+    // compare both ways).
     void SetDirectFill(bool on) { FDirectFill = on; }
 
 private:
