@@ -304,6 +304,8 @@ private slots:
         QCOMPARE(rc, 0);
         const QImage page(raster.filePath("page.png"));
         QVERIFY(!page.isNull());
+        if (qEnvironmentVariableIsSet("QELVO_KEEP_PAGE"))
+            page.save(qEnvironmentVariable("QELVO_KEEP_PAGE") + QString::number(mode) + QStringLiteral(".png"));
         const Decoded d = Decode(page, {.Formats = "EAN-13"});
         QVERIFY2(d.Found, "zxing-cpp finds no EAN-13 on the page");
         QCOMPARE(d.Text, SampleDecoded);
