@@ -327,7 +327,8 @@ private slots:
         // Without a caption nothing white lies over the bars; with one, the
         // second line's cell ends some 14 + 7 screen pixels below the top.
         const int captionRows = mode == bcoNone ? 0 : mode == bcoCode ? 8 : 22;
-        QVERIFY2(lowest - top <= captionRows * perScreenPixel,
+        // Two raster rows to spare for rounding the page's origin.
+        QVERIFY2(lowest - top <= captionRows * perScreenPixel + 2,
                  qPrintable(QStringLiteral("white over the bars down to row %1, the symbol spans %2 to %3")
                                 .arg(lowest).arg(top).arg(bottom)));
     }
