@@ -174,9 +174,19 @@ void FloorEAN13(benchmark::State& state)
     state.counters["elements"] = 59;
 }
 
+// The Qt canvas its own way (an upright band as one row copied down), or
+// with every element through QPainter::fillRect.
+enum class Fill { Band, Painter };
+
+void PaintWith(TBarcode& b, TQtCanvas& canvas, Fill fill)
+{
+    canvas.SetDirectFill(fill == Fill::Band);
+    b.PaintTo(canvas);
+}
+
 // With `painterPerCall` every call begins its own QPainter and canvas, as a
 // window's redraw does; otherwise one canvas serves every call.
-void OursPaintTo(benchmark::State& state, const Symbol* s, bool painterPerCall)
+void OursPaintTo(benchmark::State& state, const Symbol* s, bool painterPerCall, Fill fill)
 {
     TBarcode b = OursForPainting(*s);
     int width = 0;
@@ -192,17 +202,38 @@ void OursPaintTo(benchmark::State& state, const Symbol* s, bool painterPerCall)
         for (auto _ : state) {
             QPainter painter(&image);
             TQtCanvas canvas(painter);
-            b.PaintTo(canvas);
+            PaintWith(b, canvas, fill);
         }
     } else {
         QPainter painter(&image);
         TQtCanvas canvas(painter);
         for (auto _ : state) {
-            b.PaintTo(canvas);
+            PaintWith(b, canvas, fill);
             benchmark::ClobberMemory();
         }
     }
     state.counters["pixels"] = double(image.width()) * image.height();
+}
+
+// The window's redraw of its default EAN-13 with both captions: a fresh
+// white image of the image area's size, a painter and a canvas on it.
+void WindowRedraw(benchmark::State& state, Fill fill)
+{
+    TBarcode b = Ours(Symbols[0]);
+    b.SetModul(2);
+    b.Height = 50;
+    b.Left = 104;
+    b.Top = 71;
+    b.ShowText = bcoBoth;
+    for (auto _ : state) {
+        QImage image(603, 276, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        TQtCanvas canvas(painter);
+        PaintWith(b, canvas, fill);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
 }
 
 void ZintBuffer(benchmark::State& state, const Symbol* s)
@@ -240,10 +271,13 @@ void RegisterAll()
     benchmark::RegisterBenchmark("EncodeLines/EAN-13/floor", FloorEAN13);
     for (const Symbol& s : Symbols) {
         const std::string n = s.Name;
-        benchmark::RegisterBenchmark(("PaintTo/" + n + "/ours").c_str(), OursPaintTo, &s, false);
-        benchmark::RegisterBenchmark(("PaintTo/" + n + "/ours+painter").c_str(), OursPaintTo, &s, true);
+        benchmark::RegisterBenchmark(("PaintTo/" + n + "/ours").c_str(), OursPaintTo, &s, false, Fill::Band);
+        benchmark::RegisterBenchmark(("PaintTo/" + n + "/ours+painter").c_str(), OursPaintTo, &s, true, Fill::Band);
+        benchmark::RegisterBenchmark(("PaintTo/" + n + "/fillRect").c_str(), OursPaintTo, &s, false, Fill::Painter);
         benchmark::RegisterBenchmark(("PaintTo/" + n + "/zint").c_str(), ZintBuffer, &s);
     }
+    benchmark::RegisterBenchmark("Redraw/EAN-13/ours", WindowRedraw, Fill::Band);
+    benchmark::RegisterBenchmark("Redraw/EAN-13/fillRect", WindowRedraw, Fill::Painter);
 }
 
 // Keeps the median of every benchmark (or its single run without
@@ -305,12 +339,15 @@ void PrintRatios(const MedianReporter& reporter)
     for (const Symbol& s : Symbols) {
         const std::string n = s.Name;
         const double zint = get("PaintTo/" + n + "/zint");
-        for (const char* row : {"ours", "ours+painter"}) {
+        for (const std::string row : {"ours", "ours+painter", "fillRect"}) {
             const double ours = get("PaintTo/" + n + "/" + row);
-            std::printf("%-24s %10.1f %10.1f %10s %10.2f\n", ("PaintTo " + n + (row[4] ? " +QPainter" : "")).c_str(),
-                        ours, zint, "", ratio(zint, ours));
+            std::printf("%-24s %10.1f %10.1f %10s %10.2f\n", ("PaintTo " + n + " " + row).c_str(), ours, zint, "",
+                        ratio(zint, ours));
         }
     }
+    for (const char* row : {"ours", "fillRect"})
+        std::printf("%-24s %10.1f\n", ("Redraw EAN-13 " + std::string(row)).c_str(),
+                    get("Redraw/EAN-13/" + std::string(row)));
 }
 
 // The machine changes speed within seconds, and the repetitions above may

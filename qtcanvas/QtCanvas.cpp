@@ -1,15 +1,16 @@
 #include "QtCanvas.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <numeric>
+#include <vector>
 
 #include <QFontMetrics>
 #include <QPen>
 #include <QPoint>
 #include <QPolygon>
+#include <QPolygonF>
 #include <QString>
 
 namespace qelvo {
@@ -27,21 +28,23 @@ TColor FromQColor(const QColor& c)
 
 namespace {
 
-// TColor is 0x00BBGGRR; the image holds opaque 0xAARRGGBB.
-quint32 ToPixel(TColor c)
-{
-    // Swapping the bytes gives 0xRRGGBB00: three instructions a stripe.
-    return 0xFF000000u | __builtin_bswap32(c) >> 8;
-}
+constexpr double ScreenDpi = 96;
 
 // Beyond any device's pixels, far inside int.
 constexpr std::int64_t DeviceLimit = 1 << 24;
 
-// A 32-bit image whose pixels hold 0xAARRGGBB with opaque alpha for an
-// opaque colour, in every one of these formats.
-QImage* WritableImage(QPainter& painter)
+int Clamped(std::int64_t v) { return int(std::clamp(v, -DeviceLimit, DeviceLimit)); }
+
+// TColor is 0x00BBGGRR; the image holds opaque 0xAARRGGBB.
+quint32 ToPixel(TColor c)
 {
-    QPaintDevice* device = painter.device();
+    return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+}
+
+// A 32-bit image whose pixels hold 0xAARRGGBB, in which an opaque colour
+// is the same value in every one of these formats.
+QImage* WritableImage(QPaintDevice* device)
+{
     if (!device || device->devType() != QInternal::Image)
         return nullptr;
     auto* image = static_cast<QImage*>(device);
@@ -55,175 +58,84 @@ QImage* WritableImage(QPainter& painter)
     }
 }
 
-using FourPixels = quint32 __attribute__((vector_size(16)));
-
-// At least `count` pixels from `at` on, eight or a multiple of four: fewer
-// and wider stores than one pixel at a time, and no loop for narrow bars.
-// It writes at most this many pixels beyond them.
-constexpr std::int64_t FillAheadOverrun = 7;
-
-void FillAhead(quint32* at, std::int32_t count, quint32 pixel)
+quint32* Row(uchar* bits, qsizetype stride, int y)
 {
-    const FourPixels four = {pixel, pixel, pixel, pixel};
-    std::memcpy(at, &four, sizeof four);
-    std::memcpy(at + 4, &four, sizeof four);
-    for (std::int32_t i = 8; i < count; i += 4)
-        std::memcpy(at + i, &four, sizeof four);
+    return reinterpret_cast<quint32*>(bits + y * stride);
 }
 
-// Stripes left to right into a row that holds all `width` pixels of them:
-// each may write beyond itself what the next ones write over. Every stripe
-// followed by as many pixels of others as FillAhead may overrun is filled
-// ahead; only the last few are filled exactly.
-void WriteRow(quint32* __restrict at, std::span<const TStripe> stripes)
+// Rows top + 1 to bottom become copies of row top, columns left to right.
+void CopyDown(uchar* bits, qsizetype stride, int left, int right, int top, int bottom)
 {
-    std::size_t ahead = stripes.size();
-    for (std::int64_t after = 0; ahead > 0 && after < FillAheadOverrun; --ahead)
-        after += stripes[ahead - 1].Width;
-    for (const TStripe& s : stripes.first(ahead)) {
-        const std::int32_t width = s.Width;
-        FillAhead(at, width, ToPixel(s.Color));
-        at += width;
-    }
-    for (const TStripe& s : stripes.subspan(ahead)) {
-        std::fill_n(at, s.Width, ToPixel(s.Color));
-        at += s.Width;
-    }
+    const quint32* first = Row(bits, stride, top) + left;
+    const std::size_t bytes = std::size_t(right - left + 1) * sizeof(quint32);
+    for (int y = top + 1; y <= bottom; ++y)
+        std::memcpy(Row(bits, stride, y) + left, first, bytes);
 }
 
-// Stripes from column x on, rightwards or leftwards, into a row of
-// `columns` pixels that holds only some of them.
-void WriteClippedRow(quint32* row, int columns, std::int64_t x, bool forwards, std::span<const TStripe> stripes)
-{
-    for (const TStripe& s : stripes) {
-        const std::int64_t l = forwards ? x : x - s.Width + 1;
-        const std::int64_t r = forwards ? x + s.Width - 1 : x;
-        x = forwards ? r + 1 : l - 1;
-        const std::int64_t from = std::max<std::int64_t>(l, 0), to = std::min<std::int64_t>(r, columns - 1);
-        if (from <= to)
-            std::fill(row + from, row + to + 1, ToPixel(s.Color));
+// Antialiasing off while it lives, as the caller had it afterwards: the
+// elements' edges are whole pixels.
+class TAliased {
+public:
+    explicit TAliased(QPainter& painter)
+        : FPainter(painter), FWasSmooth(painter.testRenderHint(QPainter::Antialiasing))
+    {
+        if (FWasSmooth)
+            FPainter.setRenderHint(QPainter::Antialiasing, false);
     }
-}
-
-// Where the compiler can choose at load time, the copies below also come
-// in a version with 32-byte registers, taken on processors that have them.
-#if defined(__x86_64__) && defined(__ELF__)
-#define QELVO_WITH_WIDE_REGISTERS __attribute__((target_clones("avx2", "default")))
-#else
-#define QELVO_WITH_WIDE_REGISTERS
-#endif
-
-using Block = quint32 __attribute__((vector_size(32)));
-constexpr std::size_t BlocksHeld = 6;  // few enough to stay in registers
-
-// `Blocks` blocks of the row at `from` into `rows` rows from `to` on,
-// `stride` bytes apart. They are read once into registers and stored from
-// there: a copy per row would read them again for every row, and the image
-// rarely fits the first-level cache.
-template <std::size_t Blocks>
-inline void CopyBlocks(const uchar* from, uchar* to, qsizetype stride, int rows)
-{
-    Block held[Blocks];
-#pragma GCC unroll 8
-    for (std::size_t k = 0; k < Blocks; ++k)
-        std::memcpy(&held[k], from + k * sizeof(Block), sizeof(Block));
-#pragma GCC unroll 4
-    for (int y = 0; y < rows; ++y, to += stride) {
-#pragma GCC unroll 8
-        for (std::size_t k = 0; k < Blocks; ++k)
-            std::memcpy(to + k * sizeof(Block), &held[k], sizeof(Block));
+    ~TAliased()
+    {
+        if (FWasSmooth)
+            FPainter.setRenderHint(QPainter::Antialiasing, true);
     }
-}
+    TAliased(const TAliased&) = delete;
+    TAliased& operator=(const TAliased&) = delete;
 
-// `bytes` (at least one block) from `from` into `rows` rows from `to` on,
-// all of them as far from a 32-byte boundary. Stores that cross no such
-// boundary are markedly cheaper, so the blocks between the rows' first and
-// last boundary are stored aligned; a block at either end covers what lies
-// beyond them, overlapping its neighbour where both hold the same bytes.
-QELVO_WITH_WIDE_REGISTERS
-void CopyAligned(const uchar* from, uchar* to, qsizetype stride, std::size_t bytes, int rows)
-{
-    constexpr std::uintptr_t Align = sizeof(Block);
-    uchar* const end = to + bytes;
-    uchar* at = to + (-reinterpret_cast<std::uintptr_t>(to) & (Align - 1));
-    uchar* const last = end - (reinterpret_cast<std::uintptr_t>(end) & (Align - 1));
-    const auto source = [&](const uchar* p) { return from + (p - to); };
-    if (at != to)
-        CopyBlocks<1>(from, to, stride, rows);
-    for (; last - at >= std::ptrdiff_t(BlocksHeld * sizeof(Block)); at += BlocksHeld * sizeof(Block))
-        CopyBlocks<BlocksHeld>(source(at), at, stride, rows);
-    switch ((last - at) / sizeof(Block)) {
-    case 1: CopyBlocks<1>(source(at), at, stride, rows); break;
-    case 2: CopyBlocks<2>(source(at), at, stride, rows); break;
-    case 3: CopyBlocks<3>(source(at), at, stride, rows); break;
-    case 4: CopyBlocks<4>(source(at), at, stride, rows); break;
-    case 5: CopyBlocks<5>(source(at), at, stride, rows); break;
-    default: break;
-    }
-    if (last != end)
-        CopyBlocks<1>(source(end - sizeof(Block)), end - sizeof(Block), stride, rows);
-}
+private:
+    QPainter& FPainter;
+    bool FWasSmooth;
+};
 
-// `bytes` from `first` on into the `rows` rows below it. Where the stride
-// is no multiple of 32 bytes, the rows lie at up to eight distances from a
-// boundary; each such set of rows is copied on its own, aligned.
-void CopyDown(uchar* first, qsizetype stride, std::size_t bytes, int rows)
+// The convex hull of `points`, anticlockwise (monotone chain).
+QPolygonF ConvexHull(std::vector<QPointF> points)
 {
-    if (bytes < sizeof(Block)) {
-        for (int y = 1; y <= rows; ++y)
-            std::memcpy(first + y * stride, first, bytes);
-        return;
+    std::sort(points.begin(), points.end(),
+              [](const QPointF& a, const QPointF& b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
+    const auto turn = [](const QPointF& o, const QPointF& a, const QPointF& b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+    };
+    QPolygonF hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const qsizetype start = hull.size();
+        for (const QPointF& p : points) {
+            while (hull.size() >= start + 2 && turn(hull[hull.size() - 2], hull.back(), p) <= 0)
+                hull.removeLast();
+            hull << p;
+        }
+        hull.removeLast();  // the next pass starts there
+        std::reverse(points.begin(), points.end());
     }
-    const int period = int(sizeof(Block) / std::gcd(std::size_t(stride) % sizeof(Block), sizeof(Block)));
-    for (int y = 1; y <= std::min(period, rows); ++y)
-        CopyAligned(first, first + y * stride, stride * period, bytes, (rows - y) / period + 1);
+    return hull;
 }
 
 }  // namespace
 
 TQtCanvas::TQtCanvas(QPainter& painter, int scale)
-    : FPainter(painter), FScale(std::max(1, scale)), FImage(WritableImage(painter))
+    : FPainter(painter), FScale(std::max(1, scale)), FFontColor(FromQColor(painter.pen().color()))
 {
-    FPainter.setRenderHint(QPainter::Antialiasing, false);
-    FFontColor = FromQColor(FPainter.pen().color());
-    CheckDirectTarget();
 }
 
-TQtCanvas::~TQtCanvas() { CompleteRun(); }
+void TQtCanvas::SetPen(const TPen& pen) { FPen = pen; }
 
-void TQtCanvas::SetPen(const TPen& pen)
-{
-    if (pen == FPen)
-        return;
-    FPen = pen;
-    FPenApplied = false;
-}
-
-void TQtCanvas::SetBrush(const TBrush& brush)
-{
-    if (brush == FBrush)
-        return;
-    FBrush = brush;
-    FBrushApplied = false;
-}
+void TQtCanvas::SetBrush(const TBrush& brush) { FBrush = brush; }
 
 TFont TQtCanvas::Font() const
 {
-    CheckDirectTarget();
-    if (!FFontKnown) {
-        const QFont f = FPainter.font();
-        FFont = {f.family().toStdString(), f.pointSize(), FFontColor};
-        FFontKnown = true;
-    }
-    return FFont;
+    const QFont f = FPainter.font();
+    return {f.family().toStdString(), f.pointSize(), FFontColor};
 }
 
 void TQtCanvas::SetFont(const TFont& font)
 {
-    // PaintTo puts the font back when it ends: its bars are all complete.
-    CompleteRun();
-    if (FFontKnown && font == FFont)
-        return;
     QFont f = FPainter.font();
     if (!font.Name.empty())
         f.setFamily(QString::fromStdString(font.Name));
@@ -231,210 +143,148 @@ void TQtCanvas::SetFont(const TFont& font)
         f.setPointSize(font.Size);
     FPainter.setFont(f);
     FFontColor = font.Color;
-    FFontKnown = false;
 }
 
-void TQtCanvas::ApplyState()
+// What the engine draws: a one-pixel outline around a fill of its colour,
+// which for an upright element covers exactly its corners' bounding box.
+bool TQtCanvas::FillsOwnOutline() const
 {
-    if (!FPenApplied)
-        ApplyPen();
-    if (!FBrushApplied)
-        ApplyBrush();
+    return FPen.Width == 1 && FBrush.Style == TBrushStyle::bsSolid && FBrush.Color == FPen.Color;
 }
 
-void TQtCanvas::ApplyPen()
+// The image's pixels while the painter would put an opaque fill on them
+// unchanged: no clip, opacity 1, plain drawing, no transform but a move by
+// whole pixels. Asked at every band, since the caller may change any of it.
+std::optional<TQtCanvas::TTarget> TQtCanvas::DirectTarget() const
 {
-    // A one-pixel outline makes a width-1 element a one-pixel line.
-    QPen pen(ToQColor(FPen.Color));
-    if (FScale == 1) {
-        pen.setWidth(std::max(1, FPen.Width));
-        pen.setCosmetic(true);
-    } else {
-        pen.setWidthF(FPen.Width * FScale);
-        pen.setJoinStyle(Qt::MiterJoin);
-        pen.setCapStyle(Qt::SquareCap);
-    }
-    FPainter.setPen(pen);
-    FPenApplied = true;
-}
-
-void TQtCanvas::ApplyBrush()
-{
-    if (FBrush.Style == TBrushStyle::bsClear)
-        FPainter.setBrush(Qt::NoBrush);
-    else
-        FPainter.setBrush(ToQColor(FBrush.Color));
-    FBrushApplied = true;
-}
-
-// Writes the rectangle into the image's scanlines: the same pixels as
-// QPainter::fillRect, much sooner.
-inline bool TQtCanvas::FillImage(int left, int top, int right, int bottom, quint32 pixel)
-{
-    if (!FTarget.Bits)
-        return false;
-    left = std::max(left, 0);
-    right = std::min(right, FTarget.Width - 1);
-    top = std::max(top, 0);
-    bottom = std::min(bottom, FTarget.Height - 1);
-    if (left > right || top > bottom)
-        return true;
-    // A bar beside the last one on the same rows joins its run; anything
-    // else completes the run first, so no later fill is copied over.
-    TRun& run = FRun;
-    const bool sameRows = run.Top == top && run.Bottom == bottom;
-    if (sameRows && left == run.Right + 1) {
-        run.Right = right;
-    } else if (sameRows && right == run.Left - 1) {
-        run.Left = left;
-    } else {
-        CompleteRun();
-        run = {top, bottom, left, right};
-    }
-    std::fill_n(reinterpret_cast<quint32*>(FTarget.Bits + top * FTarget.Stride) + left, right - left + 1, pixel);
-    return true;
-}
-
-// Upright rectangles are filled directly: the pixels they cover are known,
-// and this is much faster than rasterising a polygon.
-bool TQtCanvas::FillAxisAligned(const TQuad& p)
-{
-    if (!IsUpright(p))
-        return false;
-    if (FPen.Width != 1 || FBrush.Style == TBrushStyle::bsClear || FBrush.Color != FPen.Color)
-        return false;
-    const std::int64_t x0 = std::min(p[0].X, p[2].X), x1 = std::max(p[0].X, p[2].X);
-    const std::int64_t y0 = std::min(p[0].Y, p[2].Y), y1 = std::max(p[0].Y, p[2].Y);
-    const std::int64_t s = FScale;
-    // Clip to what a device can hold so the rectangle arithmetic stays in int.
-    const auto clip = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, -DeviceLimit, DeviceLimit)); };
-    const int left = clip(x0 * s), top = clip(y0 * s);
-    const int right = clip((x1 + 1) * s - 1), bottom = clip((y1 + 1) * s - 1);
-    if (!FillImage(left, top, right, bottom, ToPixel(FPen.Color))) {
-        CompleteRun();
-        FPainter.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), ToQColor(FPen.Color));
-    }
-    return true;
-}
-
-// The common case: at scale 1 canvas pixels are device pixels and need no
-// clipping to int, and an element filled with its outline's colour covers
-// exactly its corners' bounding box.
-inline bool TQtCanvas::FillScanlines(const TQuad& p)
-{
-    if (FPen.Width != 1 || FBrush.Style != TBrushStyle::bsSolid || FBrush.Color != FPen.Color || !IsUpright(p))
-        return false;
-    FillImage(std::min(p[0].X, p[2].X), std::min(p[0].Y, p[2].Y), std::max(p[0].X, p[2].X),
-              std::max(p[0].Y, p[2].Y), ToPixel(FPen.Color));
-    return true;
-}
-
-// Nothing between the painter and the image's pixels would change them: no
-// transform, no clip, plain opaque drawing. Asking costs more than filling a
-// bar, so it is asked when the canvas is made and whenever the font is read,
-// which PaintTo does before it draws.
-void TQtCanvas::CheckDirectTarget() const
-{
-    CompleteRun();
+    if (!FDirectFill || !FPainter.isActive())
+        return std::nullopt;
+    QImage* image = WritableImage(FPainter.device());
     // A shared image would detach on writing, away from the painter's copy.
-    FTarget = {};
-    FScanlineTarget = false;
-    if (!FImage || !FImage->isDetached() || FPainter.hasClipping() || FPainter.opacity() != 1.0 ||
-        FPainter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        FPainter.deviceTransform().type() != QTransform::TxNone)
-        return;
-    FTarget = {FImage->bits(), FImage->bytesPerLine(), FImage->width(), FImage->height()};
-    FScanlineTarget = FDirectFill && FScale == 1;
+    if (!image || !image->isDetached())
+        return std::nullopt;
+    const QPainter::CompositionMode mode = FPainter.compositionMode();
+    if (FPainter.hasClipping() || FPainter.opacity() != 1.0 ||
+        (mode != QPainter::CompositionMode_SourceOver && mode != QPainter::CompositionMode_Source))
+        return std::nullopt;
+    const QTransform t = FPainter.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy()) ||
+        std::abs(t.dx()) > DeviceLimit || std::abs(t.dy()) > DeviceLimit)
+        return std::nullopt;
+    return TTarget{image->bits(), image->bytesPerLine(), image->width(), image->height(), std::int64_t(t.dx()),
+                   std::int64_t(t.dy())};
 }
 
-// A run of bars is written into its first row only; its other rows are that
-// row's copies, made here at once.
-void TQtCanvas::CompleteRun() const
+// The painter pixels of the canvas pixels an upright element covers.
+TQtCanvas::TBox TQtCanvas::DeviceBox(const TQuad& p) const
 {
-    TRun& run = FRun;
-    if (run.Top > run.Bottom)
-        return;
-    const qsizetype offset = run.Left * qsizetype(sizeof(quint32));
-    const std::size_t bytes = std::size_t(run.Right - run.Left + 1) * sizeof(quint32);
-    CopyDown(FTarget.Bits + run.Top * FTarget.Stride + offset, FTarget.Stride, bytes, run.Bottom - run.Top);
-    run = {};
+    const auto [left, right] = std::minmax({p[0].X, p[1].X, p[2].X, p[3].X});
+    const auto [top, bottom] = std::minmax({p[0].Y, p[1].Y, p[2].Y, p[3].Y});
+    const std::int64_t s = FScale;
+    return {left * s, top * s, (right + std::int64_t(1)) * s - 1, (bottom + std::int64_t(1)) * s - 1};
+}
+
+void TQtCanvas::FillBox(const TBox& box, TColor color)
+{
+    const QRect rect(QPoint(Clamped(box.Left), Clamped(box.Top)), QPoint(Clamped(box.Right), Clamped(box.Bottom)));
+    FPainter.fillRect(rect, ToQColor(color));
 }
 
 void TQtCanvas::Polygon(const TQuad& points)
 {
-    if (FScanlineTarget && FillScanlines(points))
-        return;
-    DrawPolygon(points);
+    if (IsUpright(points) && FillsOwnOutline())
+        FillBox(DeviceBox(points), FPen.Color);
+    else
+        DrawPolygon(points);
 }
 
-// Stripes of one height that stand upright on the image, as a symbol's
-// elements do at 0° and 180°, all cover the same rows: one row is written
-// and copied to the others. Anything else goes polygon by polygon.
+// Upright stripes of one height all cover the same rows: straight into the
+// image, their first row is written and copied down. Anything else goes
+// stripe by stripe.
 void TQtCanvas::FillStripes(const TStripes& stripes)
 {
     const auto& items = stripes.Items;
-    const bool upright = stripes.QuarterTurns % 2 == 0;
-    if (!FScanlineTarget || items.empty() || !upright ||
+    const std::optional<TTarget> target = DirectTarget();
+    if (!target || items.empty() || stripes.QuarterTurns % 2 != 0 ||
         std::any_of(items.begin(), items.end(), [&](const TStripe& s) { return s.Top != items[0].Top; })) {
         TCanvas::FillStripes(stripes);
         return;
     }
-    CompleteRun();
-    WriteStripes(stripes);
-    TPen pen = FPen;
-    pen.Width = 1;
-    pen.Color = items.back().Color;
-    SetPen(pen);
+    const TBox rows = DeviceBox(stripes.Corners(stripes.Left, items[0]));
+    const std::int64_t top = std::max<std::int64_t>(rows.Top + target->Dy, 0);
+    const std::int64_t bottom = std::min<std::int64_t>(rows.Bottom + target->Dy, target->Height - 1);
+    if (top <= bottom) {
+        quint32* const row = Row(target->Bits, target->Stride, int(top));
+        const std::int64_t s = FScale;
+        // At 0° the frame's columns run rightwards from the origin, at 180°
+        // leftwards.
+        const bool forwards = stripes.QuarterTurns == 0;
+        std::int64_t x = stripes.Left;
+        std::int64_t from = target->Width, to = -1;
+        for (const TStripe& stripe : items) {
+            const std::int64_t first = forwards ? stripes.Origin.X + x : stripes.Origin.X - x - stripe.Width + 1;
+            const std::int64_t left = std::max<std::int64_t>(first * s + target->Dx, 0);
+            const std::int64_t right =
+                std::min<std::int64_t>((first + stripe.Width) * s - 1 + target->Dx, target->Width - 1);
+            if (left <= right) {
+                std::fill(row + left, row + right + 1, ToPixel(stripe.Color));
+                from = std::min(from, left);
+                to = std::max(to, right);
+            }
+            x += stripe.Width;
+        }
+        if (from <= to)
+            CopyDown(target->Bits, target->Stride, int(from), int(to), int(top), int(bottom));
+    }
+    // As the stripe-by-stripe default leaves them.
+    SetPen({1, items.back().Color});
     SetBrushColor(items.back().Color);
 }
 
-// The pixels each stripe's polygon would cover, clipped to the image.
-void TQtCanvas::WriteStripes(const TStripes& stripes)
-{
-    const TQuad first = stripes.Corners(stripes.Left, stripes.Items.front());
-    const int top = std::max(std::min(first[0].Y, first[1].Y), 0);
-    const int bottom = std::min(std::max(first[0].Y, first[1].Y), FTarget.Height - 1);
-    const std::int64_t width = stripes.Width;
-    // Corner A of the first stripe is the band's leftmost column at 0° and
-    // its rightmost at 180°, where the stripes follow each other leftwards.
-    const bool forwards = stripes.QuarterTurns == 0;
-    const std::int64_t left = forwards ? first[0].X : first[0].X - width + 1;
-    const std::int64_t from = std::max<std::int64_t>(left, 0);
-    const std::int64_t to = std::min<std::int64_t>(left + width - 1, FTarget.Width - 1);
-    if (top > bottom || from > to)
-        return;
-    quint32* const row = reinterpret_cast<quint32*>(FTarget.Bits + top * FTarget.Stride);
-    if (forwards && from == left && to == left + width - 1)
-        WriteRow(row + left, stripes.Items);
-    else
-        WriteClippedRow(row, FTarget.Width, first[0].X, forwards, stripes.Items);
-    // The band is a run of its own, its rows copied at once.
-    FRun = {top, bottom, int(from), int(to)};
-    CompleteRun();
-}
-
-// Apart from Polygon, which stays lean for the common case.
 void TQtCanvas::DrawPolygon(const TQuad& points)
 {
-    if (FDirectFill && FillAxisAligned(points))
-        return;
-    CompleteRun();
-    ApplyState();
-    QPolygon poly;
-    for (const TPoint& pt : points)
-        poly << QPoint(pt.X, pt.Y);
+    const TAliased aliased(FPainter);
+    FPainter.setBrush(FBrush.Style == TBrushStyle::bsClear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(FBrush.Color)));
     if (FScale == 1) {
+        // A one-pixel outline makes a width-1 element a one-pixel line.
+        QPen pen(ToQColor(FPen.Color));
+        pen.setWidth(std::max(1, FPen.Width));
+        pen.setCosmetic(true);
+        FPainter.setPen(pen);
+        QPolygon poly;
+        for (const TPoint& pt : points)
+            poly << QPoint(pt.X, pt.Y);
         FPainter.drawPolygon(poly);
         return;
     }
-    // Scaled: the outline is a pen one canvas pixel wide, shifted by half a
-    // pixel so that it covers the same canvas pixels as at scale 1.
+    if (FillsOwnOutline()) {
+        // Scaled, what the one-pixel outline adds is every corner's canvas
+        // pixel: the element widened by one canvas pixel to the right and
+        // downwards, filled without a pen. (A pen a canvas pixel wide would
+        // overshoot at the turns of a one-pixel element's outline.)
+        constexpr int Offsets[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        std::vector<QPointF> corners;
+        for (const TPoint& pt : points)
+            for (const auto& [dx, dy] : Offsets)
+                corners.emplace_back(double(std::int64_t(pt.X) + dx) * FScale, double(std::int64_t(pt.Y) + dy) * FScale);
+        FPainter.setPen(Qt::NoPen);
+        FPainter.drawPolygon(ConvexHull(std::move(corners)));
+        return;
+    }
+    // Any other pen and brush: the outline a pen of the pen's width in
+    // canvas pixels, shifted by half a pixel to cover the same canvas
+    // pixels as at scale 1.
+    QPen pen(ToQColor(FPen.Color));
+    pen.setWidthF(std::max(1, FPen.Width));
+    pen.setJoinStyle(Qt::MiterJoin);
+    pen.setCapStyle(Qt::SquareCap);
+    FPainter.setPen(pen);
+    QPolygon poly;
+    for (const TPoint& pt : points)
+        poly << QPoint(pt.X, pt.Y);
     FPainter.save();
     FPainter.scale(FScale, FScale);
     FPainter.translate(0.5, 0.5);
-    QPen pen = FPainter.pen();
-    pen.setWidthF(FPen.Width);
-    FPainter.setPen(pen);
     FPainter.drawPolygon(poly);
     FPainter.restore();
 }
@@ -445,17 +295,20 @@ void TQtCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
     // it out keeps the cell's arithmetic within int.
     const std::int64_t left = std::int64_t(x) * FScale;
     const std::int64_t top = std::int64_t(y) * FScale;
-    if (std::max(std::abs(left), std::abs(top)) > DeviceLimit)
+    QPaintDevice* const device = FPainter.device();
+    if (!device || std::max(std::abs(left), std::abs(top)) > DeviceLimit)
         return;
-    CompleteRun();
-    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    // The font's points are a 96-dpi screen's; the device's may be finer (a
+    // printer's), and each canvas pixel is FScale of its pixels.
     QFont font = FPainter.font();
-    if (FScale > 1 && font.pointSize() > 0)
-        font.setPointSizeF(font.pointSizeF() * FScale);
-    const QFontMetrics fm(font, FPainter.device());
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * FScale * ScreenDpi / device->logicalDpiY());
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(font.pixelSize() * FScale);
+    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QFontMetrics fm(font, device);
     const QPoint topLeft{static_cast<int>(left), static_cast<int>(top)};
     const QRect cell(topLeft, QSize(fm.horizontalAdvance(s), fm.height()));
-    ApplyState();
     FPainter.save();
     FPainter.setFont(font);
     if (FBrush.Style != TBrushStyle::bsClear)

@@ -1,6 +1,9 @@
 // The engine's canvas on a QPainter.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include <QColor>
 #include <QPainter>
 
@@ -11,20 +14,23 @@ namespace qelvo {
 QColor ToQColor(TColor c);
 TColor FromQColor(const QColor& c);
 
-// The canvas keeps its own pen, brush and font and hands them to the
-// painter when it draws through it. Upright elements on a 32-bit QImage are
-// written straight into its scanlines. A band of stripes of one height is
-// written into its first row and copied down at once. Single polygons side
-// by side join a run that is written the same way, its other rows copied
-// when the canvas next draws anything else, reads or sets its font, or goes
-// away; PaintTo ends by setting the font back, so its symbol is whole when
-// it returns.
+// The canvas keeps its own pen and brush and hands them to the painter when
+// it draws through it. Every call draws at once, under the painter's clip,
+// transform, opacity and composition mode as they are at that moment.
+//
+// A canvas pixel is a pixel of a 96-dpi screen, drawn as `scale` × `scale`
+// painter pixels; font sizes are points of that screen, so a caption keeps
+// its size beside the bars on any device.
+//
+// Elements filled in their outline's colour that stand upright cover a
+// rectangle of whole pixels and are filled as one. A band of such stripes
+// of one height, on a 32-bit QImage whose painter would put the fill on the
+// pixels unchanged, is written directly: one row, copied down.
 class TQtCanvas final : public TCanvas {
 public:
-    // `scale` device pixels per canvas pixel, a whole number so that every
-    // element stays a whole number of device pixels wide.
+    // `scale` is a whole number so that every element stays a whole number
+    // of painter pixels wide.
     explicit TQtCanvas(QPainter& painter, int scale = 1);
-    ~TQtCanvas() override;
     TQtCanvas(const TQtCanvas&) = delete;
     TQtCanvas& operator=(const TQtCanvas&) = delete;
 
@@ -40,55 +46,35 @@ public:
     void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
 
     int Scale() const { return FScale; }
-    // Upright elements are filled directly unless this is off (for tests
-    // that compare both paths).
-    void SetDirectFill(bool on)
-    {
-        FDirectFill = on;
-        FScanlineTarget = on && FTarget.Bits && FScale == 1;
-    }
+    // Off, bands too go through the painter (for tests and benchmarks that
+    // compare both ways).
+    void SetDirectFill(bool on) { FDirectFill = on; }
 
 private:
+    // Inclusive bounds in painter pixels.
+    struct TBox {
+        std::int64_t Left, Top, Right, Bottom;
+    };
+    // An image's pixels, and where the painter's origin lies on them.
+    struct TTarget {
+        uchar* Bits;
+        qsizetype Stride;
+        int Width, Height;
+        std::int64_t Dx, Dy;
+    };
+
     QPainter& FPainter;
     int FScale;
-    QImage* FImage = nullptr;  // the device, when it is a 32-bit image
-    // The image's pixels while they may be written directly, else null.
-    struct TTarget {
-        uchar* Bits = nullptr;
-        qsizetype Stride = 0;
-        int Width = 0, Height = 0;
-    };
-    mutable TTarget FTarget;
-    // Bars written straight into the image share their rows' first row
-    // until the run is complete; empty while Top > Bottom.
-    struct TRun {
-        int Top = 0, Bottom = -1, Left = 0, Right = -1;
-    };
-    mutable TRun FRun;
     TPen FPen;
     TBrush FBrush;
     TColor FFontColor = clBlack;
-    // The painter's font as TFont, read once and kept until it changes.
-    mutable TFont FFont;
-    mutable bool FFontKnown = false;
-    bool FPenApplied = false;
-    bool FBrushApplied = false;
     bool FDirectFill = true;
-    // Upright elements go straight into FTarget's pixels at scale 1.
-    mutable bool FScanlineTarget = false;
 
-    void ApplyPen();
-    void ApplyBrush();
-    void ApplyState();
-
-    bool FillScanlines(const TQuad& points);
-    void WriteStripes(const TStripes& stripes);
+    bool FillsOwnOutline() const;
+    std::optional<TTarget> DirectTarget() const;
+    TBox DeviceBox(const TQuad& points) const;
+    void FillBox(const TBox& box, TColor color);
     void DrawPolygon(const TQuad& points);
-    bool FillAxisAligned(const TQuad& points);
-    void CheckDirectTarget() const;
-    void CompleteRun() const;
-    // Inclusive device pixel bounds.
-    bool FillImage(int left, int top, int right, int bottom, quint32 pixel);
 };
 
 }  // namespace qelvo

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include "Decoding.h"
+#include "Zbar.h"
 #include "SymbolBitmap.h"
 #include "WindowTesting.h"
 
@@ -86,6 +87,24 @@ std::vector<int> DarkRuns(const QImage& image, int y)
     if (run > 0)
         runs.push_back(run);
     return runs;
+}
+
+// The lowest row, between `top` and `bottom`, where a column that is dark
+// lower down (a full bar) shows white: a caption's cell over the bars.
+int LowestWhiteGapOverBars(const QImage& page, int top, int bottom)
+{
+    const int below = bottom - (bottom - top) / 10;
+    int lowest = top;
+    for (int x = 0; x < page.width(); ++x) {
+        if (!IsDark(page, x, below))
+            continue;
+        for (int y = below; y >= top; --y)
+            if (!IsDark(page, x, y)) {
+                lowest = std::max(lowest, y);
+                break;
+            }
+    }
+    return lowest;
 }
 
 }  // namespace
@@ -250,6 +269,68 @@ private slots:
                                      .paintRectPixels(300);
         QVERIFY2(std::abs(first - (printable.left() + b.Left * rasterPerScreenPixel)) <= 3,
                  qPrintable(QStringLiteral("first bar at %1").arg(first)));
+    }
+
+    void printedSymbolScansInEveryCaptionMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("no caption") << int(bcoNone);
+        QTest::newRow("text") << int(bcoCode);
+        QTest::newRow("type") << int(bcoTyp);
+        QTest::newRow("both") << int(bcoBoth);
+    }
+
+    // The caption keeps its size beside the bars on the printer's finer
+    // pixels: a 4-point font of a 96-dpi screen, times the print scale. The
+    // page scans, and the caption's cells stay short of the bars' far end.
+    void printedSymbolScansInEveryCaptionMode()
+    {
+        QFETCH(int, mode);
+        if (QPrinterInfo::defaultPrinter().isNull())
+            AddDefaultQueue();
+        DrawSample();
+        Choose(Form().ComboBox2, mode);
+        QCOMPARE(Form().Barcode1.ShowText, TBarcodeOption(mode));
+        const TPdfFiles before = PdfFiles();
+        QTest::mouseClick(Form().Button2, Qt::LeftButton);
+        QCOMPARE(FWindow->Recorder.Count(TMessageKind::Error), 0u);
+        const QStringList pdfs = WaitForPdfs(before);
+        QCOMPARE(pdfs.size(), 1);
+
+        QTemporaryDir raster;
+        QVERIFY(raster.isValid());
+        int rc = 0;
+        Run("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", pdfs.front(), raster.filePath("page")}, &rc);
+        QCOMPARE(rc, 0);
+        const QImage page(raster.filePath("page.png"));
+        QVERIFY(!page.isNull());
+        if (qEnvironmentVariableIsSet("QELVO_KEEP_PAGE"))
+            page.save(qEnvironmentVariable("QELVO_KEEP_PAGE") + QString::number(mode) + QStringLiteral(".png"));
+        const Decoded d = Decode(page, {.Formats = "EAN-13"});
+        QVERIFY2(d.Found, "zxing-cpp finds no EAN-13 on the page");
+        QCOMPARE(d.Text, SampleDecoded);
+        const ZbarResult z = ZbarRead(page);
+        QVERIFY2(z.Error.empty(), z.Error.c_str());
+        QCOMPARE(z.Symbols, std::vector<std::string>{SampleDecoded});
+
+        // Each bar column is dark over the symbol's lower rows; the caption
+        // ends far above them.
+        const int dpi = QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution).resolution();
+        const double perScreenPixel = PrintScale(dpi) * 300.0 / dpi;
+        const TBarcode& b = Form().Barcode1;
+        const QRectF printable = QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution)
+                                     .pageLayout()
+                                     .paintRectPixels(300);
+        const int top = int(printable.top() + b.Top * perScreenPixel);
+        const int bottom = int(printable.top() + (b.Top + b.Height) * perScreenPixel);
+        const int lowest = LowestWhiteGapOverBars(page, top, bottom);
+        // Without a caption nothing white lies over the bars; with one, the
+        // second line's cell ends some 14 + 7 screen pixels below the top.
+        const int captionRows = mode == bcoNone ? 0 : mode == bcoCode ? 8 : 22;
+        // Two raster rows to spare for rounding the page's origin.
+        QVERIFY2(lowest - top <= captionRows * perScreenPixel + 2,
+                 qPrintable(QStringLiteral("white over the bars down to row %1, the symbol spans %2 to %3")
+                                .arg(lowest).arg(top).arg(bottom)));
     }
 };
 
