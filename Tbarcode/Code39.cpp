@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Barcode.h"
+#include "EncoderRules.h"
 #include "TableSearch.h"
 
 namespace qelvo {
@@ -225,6 +226,20 @@ void AppendCode39(std::string& lines, std::size_t characters, bool checksum, Fee
 int FindCode39(char c)
 {
     return Code39Index[static_cast<unsigned char>(c)];
+}
+
+char Code39CheckCharacter(std::string_view characters)
+{
+    unsigned sum = 0;
+    for (const char c : characters)
+        sum = (sum + static_cast<unsigned>(Code39Table[FindCode39(c)].CheckValue)) % Code39Modulus;
+    return Code39Table[Code39CheckIndex[sum]].Character;
+}
+
+std::string_view Code39ExtendedEntry(char c)
+{
+    const auto code = static_cast<unsigned char>(c);
+    return code < Code39ExtendedTable.size() ? Code39ExtendedTable[code] : std::string_view{};
 }
 
 void TBarcode::EncodeCode39(std::string& lines)
