@@ -411,8 +411,8 @@ TEST(ReportAgainstZint, PredictWhatIsEncoded)
                       test::ZintDump(c.Typ == bcCode_2_5_industrial ? "C25IND" : "C25STANDARD", carried));
             break;
         case bcCodeMSI:
-            // Zint told to add no check digit of its own draws ours.
-            EXPECT_EQ(test::ModuleRows(barcode), test::ZintDump("MSI_PLESSEY", carried, {"--vers=0"}));
+            // By default Zint adds no check digit of its own: it draws the reported one as data.
+            EXPECT_EQ(test::ModuleRows(barcode), test::ZintDump("MSI_PLESSEY", carried));
             break;
         case bcCodePostNet: {
             barcode.Ratio = 1.0;  // Zint spaces the bars by one module
