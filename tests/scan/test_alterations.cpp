@@ -1,6 +1,7 @@
 // The engine's report of how a symbol's data differs from Text: its words
 // for each kind of change, and its predictions held against what zxing-cpp
-// reads of the drawn symbol (Zint's encoding where no decoder reads one).
+// and zbar read of the drawn symbol (Zint's encoding where no decoder reads
+// one).
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Decoding.h"
 #include "Rendering.h"
 #include "ScanCheck.h"
+#include "Zbar.h"
 #include "Zint.h"
 
 namespace qelvo {
@@ -211,6 +213,13 @@ struct DecoderRule {
     std::string Prefix = {};
 };
 
+// zbar, the second reader, for the symbologies it reads as zxing-cpp does
+// (it reads no full-ASCII Code 39 nor UPC-E of number system 1).
+bool ZbarReads(TBarcodeType typ)
+{
+    return typ != bcCode39Extended && typ != bcCodeUPC_E1;
+}
+
 std::map<TBarcodeType, DecoderRule> DecoderRules()
 {
     return {{bcCode_2_5_interleaved, {"ITF"}}, {bcCode39, {"Code39"}}, {bcCode39Extended, {"Code39"}},
@@ -343,6 +352,21 @@ TEST_P(ReportAgainstDecoders, PredictWhatIsRead)
     } else {
         ASSERT_TRUE(read.Found);
         EXPECT_EQ(Printable(read.Text), Printable(rule->second.Prefix + carried));
+    }
+    // zbarimg prints one symbol a line.
+    if (!ZbarReads(c.Typ) || Has(report, ShiftCharacter) || carried.find_first_of("\r\n") != std::string::npos)
+        return;
+    // Told to read UPC-A, zbar reports an EAN-13 with a leading 0 as one.
+    const QStringList upc = c.Typ == bcCodeUPC_A    ? QStringList{"-Supca.enable"}
+                            : c.Typ == bcCodeUPC_E0 ? QStringList{"-Supce.enable"}
+                                                    : QStringList{};
+    const test::ZbarResult zbar = test::ZbarRead(test::RenderSymbol(barcode, 12, 40), upc);
+    ASSERT_EQ(zbar.Error, "");
+    if (Has(report, WrongCheckDigit)) {
+        EXPECT_TRUE(zbar.Symbols.empty());
+    } else {
+        ASSERT_EQ(zbar.Symbols.size(), 1u);
+        EXPECT_EQ(Printable(zbar.Symbols[0]), Printable(rule->second.Prefix + carried)) << "zbar";
     }
 }
 
