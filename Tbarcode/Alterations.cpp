@@ -45,9 +45,14 @@ std::string_view Trimmed(std::string_view text)
 }
 
 // Collects the report over the text the encoder sees, in its order.
+// Positions are counted in that text; the report gives them in Text, which
+// may have blanks in front that a numeric-only symbology trims.
 class TReport {
 public:
-    TReport(std::string_view text, std::string_view symbology) : FText(text), FSymbology(symbology) {}
+    TReport(std::string_view text, std::size_t offset, std::string_view symbology)
+        : FText(text), FOffset(offset), FSymbology(symbology)
+    {
+    }
 
     std::string_view Text() const { return FText; }
 
@@ -61,38 +66,39 @@ public:
         Add(TAlterationKind::ZerosPrepended, 0, std::string(n, '0'), std::move(message));
     }
 
-    // Positions `from` to the end of the text, 1-based; or `count` of them.
+    // `count` digits from position `from` on, beyond the `holds` digits the
+    // symbol has room for.
     void Dropped(std::size_t from, std::size_t count, std::size_t holds)
     {
         if (count == 0)
             return;
         const std::string digits(FText.substr(from - 1, count));
-        const std::string where = count == 1 ? "digit " + std::to_string(from) + " " + Quoted(digits) + " is"
-                                             : "digits " + std::to_string(from) + " to " +
-                                                   std::to_string(from + count - 1) + " " + Quoted(digits) + " are";
+        FLeftOut += count;
+        const std::string where = count == 1 ? "digit " + Place(from) + " " + Quoted(digits) + " is"
+                                             : "digits " + Place(from) + " to " + Place(from + count - 1) + " " +
+                                                   Quoted(digits) + " are";
         Add(TAlterationKind::DigitsDropped, from, digits,
             where + " dropped: " + std::string(FSymbology) + " holds " + std::to_string(holds));
     }
 
     void Skipped(std::size_t position)
     {
+        ++FLeftOut;
         Add(TAlterationKind::Skipped, position, Character(position),
-            "character " + std::to_string(position) + " " + Quoted(Character(position)) + " is skipped: " +
+            "character " + Place(position) + " " + Quoted(Character(position)) + " is skipped: " +
                 std::string(FSymbology) + " cannot carry it");
     }
 
     void ReplacedBySpace(std::size_t position)
     {
         Add(TAlterationKind::ReplacedBySpace, position, Character(position),
-            "character " + std::to_string(position) + " " + Quoted(Character(position)) +
-                " is drawn as a space: " + std::string(FSymbology) + " has no such character");
+            "character " + Place(position) + " " + Quoted(Character(position)) + " is drawn as a space: " + std::string(FSymbology) + " has no such character");
     }
 
     void Shift(std::size_t position)
     {
         Add(TAlterationKind::ShiftCharacter, position, Character(position),
-            "character " + std::to_string(position) + " " + Quoted(Character(position)) +
-                " is a shift character: a scanner reads it and the next one as one other character");
+            "character " + Place(position) + " " + Quoted(Character(position)) + " is a shift character: a scanner reads it and the next one as one other character");
     }
 
     void CheckAdded(char check, bool digit)
@@ -122,24 +128,28 @@ public:
             "start " + Quoted(std::string(1, start)) + " and stop " + Quoted(std::string(1, stop)) + " are added");
     }
 
-    void EmptyIf(bool nothingCarried)
+    // The list, closed by "no data" when no character of the text is left.
+    std::vector<TAlteration> Take()
     {
-        if (nothingCarried)
+        if (FLeftOut == FText.size())
             Add(TAlterationKind::Empty, 0, {}, "the symbol carries no data");
+        return std::move(FList);
     }
-
-    std::vector<TAlteration> Take() { return std::move(FList); }
 
 private:
     std::string_view FText;
+    std::size_t FOffset;
     std::string_view FSymbology;
     std::vector<TAlteration> FList;
+    std::size_t FLeftOut = 0;  // characters of the text the symbol does not carry
 
     std::string Character(std::size_t position) const { return std::string(1, FText[position - 1]); }
 
+    std::string Place(std::size_t position) const { return std::to_string(position + FOffset); }
+
     TAlteration& Add(TAlterationKind kind, std::size_t position, std::string chars, std::string message)
     {
-        FList.push_back({kind, position, std::move(chars), {}, std::move(message)});
+        FList.push_back({kind, position == 0 ? 0 : position + FOffset, std::move(chars), {}, std::move(message)});
         return FList.back();
     }
 };
@@ -196,20 +206,24 @@ void AddOn(TReport& r, std::size_t n)
     r.Dropped(n + 1, t.size() > n ? t.size() - n : 0, n);
 }
 
+// The check character is taken over the Code 39 characters drawn: the
+// extended pairs, not the text.
 void Code39(TReport& r, bool checksum, bool extended)
 {
     const std::string_view t = r.Text();
-    std::string carried;
+    std::string drawn;
     for (std::size_t i = 0; i < t.size(); ++i) {
-        const std::string_view entry =
-            extended ? Code39ExtendedEntry(t[i]) : std::string_view(&t[i], FindCode39(t[i]) < 0 || t[i] == '*' ? 0 : 1);
-        if (entry.empty())
+        const bool carried = extended ? !Code39ExtendedEntry(t[i]).empty()
+                                      : FindCode39(t[i]) >= 0 && t[i] != '*';  // "*" would end the symbol
+        if (!carried)
             r.Skipped(i + 1);
-        carried += entry;
+        else if (extended)
+            drawn += Code39ExtendedEntry(t[i]);
+        else
+            drawn += t[i];
     }
     if (checksum)
-        r.CheckAdded(Code39CheckCharacter(carried), false);
-    r.EmptyIf(carried.empty());
+        r.CheckAdded(Code39CheckCharacter(drawn), false);
 }
 
 void Codabar(TReport& r)
@@ -218,16 +232,11 @@ void Codabar(TReport& r)
     const bool own = t.size() >= 2 && IsCodabarStartStop(t.front()) && IsCodabarStartStop(t.back());
     const std::size_t first = own ? 1 : 0;
     const std::size_t last = own ? t.size() - 1 : t.size();
-    bool carried = false;
-    for (std::size_t i = first; i < last; ++i) {
-        if (IsCodabarData(t[i]))
-            carried = true;
-        else
+    for (std::size_t i = first; i < last; ++i)
+        if (!IsCodabarData(t[i]))
             r.Skipped(i + 1);
-    }
     if (!own)
         r.StartStop('A', 'B');
-    r.EmptyIf(!carried);
 }
 
 }  // namespace
@@ -239,7 +248,7 @@ std::vector<TAlteration> TBarcode::Alterations() const
 
     const bool numeric = BarcodeTypeTable[Typ].NumericOnly;
     const std::string_view t = numeric ? Trimmed(Text) : std::string_view(Text);
-    TReport r(t, BarcodeTypeTable[Typ].DisplayName);
+    TReport r(t, static_cast<std::size_t>(t.data() - Text.data()), BarcodeTypeTable[Typ].DisplayName);
     const bool modulo10 = Checksum && CheckSumMethod == csmModulo10;
     switch (Typ) {
     case bcCode_2_5_interleaved:
@@ -272,17 +281,11 @@ std::vector<TAlteration> TBarcode::Alterations() const
             if (FindCode93Char(t[i]) >= FindCode93Char('['))  // the four shifts end the table
                 r.Shift(i + 1);
         break;
-    case bcCode93Extended: {
-        bool carried = false;
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            if (static_cast<unsigned char>(t[i]) < 128)
-                carried = true;
-            else
+    case bcCode93Extended:
+        for (std::size_t i = 0; i < t.size(); ++i)
+            if (static_cast<unsigned char>(t[i]) >= 128)  // no 8-bit characters in Code 93
                 r.Skipped(i + 1);
-        }
-        r.EmptyIf(!carried);
-        return r.Take();
-    }
+        break;
     case bcCodeMSI:
         r.CheckAdded(DigitChar(MSICheckDigit(t)), true);
         break;
@@ -291,7 +294,7 @@ std::vector<TAlteration> TBarcode::Alterations() const
         break;
     case bcCodeCodabar:
         Codabar(r);
-        return r.Take();
+        break;
     case bcCodeEAN8:
         EAN(r, 8, modulo10);
         break;
@@ -316,8 +319,6 @@ std::vector<TAlteration> TBarcode::Alterations() const
     default:  // industrial and matrix 2 of 5 carry every digit as typed
         break;
     }
-    if (Typ != bcCode39 && Typ != bcCode39Extended)
-        r.EmptyIf(t.empty());
     return r.Take();
 }
 

@@ -86,8 +86,8 @@ enum class TAlterationKind : std::uint8_t {
 
 struct TAlteration {
     TAlterationKind Kind;
-    // 1-based, in Text as the encoders see it (numeric-only symbologies
-    // trimmed); 0 where the change has no place in Text.
+    // 1-based, in Text as given (blanks a numeric-only symbology trims
+    // included); 0 where the change has no place in Text.
     std::size_t Position = 0;
     std::string Characters;  // the character(s) concerned
     std::string Right;       // the right check digit, for the two check-digit kinds

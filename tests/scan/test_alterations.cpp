@@ -74,6 +74,7 @@ const MessageCase MessageCases[] = {
     {bcCodeUPC_A, true, "1234567890", {"a zero is put in front", "check digit 5 is added"}},
     {bcCodeUPC_A, true, "012345678900", {"check digit 0 is wrong, the right one is 5; the symbol carries 5"}},
     {bcCodeUPC_A, false, "0123456789050", {"digit 13 '0' is dropped: UPC_A holds 12"}},
+    {bcCodeUPC_A, false, "  0123456789050 ", {"digit 15 '0' is dropped: UPC_A holds 12"}},  // places in Text
     {bcCodeUPC_E0, false, "1234560", {"check digit 0 is wrong, the right one is 5; the symbol carries 5"}},
     {bcCodeUPC_E0,
      true,
@@ -135,6 +136,8 @@ TEST(Alterations, NameKindPlaceAndTheRightDigit)
     EXPECT_EQ(report[0].Characters, "2");
     EXPECT_EQ(report[0].Right, "1");
 
+    EXPECT_EQ(Settings(bcCodeEAN13, false, "\t4006381333932").Alterations().at(0).Position, 14u);
+
     const std::vector<TAlteration> skipped = Settings(bcCodeCodabar, false, "C1x2D").Alterations();
     ASSERT_EQ(skipped.size(), 1u);
     EXPECT_EQ(skipped[0].Kind, Skipped);
@@ -159,10 +162,22 @@ TEST(Alterations, RaiseWhatEncodingRaises)
     EXPECT_THROW(Settings(bcCodeEAN128B, true, "A1").Alterations(), EConvertError);
 }
 
-// The data the symbol carries if the report is right: Text with every
-// change it lists applied.
-std::string Carried(std::string_view text, const std::vector<TAlteration>& report)
+std::string_view AsEncoded(TBarcodeType typ, std::string_view t)
 {
+    if (BarcodeTypeTable[typ].NumericOnly) {
+        while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ')
+            t.remove_prefix(1);
+        while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ')
+            t.remove_suffix(1);
+    }
+    return t;
+}
+
+// The data the symbol carries if the report is right: Text with every
+// change it lists applied (its places count in Text as given).
+std::string Carried(const TBarcode& b, const std::vector<TAlteration>& report)
+{
+    const std::string_view text = b.Text;
     std::string zeros, check, start, stop;
     std::map<std::size_t, std::string> at;  // 1-based position: what the symbol has there
     for (const TAlteration& a : report) {
@@ -185,7 +200,7 @@ std::string Carried(std::string_view text, const std::vector<TAlteration>& repor
         const auto it = at.find(i);
         data += it == at.end() ? std::string(1, text[i - 1]) : it->second;
     }
-    return start + zeros + data + check + stop;
+    return start + zeros + std::string(AsEncoded(b.Typ, data)) + check + stop;
 }
 
 bool Has(const std::vector<TAlteration>& report, TAlterationKind kind)
@@ -194,18 +209,6 @@ bool Has(const std::vector<TAlteration>& report, TAlterationKind kind)
         if (a.Kind == kind)
             return true;
     return false;
-}
-
-std::string_view AsEncoded(const TBarcode& b)
-{
-    std::string_view t = b.Text;
-    if (BarcodeTypeTable[b.Typ].NumericOnly) {
-        while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ')
-            t.remove_prefix(1);
-        while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ')
-            t.remove_suffix(1);
-    }
-    return t;
 }
 
 struct DecoderRule {
@@ -284,7 +287,7 @@ const CarryCase CarryCases[] = {
     {bcCodeMSI, false, "0123456789"},
     {bcCodeMSI, true, "80523"},
     {bcCodePostNet, false, "0123456789"},
-    {bcCodePostNet, false, "90210"},
+    {bcCodePostNet, false, " 90210 "},
     {bcCodeCodabar, false, "0123456789-$:/.+"},
     {bcCodeCodabar, false, "A40156B"},
     {bcCodeCodabar, false, "C40156D"},
@@ -305,6 +308,7 @@ const CarryCase CarryCases[] = {
     {bcCodeUPC_A, true, "1234567890"},
     {bcCodeUPC_A, true, "012345678900"},
     {bcCodeUPC_A, false, "0123456789050"},
+    {bcCodeUPC_A, false, " 0123456789050\t"},
     {bcCodeUPC_A, false, "012345678900"},
     {bcCodeUPC_A, false, "036000291452"},
     {bcCodeUPC_E0, true, "123456"},
@@ -335,7 +339,7 @@ TEST_P(ReportAgainstDecoders, PredictWhatIsRead)
     const CarryCase& c = GetParam();
     TBarcode barcode = Settings(c.Typ, c.Checksum, c.Text);
     const std::vector<TAlteration> report = barcode.Alterations();
-    const std::string carried = Carried(AsEncoded(barcode), report);
+    const std::string carried = Carried(barcode, report);
     const auto rules = DecoderRules();
     const auto rule = rules.find(c.Typ);
     ASSERT_NE(rule, rules.end()) << "no decoder; see the Zint test";
@@ -426,7 +430,7 @@ TEST(ReportAgainstZint, PredictWhatIsEncoded)
         TBarcode barcode = Settings(c.Typ, c.Checksum, c.Text);
         barcode.SetModul(1);
         const std::vector<TAlteration> report = barcode.Alterations();
-        const std::string carried = Carried(AsEncoded(barcode), report);
+        const std::string carried = Carried(barcode, report);
         switch (c.Typ) {
         case bcCode_2_5_industrial:
         case bcCode_2_5_matrix:
@@ -440,7 +444,8 @@ TEST(ReportAgainstZint, PredictWhatIsEncoded)
             break;
         case bcCodePostNet: {
             barcode.Ratio = 1.0;  // Zint spaces the bars by one module
-            const std::vector<test::ModuleRow> zint = test::ZintDump("POSTNET", std::string(AsEncoded(barcode)));
+            const std::vector<test::ModuleRow> zint =
+                test::ZintDump("POSTNET", std::string(AsEncoded(c.Typ, barcode.Text)));
             EXPECT_EQ(test::ModuleRows(barcode), zint);
             EXPECT_EQ(PostNetDigits(zint), carried);
             break;
