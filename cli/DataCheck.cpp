@@ -101,9 +101,11 @@ bool HasFourWidths(TBarcodeType typ)
 
 TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::string& notice, std::string& error)
 {
-    // As zint does: a code typed without its check digit gets it.
+    // As zint does: a code typed without its check digit gets it (unless
+    // --check-method none asks for no check digits at all).
     const std::size_t whole = WholeCodeLength(barcode.Typ);
-    if (!options.Lenient && !options.Checksum && whole > 0 && TrimmedLength(barcode.Text) == whole - 1)
+    if (!options.Lenient && !options.Checksum && barcode.CheckSumMethod == csmModulo10 && whole > 0 &&
+        TrimmedLength(barcode.Text) == whole - 1)
         barcode.Checksum = true;
 
     // The engine's own words for this are an assertion of its length check.

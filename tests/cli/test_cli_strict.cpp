@@ -28,6 +28,8 @@ const RefusedCase Refused[] = {
     {{"-t", "UPC_E0", "1234560"}, 1,
      "UPC_E0 '1234560': check digit 0 is wrong, the right one is 5; the symbol carries 5"},
     {{"-t", "EAN13", "1234"}, 1, "EAN13 '1234': 9 zeros are put in front; check digit 4 is wrong, the right one is 6"},
+    {{"--check-method", "none", "400638133393"}, 1,
+     "EAN13 '400638133393': a zero is put in front; check digit 3 is wrong, the right one is 0"},
     // Characters skipped, drawn as spaces, or read as another.
     {{"-t", "Code39", "Ab1"}, 1, "Code39 'Ab1': character 2 'b' is skipped: Code39 cannot carry it"},
     {{"-t", "CodeCodabar", "12x3"}, 1, "Codebar '12x3': character 3 'x' is skipped: Codebar cannot carry it"},
