@@ -232,7 +232,8 @@ char Code39CheckCharacter(std::string_view characters)
 {
     unsigned sum = 0;
     for (const char c : characters)
-        sum = (sum + static_cast<unsigned>(Code39Table[FindCode39(c)].CheckValue)) % Code39Modulus;
+        if (const int i = FindCode39(c); i >= 0)  // as the writer, which skips the others
+            sum = (sum + static_cast<unsigned>(Code39Table[i].CheckValue)) % Code39Modulus;
     return Code39Table[Code39CheckIndex[sum]].Character;
 }
 

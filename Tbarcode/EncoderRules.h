@@ -6,8 +6,8 @@
 
 namespace qelvo {
 
-// The modulo-43 character drawn after these Code 39 characters (each one in
-// the table, "*" excepted).
+// The modulo-43 character drawn after these Code 39 characters; those not
+// in the table count nothing.
 char Code39CheckCharacter(std::string_view characters);
 
 // The Code 39 characters that stand for a 7-bit character in Code 39
