@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "BarcodeErrors.h"
 #include "Canvas.h"
@@ -69,6 +70,30 @@ struct TLineCode {
     TLineKind Kind;
 };
 
+// One way in which a symbol's data differs from Text.
+enum class TAlterationKind : std::uint8_t {
+    WrongCheckDigit,     // drawn as typed: the symbol does not scan
+    CheckDigitReplaced,  // a wrong typed check digit gives way to the right one
+    DigitsDropped,       // beyond what the symbol holds
+    ZerosPrepended,      // zeros put in front (also subset C's and 2 of 5's pairing zero)
+    Skipped,             // a character the symbology cannot carry
+    ReplacedBySpace,     // drawn as a space instead
+    ShiftCharacter,      // read together with the next character as another one
+    CheckAdded,          // a check character the symbol carries beyond Text
+    StartStopAdded,      // Codabar's start and stop put around the data
+    Empty,               // none of Text is carried
+};
+
+struct TAlteration {
+    TAlterationKind Kind;
+    // 1-based, in Text as given (blanks a numeric-only symbology trims
+    // included); 0 where the change has no place in Text.
+    std::size_t Position = 0;
+    std::string Characters;  // the character(s) concerned
+    std::string Right;       // the right check digit, for the two check-digit kinds
+    std::string Message;     // ready to show, e.g. "check digit 2 is wrong, the right one is 1"
+};
+
 class TBarcode {
 public:
     TBarcode() = default;
@@ -107,6 +132,11 @@ public:
     const std::string& CaptionText() const;
 
     std::string_view TypeCaption() const;
+
+    // Every way the symbol's data will differ from Text at the current
+    // settings, in the order of Text; nothing is drawn and nothing changes.
+    // Raises what encoding raises.
+    std::vector<TAlteration> Alterations() const;
 
     // Internals, public for the tests and the tools built on the engine.
     void ComputeModuleWidths();

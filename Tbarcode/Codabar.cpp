@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "Barcode.h"
+#include "EncoderRules.h"
 #include "TableSearch.h"
 
 namespace qelvo {
@@ -45,6 +46,10 @@ constexpr bool IsStartStop(char c) { return c >= 'A' && c <= 'D'; }
 constexpr std::string_view Pattern(char c) { return CodabarTable[FindCodabar(c)].Pattern; }
 
 }  // namespace
+
+bool IsCodabarStartStop(char c) { return IsStartStop(c); }
+
+bool IsCodabarData(char c) { return !IsStartStop(c) && FindCodabar(c) >= 0; }
 
 void TBarcode::EncodeCodabar(std::string& lines)
 {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "Barcode.h"
+#include "EncoderRules.h"
 #include "LineCodeWriter.h"
 #include "TableSearch.h"
 
@@ -219,6 +220,21 @@ std::size_t ExtendedLength(std::string_view text)
 int FindCode39(char c)
 {
     return Code39Index[static_cast<unsigned char>(c)];
+}
+
+char Code39CheckCharacter(std::string_view characters)
+{
+    unsigned sum = 0;
+    for (const char c : characters)
+        if (const int i = FindCode39(c); i >= 0)  // as the writer, which skips the others
+            sum = (sum + static_cast<unsigned>(Code39Table[i].CheckValue)) % Code39Modulus;
+    return Code39Table[Code39CheckIndex[sum]].Character;
+}
+
+std::string_view Code39ExtendedEntry(char c)
+{
+    const auto code = static_cast<unsigned char>(c);
+    return code < Code39ExtendedTable.size() ? Code39ExtendedTable[code] : std::string_view{};
 }
 
 void TBarcode::EncodeCode39(std::string& lines)

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "Barcode.h"
+#include "EncoderRules.h"
 
 namespace qelvo {
 
@@ -31,6 +32,8 @@ constexpr int DigitSum(int n)
     return sum;
 }
 
+}  // namespace
+
 // The rightmost digit and every second one leftwards are doubled (their
 // digit sums counted), the others taken as they are.
 int MSICheckDigit(std::string_view digits)
@@ -44,8 +47,6 @@ int MSICheckDigit(std::string_view digits)
     }
     return sum == 0 ? 0 : 10 - sum;
 }
-
-}  // namespace
 
 void TBarcode::EncodeMSI(std::string& lines)
 {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "Barcode.h"
+#include "EncoderRules.h"
 
 namespace qelvo {
 
@@ -22,8 +23,9 @@ constexpr std::array<std::string_view, 10> PostNetTable{
     "51A151A1A1",  // 9
 };
 
-// The digit that brings the sum of all digits to a multiple of 10.
-int CorrectionDigit(std::string_view digits)
+}  // namespace
+
+int PostNetCorrectionDigit(std::string_view digits)
 {
     int sum = 0;
     for (const char digit : digits)
@@ -31,15 +33,13 @@ int CorrectionDigit(std::string_view digits)
     return (10 - sum) % 10;
 }
 
-}  // namespace
-
 void TBarcode::EncodePostNet(std::string& lines)
 {
     lines.reserve(lines.size() + 13 + 10 * Text.size());
     lines += "51";
     for (const char digit : Text)
         lines += PostNetTable[digit - '0'];
-    lines += PostNetTable[CorrectionDigit(Text)];
+    lines += PostNetTable[PostNetCorrectionDigit(Text)];
     lines += '5';
 }
 

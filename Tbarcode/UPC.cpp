@@ -4,6 +4,7 @@
 #include "Barcode.h"
 #include "Digits.h"
 #include "EAN.h"
+#include "EncoderRules.h"
 #include "bcchksum.h"
 
 namespace qelvo {
@@ -31,6 +32,8 @@ void FitData(TBarcode& b, std::size_t n)
     b.Text.resize(n);
 }
 
+}  // namespace
+
 // The check digit of a UPC-E symbol is that of the UPC-A number it stands for.
 int UPCECheckDigit(char numberSystem, std::string_view digits)
 {
@@ -41,6 +44,8 @@ int UPCECheckDigit(char numberSystem, std::string_view digits)
         expanded[i + 1] = rule[i] == '0' ? '0' : digits[DigitValue(rule[i]) - 1];
     return Modulo10Digit(std::string_view(expanded.data(), expanded.size()));
 }
+
+namespace {
 
 // The two UPC-E encoders differ in their number system and in the set each
 // parity letter selects.

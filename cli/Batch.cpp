@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "DataCheck.h"
 #include "Escapes.h"
 #include "NamePattern.h"
 #include "OutputFile.h"
@@ -212,13 +213,19 @@ void RunPdf(const TOptions& options, const std::vector<TBatchLine>& lines, const
     RunParallel(lines, failures, JobCount(options), [&](std::size_t i) {
         if (!lines[i].Error.empty())
             return;
+        std::string notice, error;
+        if (const TExitStatus status = CheckData(options, symbols[i], notice, error); status != esOk) {
+            failures[i] = {lines[i].Number, status, error};
+            return;
+        }
+        if (!notice.empty())
+            PrintError(notice);
         try {
             symbols[i].Width();
         } catch (const std::exception& e) {
             failures[i] = {lines[i].Number, esEncodeFailed, e.what()};
             return;
         }
-        std::string error;
         if (const TExitStatus status = CheckForScan(options, &writers, symbols[i], verdicts[i], error);
             status != esOk) {
             failures[i] = {lines[i].Number, status, error};

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "DataCheck.h"
 #include "TypeNames.h"
 
 namespace qelvo::cli {
@@ -144,6 +145,7 @@ const std::vector<TOptionRule>& OptionTable()
         {0, "esc", false, [](TOptions& o, auto&, auto&) { o.Escapes = true; }},
         {0, "verify", false, [](TOptions& o, auto&, auto&) { o.Verify = true; }},
         {0, "strict", false, [](TOptions& o, auto&, auto&) { o.Strict = true; }},
+        {0, "lenient", false, [](TOptions& o, auto&, auto&) { o.Lenient = true; }},
         {'h', "help", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::Help; }},
         {0, "version", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::Version; }},
     };
@@ -164,6 +166,13 @@ const TOptionRule* FindShort(char c)
         if (rule.Short != 0 && rule.Short == c)
             return &rule;
     return nullptr;
+}
+
+std::string FormatRatio(double ratio)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", ratio);
+    return buf;
 }
 
 std::string ExtensionOf(const std::string& name)
@@ -232,6 +241,12 @@ TOptions ParseCommandLine(const std::vector<std::string>& args)
         options.Action = *stop;
         return options;
     }
+    // Four widths are in proportion only at 2; the engine draws any other
+    // ratio as asked, but no scanner need read the result.
+    if (!options.Lenient && options.Ratio != 2.0 && HasFourWidths(options.Typ))
+        throw EUsageError("-r " + FormatRatio(options.Ratio) + " is refused for " +
+                          std::string(BarcodeTypeTable[options.Typ].DisplayName) +
+                          ": its elements have four widths, in proportion only at 2 (--lenient draws it anyway)");
     if (options.Action == TOptions::TAction::Batch) {
         if (!positional.empty())
             throw EUsageError("--batch takes its texts from the file, not from the command line");
@@ -280,13 +295,20 @@ std::string UsageText()
            "  -t, --type NAME        symbology, by list name (CodeEAN13), display name (EAN13)\n"
            "                         or enumeration name (bcCodeEAN13), any case; default EAN13\n"
            "      --types            list the 23 symbologies and their names\n"
-           "  -c, --checksum         add the check character\n"
+           "  -c, --checksum         add the check character; without it an EAN/UPC text one\n"
+           "                         digit short gets its check digit, a whole one is verified\n"
            "      --check-method M   none|mod10 (default mod10)\n"
            "  -a, --angle DEG        rotation in degrees (default 0)\n"
            "  -m, --modul PX         narrow module width in pixels, 1..49 (default 2)\n"
-           "  -r, --ratio R          wide to narrow ratio (default 2.0; clamped per symbology)\n"
+           "  -r, --ratio R          wide to narrow ratio (default 2.0; clamped per symbology;\n"
+           "                         EAN/UPC, add-ons, Code 128, EAN-128 and Code 93 take\n"
+           "                         2 only, unless --lenient)\n"
            "  -H, --height PX        bar height in pixels (default 50)\n"
            "      --show WHAT        captions: none|code|type|both (default none)\n"
+           "      --lenient          draw what the engine draws by its own rules (characters\n"
+           "                         skipped or drawn as spaces, digits dropped, a wrong\n"
+           "                         check digit) and tell on standard error what changes;\n"
+           "                         without it such a text is refused\n"
            "      --esc              backslash escapes in TEXT and batch lines:\n"
            "                         \\\\ \\t \\n \\r \\0 \\xNN\n"
            "\n"
@@ -315,8 +337,9 @@ std::string UsageText()
            "  -h, --help             show this help\n"
            "      --version          show the version\n"
            "\n"
-           "Exit status: 0 success, 1 a text could not be encoded (or, with --strict, does\n"
-           "not read as typed), 2 usage error, 3 an output could not be written.\n";
+           "Exit status: 0 success, 1 a text could not be encoded or the symbol would carry\n"
+           "other data than typed (or, with --strict, does not read as typed), 2 usage error,\n"
+           "3 an output could not be written.\n";
 }
 
 std::string VersionText()

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "DataCheck.h"
 #include "PlainWriters.h"
 #include "Utf8.h"
 
@@ -89,6 +90,11 @@ TExitStatus Produce(const TOptions& options, TFormat format, const TWriterApi* w
                     std::string& out, std::string& error, std::string& verdict)
 {
     TBarcode barcode = MakeBarcode(options, std::move(text));
+    std::string notice;
+    if (const TExitStatus status = CheckData(options, barcode, notice, error); status != esOk)
+        return status;
+    if (!notice.empty())
+        PrintError(notice);
     if (const TExitStatus status = CheckForScan(options, writers, barcode, verdict, error); status != esOk)
         return status;
     if (IsDrawingFormat(format) && DrawsWithoutQt(options, format))

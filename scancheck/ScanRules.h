@@ -23,8 +23,8 @@ bool HasDecoder(TBarcodeType typ);
 
 // What the decoder reports when the symbol carries `typed`: the typed text
 // with exactly what the component adds on purpose (zeros in front, its check
-// digit). `encoded` is the component after encoding `typed`, so that its
-// caption tells what was added.
+// digit), as the engine's report of alterations tells. `encoded` holds the
+// settings; what its encoding wrote into Text is not looked at.
 std::string ExpectedReading(const TBarcode& encoded, std::string_view typed);
 
 // The data a scanner transmits, from what the decoder reported.

@@ -49,7 +49,7 @@ TEST_F(CliTest, TypeNamesResolveAsListed)
         {"upc_a", "UPC_A"},             {"CodeUPC_A", "UPC_A"},
     };
     for (const auto& [name, display] : cases) {
-        const CliResult r = RunCli({"-f", "info", "-t", name, "1234"});
+        const CliResult r = RunCli({"-f", "info", "-t", name, "0"});
         EXPECT_EQ(r.Status, 0) << name << ": " << r.Err;
         EXPECT_EQ(JsonField(r.Out, "type"), display) << name;
     }
@@ -73,7 +73,8 @@ TEST_F(CliTest, EachSettingChangesWhatItShould)
         {{}, "type", "EAN13"},
         {{}, "width", "190"},  // Modul 2
         {{}, "height", "50"},
-        {{}, "checksum", "false"},
+        {{}, "checksum", "true"},  // twelve digits: the check digit is computed
+        {{"--lenient"}, "checksum", "false"},
         {{"-c"}, "checksum", "true"},
         {{"-c"}, "lines", EanLinesWithCheck},
         {{"--checksum"}, "caption", Ean},
@@ -96,8 +97,10 @@ TEST_F(CliTest, EachSettingChangesWhatItShould)
         const std::string got = r.Status == 0 ? JsonField(r.Out, c.Key) : "<status " + std::to_string(r.Status) + ">";
         EXPECT_EQ(got, c.Expected) << ::testing::PrintToString(c.Args) << " " << r.Err;
     }
-    // Without the check digit the twelve digits are padded to thirteen.
-    EXPECT_NE(RunCli({Ean}).Out, std::string(EanLinesWithCheck) + "\n");
+    // Twelve digits get their check digit, as with -c; --lenient pads them
+    // to thirteen as the engine does.
+    EXPECT_EQ(RunCli({Ean}).Out, std::string(EanLinesWithCheck) + "\n");
+    EXPECT_NE(RunCli({"--lenient", Ean}).Out, std::string(EanLinesWithCheck) + "\n");
     EXPECT_EQ(RunCli({"-c", Ean}).Out, std::string(EanLinesWithCheck) + "\n");
     // `lines` is the default format and prints just the line codes.
     EXPECT_EQ(RunCli({"-f", "lines", "-c", Ean}).Out, std::string(EanLinesWithCheck) + "\n");
@@ -178,21 +181,23 @@ TEST_F(CliTest, EveryExitStatusWithItsMessage)
 
 TEST_F(CliTest, EscapesGiveAnyByte)
 {
-    // Codabar shows its text unchanged, so the caption holds the very bytes.
+    // Codabar shows its text unchanged, so the caption holds the very bytes;
+    // --lenient lets it draw what it cannot carry.
     const std::pair<const char*, const char*> cases[] = {
         {"a\\tb", "610962"},     {"\\\\", "5c"},         {"\\n\\r", "0a0d"},
         {"x\\0y", "780079"},     {"\\x41\\xfF", "41ff"}, {"\\x00\\x7f", "007f"},
         {"plain", "706c61696e"},
     };
     for (const auto& [text, hex] : cases) {
-        const CliResult r = RunCli({"--esc", "-f", "info", "-t", "CodeCodabar", text});
+        const CliResult r = RunCli({"--lenient", "--esc", "-f", "info", "-t", "CodeCodabar", text});
         EXPECT_EQ(r.Status, 0) << text << " " << r.Err;
         EXPECT_EQ(JsonField(r.Out, "caption_hex"), hex) << text;
     }
     // Without --esc a backslash is a byte like any other.
-    EXPECT_EQ(JsonField(RunCli({"-f", "info", "-t", "CodeCodabar", "a\\tb"}).Out, "caption_hex"), "615c7462");
+    EXPECT_EQ(JsonField(RunCli({"--lenient", "-f", "info", "-t", "CodeCodabar", "a\\tb"}).Out, "caption_hex"),
+              "615c7462");
     // The caption is UTF-8 as drawn: controls escaped, a stray byte U+FFFD.
-    const CliResult r = RunCli({"--esc", "-f", "info", "-t", "CodeCodabar", "\\t\"\\xff\xc3\xa9"});
+    const CliResult r = RunCli({"--lenient", "--esc", "-f", "info", "-t", "CodeCodabar", "\\t\"\\xff\xc3\xa9"});
     EXPECT_EQ(JsonField(r.Out, "caption"), "\\u0009\\\"\xEF\xBF\xBD\xc3\xa9");
     for (const char* bad : {"\\x4", "\\xg0", "ab\\", "\\u0041"}) {
         const CliResult b = RunCli({"--esc", "-t", "CodeCodabar", bad});
@@ -237,7 +242,7 @@ TEST_F(CliTest, BatchNamesAreSafeWhateverTheLines)
     const std::string longLine(300, '9');
     WriteFile(At("codes.txt"), "../x\n/etc/passwd\n\n" + longLine + "\n.hidden\na b/c\\d\n\xc3\xa9t\xc3\xa9\n12-3\n");
     std::filesystem::create_directory(Dir / "out");
-    const CliResult r = RunCli({"-t", "CodeCodabar", "--batch", At("codes.txt"), "-o", At("out/%s.txt")});
+    const CliResult r = RunCli({"--lenient", "-t", "CodeCodabar", "--batch", At("codes.txt"), "-o", At("out/%s.txt")});
     EXPECT_EQ(r.Status, 0) << r.Err;
     const std::vector<std::string> expected{
         "12-3.txt", std::string(64, '9') + ".txt", "_._x.txt", "_.txt", "__t__.txt", "_etc_passwd.txt",
@@ -247,7 +252,7 @@ TEST_F(CliTest, BatchNamesAreSafeWhateverTheLines)
     EXPECT_EQ(Names(Dir), (std::vector<std::string>{"codes.txt", "out"}));
     EXPECT_FALSE(std::filesystem::exists(Dir / "x.txt"));
     // Each file holds its own line's symbol.
-    EXPECT_EQ(ReadFile(At("out/_etc_passwd.txt")), RunCli({"-t", "CodeCodabar", "/etc/passwd"}).Out);
+    EXPECT_EQ(ReadFile(At("out/_etc_passwd.txt")), RunCli({"--lenient", "-t", "CodeCodabar", "/etc/passwd"}).Out);
 }
 
 TEST_F(CliTest, BatchNumbersLinesAndGoesOnPastBadOnes)
@@ -255,9 +260,12 @@ TEST_F(CliTest, BatchNumbersLinesAndGoesOnPastBadOnes)
     WriteFile(At("codes.txt"), "400638133393\n12a\n\r\n400638133394\r\n4 5");
     const CliResult r = RunCli({"-c", "--batch", At("codes.txt"), "-o", At("%05n.txt")});
     EXPECT_EQ(r.Status, 1);
+    // An empty line would be a symbol of zeros alone.
     EXPECT_EQ(r.Err, "qelvo-barcode-cli: line 2: Barcode must be numeric\n"
+                     "qelvo-barcode-cli: line 3: EAN13 '': 12 zeros are put in front; the symbol carries no data; "
+                     "nothing written (--lenient writes it as the engine draws it)\n"
                      "qelvo-barcode-cli: line 5: Barcode must be numeric\n");
-    EXPECT_EQ(Names(Dir), (std::vector<std::string>{"00001.txt", "00003.txt", "00004.txt", "codes.txt"}));
+    EXPECT_EQ(Names(Dir), (std::vector<std::string>{"00001.txt", "00004.txt", "codes.txt"}));
     EXPECT_EQ(ReadFile(At("00001.txt")), std::string(EanLinesWithCheck) + "\n");
     // %n unpadded and %% for a percent sign.
     const CliResult plain = RunCli({"-c", "--batch", At("codes.txt"), "-o", At("n%n-100%%.txt")});
@@ -303,16 +311,16 @@ TEST_F(CliTest, BatchOutputDoesNotDependOnScheduling)
 TEST_F(CliTest, BatchNameClaimedTwiceKeepsTheFirst)
 {
     WriteFile(At("codes.txt"), "111\n222\n111\n");
-    const CliResult r = RunCli({"--batch", At("codes.txt"), "-o", At("%s.txt"), "-j", "8"});
+    const CliResult r = RunCli({"-c", "--batch", At("codes.txt"), "-o", At("%s.txt"), "-j", "8"});
     EXPECT_EQ(r.Status, 3);
     EXPECT_EQ(r.Err, "qelvo-barcode-cli: line 3: the output name '" + At("111.txt") +
                          "' is already taken by line 1\n");
-    EXPECT_EQ(ReadFile(At("111.txt")), RunCli({"111"}).Out);
+    EXPECT_EQ(ReadFile(At("111.txt")), RunCli({"-c", "111"}).Out);
 }
 
 TEST_F(CliTest, BatchOfPicturesNeedsAFieldButPdfGathersPages)
 {
-    WriteFile(At("codes.txt"), "400638133393\n12a\n1234567\n5\n");
+    WriteFile(At("codes.txt"), "400638133393\n12a\n1234567890128\n5901234123457\n");
     EXPECT_EQ(RunCli({"--batch", At("codes.txt"), "-o", At("all.svg")}).Status, 2);
     const CliResult png = RunCli({"--batch", At("codes.txt"), "-f", "png"});
     EXPECT_EQ(png.Status, 2);
@@ -355,7 +363,7 @@ TEST_F(CliWriteTest, FailuresLeaveNothingBehind)
     ExpectOnly({"folder", "plain"});
     // In a batch every line names its failure.
     WriteFile(At("codes.txt"), "1\n2\n");
-    const CliResult batch = RunCli({"--batch", At("codes.txt"), "-o", At("plain/%n.svg")});
+    const CliResult batch = RunCli({"-c", "--batch", At("codes.txt"), "-o", At("plain/%n.svg")});
     EXPECT_EQ(batch.Status, 3);
     EXPECT_NE(batch.Err.find("line 2: cannot write '" + At("plain/2.svg") + "': Not a directory"), std::string::npos);
 }

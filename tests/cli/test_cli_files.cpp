@@ -196,7 +196,8 @@ TEST_F(CliTest, CaptionsAreDrawnInsideThePicture)
 
 TEST_F(CliTest, SvgCaptionsHoldAnyTextAsValidXml)
 {
-    const CliResult r = RunCli({"-f", "svg", "--show", "both", "--esc", "-t", "CodeCodabar", "1<&>\"'\\x01\\xff2"});
+    const CliResult r =
+        RunCli({"--lenient", "-f", "svg", "--show", "both", "--esc", "-t", "CodeCodabar", "1<&>\"'\\x01\\xff2"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Out.find(">1&lt;&amp;&gt;&quot;&apos;\uFFFD\uFFFD" "2</text>"), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find(">Codebar</text>"), std::string::npos);
@@ -264,12 +265,12 @@ TEST_F(CliTest, SvgAndPdfHaveThePhysicalSizeAsked)
         }
     }
     // The name's extension picks the format, --format overrides it.
-    ASSERT_EQ(RunCli({"-o", At("x.PNG"), "1"}).Status, 0);
+    ASSERT_EQ(RunCli({"-o", At("x.PNG"), "400638133393"}).Status, 0);
     EXPECT_TRUE(ReadFile(At("x.PNG")).starts_with("\x89PNG"));
-    ASSERT_EQ(RunCli({"-o", At("x.png"), "-f", "svg", "1"}).Status, 0);
+    ASSERT_EQ(RunCli({"-o", At("x.png"), "-f", "svg", "400638133393"}).Status, 0);
     EXPECT_TRUE(ReadFile(At("x.png")).starts_with("<?xml"));
-    ASSERT_EQ(RunCli({"-o", At("x.out"), "1"}).Status, 0);
-    EXPECT_EQ(ReadFile(At("x.out")), RunCli({"1"}).Out);
+    ASSERT_EQ(RunCli({"-o", At("x.out"), "400638133393"}).Status, 0);
+    EXPECT_EQ(ReadFile(At("x.out")), RunCli({"400638133393"}).Out);
 }
 
 }  // namespace

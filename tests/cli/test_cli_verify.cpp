@@ -18,11 +18,12 @@ TEST_F(CliTest, VerifyTellsWhatAScannerReadsOfEachFile)
     EXPECT_EQ(typed.Err, "qelvo-barcode-cli: verify: " + At("ean.png") +
                              ": reads as typed: \"6901234567892\" (EAN-13)\n");
 
-    // Without --strict an altered text is still written.
-    const CliResult other = RunCli({"--verify", "-t", "Code39", "-o", At("c39.svg"), "Ab1"});
+    // With --lenient and without --strict an altered text is still written.
+    const CliResult other = RunCli({"--lenient", "--verify", "-t", "Code39", "-o", At("c39.svg"), "Ab1"});
     ASSERT_EQ(other.Status, 0) << other.Err;
     EXPECT_TRUE(Exists(At("c39.svg")));
-    EXPECT_EQ(other.Err, "qelvo-barcode-cli: verify: " + At("c39.svg") +
+    EXPECT_EQ(other.Err, "qelvo-barcode-cli: lenient: Code39 'Ab1': character 2 'b' is skipped: Code39 cannot carry it\n"
+                         "qelvo-barcode-cli: verify: " + At("c39.svg") +
                              ": reads as other data: \"A1\" (Code39), not \"Ab1\"\n");
 
     const CliResult none = RunCli({"--verify", "-t", "PostNet", "90210"});
@@ -32,28 +33,36 @@ TEST_F(CliTest, VerifyTellsWhatAScannerReadsOfEachFile)
 }
 
 // Each refusal: an altered text, a wrong typed check digit, no decoder.
+// --lenient lets the altered texts past the data check to the scanner.
 TEST_F(CliTest, StrictRefusesAnythingButReadsAsTypedAndWritesNothing)
 {
     struct Refused {
         std::vector<std::string> Args;
         const char* Verdict;
+        std::string Notice = {};
     };
     const Refused refused[] = {
-        {{"-t", "Code39", "Ab1"}, "reads as other data: \"A1\" (Code39), not \"Ab1\""},
-        {{"-t", "Code128A", "lower"}, "reads as other data: \"     \" (Code128), not \"lower\""},
-        {{"-t", "UPC_A", "-c", "012345678900"}, "reads as other data: \"012345678905\" (UPC-A), not \"012345678900\""},
-        {{"1234567890127"}, "does not read: a scanner finds no EAN13 symbol"},
+        {{"-t", "Code39", "Ab1"}, "reads as other data: \"A1\" (Code39), not \"Ab1\"",
+         "Code39 'Ab1': character 2 'b' is skipped: Code39 cannot carry it"},
+        {{"-t", "Code128A", "lo"}, "reads as other data: \"  \" (Code128), not \"lo\"",
+         "Code128A 'lo': character 1 'l' is drawn as a space: Code128A has no such character; "
+         "character 2 'o' is drawn as a space: Code128A has no such character"},
+        {{"-t", "UPC_A", "-c", "012345678900"}, "reads as other data: \"012345678905\" (UPC-A), not \"012345678900\"",
+         "UPC_A '012345678900': check digit 0 is wrong, the right one is 5; the symbol carries 5"},
+        {{"1234567890127"}, "does not read: a scanner finds no EAN13 symbol",
+         "EAN13 '1234567890127': check digit 7 is wrong, the right one is 8"},
         {{"-t", "PostNet", "90210"}, "no decoder reads PostNet here: not verified"},
     };
     for (const char* extension : {"png", "svg", "pdf", "json"}) {
         for (const Refused& r : refused) {
             const std::string out = At(std::string("refused.") + extension);
-            std::vector<std::string> args{"--strict", "-o", out};
+            std::vector<std::string> args{"--lenient", "--strict", "-o", out};
             args.insert(args.end(), r.Args.begin(), r.Args.end());
             SCOPED_TRACE(::testing::PrintToString(args));
             const CliResult result = RunCli(args);
             EXPECT_EQ(result.Status, 1);
-            EXPECT_EQ(result.Err, std::string("qelvo-barcode-cli: --strict: the symbol ") + r.Verdict +
+            const std::string notice = r.Notice.empty() ? "" : "qelvo-barcode-cli: lenient: " + r.Notice + "\n";
+            EXPECT_EQ(result.Err, notice + "qelvo-barcode-cli: --strict: the symbol " + r.Verdict +
                                       "; nothing written\n");
             EXPECT_FALSE(Exists(out));
             EXPECT_EQ(Names(Dir), std::vector<std::string>{}) << "no temporary file left behind";
@@ -67,12 +76,13 @@ TEST_F(CliTest, StrictRefusesAnythingButReadsAsTypedAndWritesNothing)
 
 TEST_F(CliTest, StrictBatchWritesOnlyTheLinesThatReadAsTyped)
 {
-    const CliResult files = RunCli(CliRun({"--strict", "--verify", "-t", "Code39", "--batch", "-", "-o",
+    const CliResult files = RunCli(CliRun({"--lenient", "--strict", "--verify", "-t", "Code39", "--batch", "-", "-o",
                                            At("line-%n.png")})
                                        .WithInput("AB1\nAb1\nCODE 39\n"));
     EXPECT_EQ(files.Status, 1);
     EXPECT_EQ(Names(Dir), (std::vector<std::string>{"line-1.png", "line-3.png"}));
     EXPECT_EQ(files.Err,
+              "qelvo-barcode-cli: lenient: Code39 'Ab1': character 2 'b' is skipped: Code39 cannot carry it\n"
               "qelvo-barcode-cli: verify: line 1: " + At("line-1.png") + ": reads as typed: \"AB1\" (Code39)\n"
               "qelvo-barcode-cli: verify: line 2: " + At("line-2.png") +
                   ": reads as other data: \"A1\" (Code39), not \"Ab1\"\n"

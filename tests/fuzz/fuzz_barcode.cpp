@@ -258,6 +258,19 @@ void CheckSpeed(const TBarcode& settings, double firstMs)
         Fail("input took too long", std::to_string(best) + " ms of CPU");
 }
 
+// The report of what the symbol carries refuses exactly what encoding
+// refuses, and every place it names lies in Text.
+void CheckAlterations(const TBarcode& settings, bool linesOk)
+{
+    std::vector<TAlteration> report;
+    const bool reportOk = Succeeds("Alterations", [&] { report = settings.Alterations(); });
+    if (reportOk != linesOk)
+        Fail(linesOk ? "Alterations raised where EncodeLines did not" : "Alterations passed what EncodeLines raised");
+    for (const TAlteration& a : report)
+        if (a.Position > settings.Text.size() || a.Message.empty())
+            Fail("an alteration outside Text or without words", a.Message);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -271,6 +284,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(canvas.Pen() == before.Pen() && canvas.Brush() == before.Brush() && canvas.Font() == before.Font()))
         Fail("PaintTo left the canvas's pen, brush or font changed");
 
+    CheckAlterations(settings, linesOk);
     if (!linesOk) {
         if (widthOk || paintOk)
             Fail("EncodeLines raised where Width or PaintTo did not");

@@ -1,0 +1,135 @@
+// Strict by default: a symbol that would carry other data than typed is
+// refused before it is drawn, so a script never writes a wrong label quietly.
+#include "DataCheck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace qelvo::cli {
+
+namespace {
+
+// At most this many changes are spelled out in the one line.
+constexpr std::size_t MaxTold = 4;
+
+// The length of the whole code, check digit included, of the symbologies
+// whose missing check digit the exporter computes; 0 for the others.
+std::size_t WholeCodeLength(TBarcodeType typ)
+{
+    switch (typ) {
+    case bcCodeEAN13: return 13;
+    case bcCodeEAN8: return 8;
+    case bcCodeUPC_A: return 12;
+    case bcCodeUPC_E0:
+    case bcCodeUPC_E1: return 7;
+    default: return 0;
+    }
+}
+
+std::size_t TrimmedLength(std::string_view text)
+{
+    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text.size();
+}
+
+// Zeros in front, check characters and Codabar's frame are what the
+// symbology is made of; every other change loses or alters typed data.
+bool IsRefused(TAlterationKind kind)
+{
+    switch (kind) {
+    case TAlterationKind::ZerosPrepended:
+    case TAlterationKind::CheckAdded:
+    case TAlterationKind::StartStopAdded:
+        return false;
+    default:
+        return true;
+    }
+}
+
+std::string Quoted(std::string_view text)
+{
+    std::string out = "'";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7F) {
+            out += ch;
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        }
+    }
+    return out + "'";
+}
+
+// "<type> '<text>': change; change; and 2 more". Zeros put in front are
+// told too: they explain which digit became the check digit.
+std::string Told(const TBarcode& barcode, const std::vector<TAlteration>& report)
+{
+    std::vector<const TAlteration*> changes;
+    for (const TAlteration& a : report)
+        if (IsRefused(a.Kind) || a.Kind == TAlterationKind::ZerosPrepended)
+            changes.push_back(&a);
+    std::string line = std::string(barcode.TypeCaption()) + " " + Quoted(barcode.Text) + ": ";
+    for (std::size_t i = 0; i < changes.size() && i < MaxTold; ++i)
+        line += (i == 0 ? "" : "; ") + changes[i]->Message;
+    if (changes.size() > MaxTold)
+        line += "; and " + std::to_string(changes.size() - MaxTold) + " more";
+    return line;
+}
+
+}  // namespace
+
+bool HasFourWidths(TBarcodeType typ)
+{
+    switch (typ) {
+    case bcCode128A: case bcCode128B: case bcCode128C:
+    case bcCodeEAN128A: case bcCodeEAN128B: case bcCodeEAN128C:
+    case bcCode93: case bcCode93Extended:
+    case bcCodeEAN8: case bcCodeEAN13: case bcCodeUPC_A: case bcCodeUPC_E0: case bcCodeUPC_E1:
+    case bcCodeUPC_Supp2: case bcCodeUPC_Supp5:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::string& notice, std::string& error)
+{
+    // As zint does: a code typed without its check digit gets it (unless
+    // --check-method none asks for no check digits at all).
+    const std::size_t whole = WholeCodeLength(barcode.Typ);
+    if (!options.Lenient && !options.Checksum && barcode.CheckSumMethod == csmModulo10 && whole > 0 &&
+        TrimmedLength(barcode.Text) == whole - 1)
+        barcode.Checksum = true;
+
+    // The engine's own words for this are an assertion of its length check.
+    if (!options.Lenient && barcode.Typ == bcCodeEAN13 && barcode.Checksum &&
+        barcode.CheckSumMethod == csmModulo10 && TrimmedLength(barcode.Text) > 12) {
+        error = "EAN13 " + Quoted(barcode.Text) + ": -c adds the check digit to 12 digits, this text has " +
+                std::to_string(TrimmedLength(barcode.Text)) + " (without -c a whole code's check digit is verified)";
+        return esEncodeFailed;
+    }
+    std::vector<TAlteration> report;
+    try {
+        report = barcode.Alterations();
+    } catch (const std::exception& e) {
+        error = e.what();
+        return esEncodeFailed;
+    }
+    if (std::none_of(report.begin(), report.end(), [](const TAlteration& a) { return IsRefused(a.Kind); }))
+        return esOk;
+    if (options.Lenient) {
+        notice = "lenient: " + Told(barcode, report);
+        return esOk;
+    }
+    error = Told(barcode, report) + "; nothing written (--lenient writes it as the engine draws it)";
+    return esEncodeFailed;
+}
+
+}  // namespace qelvo::cli
