@@ -513,3 +513,28 @@ TEST(StandardLayout, LabelSitsAtTheBarcodesLeftAndTop)
     b.Left = std::numeric_limits<std::int32_t>::max() - 10;
     EXPECT_THROW(TStandardLayout{}.Compute(b), Exception);
 }
+
+TEST(StandardLayout, EverySymbologyLaysOutOrRefusesCleanly)
+{
+    const std::string texts[] = {"", "0", "12345678901234567890", "ab\x01\x7f", std::string(300, '9')};
+    for (int t = 0; t < BarcodeTypeCount + 1; ++t)
+        for (const std::string& text : texts)
+            for (const bool checksum : {false, true}) {
+                SCOPED_TRACE(std::to_string(t) + " \"" + text + "\"");
+                TBarcode b = MakeBarcode(static_cast<TBarcodeType>(t), text, 3, checksum);
+                test::RecordingCanvas canvas;
+                try {
+                    const TLayout l = TStandardLayout{}.Compute(b);
+                    PaintLayout(l, canvas);
+                    EXPECT_GE(l.Symbol.Origin.X - l.Label.Left, l.QuietZoneLeft);
+                    for (const TLayoutText& shown : l.Texts) {
+                        EXPECT_GE(shown.Ink.Left, l.Label.Left);
+                        EXPECT_LE(shown.Ink.Right, l.Label.Right);
+                        EXPECT_LE(shown.Ink.Bottom, l.Label.Bottom);
+                        EXPECT_EQ(shown.Text.find_first_of("\x01\x7f"), std::string::npos);
+                    }
+                } catch (const Exception&) {
+                    EXPECT_TRUE(canvas.polygons.empty());
+                }
+            }
+}
