@@ -372,8 +372,8 @@ private:
         // Text wider than the symbol and its quiet zones is set smaller.
         const double room = static_cast<double>(FSymbolWidth + Modules(zones.Left) + Modules(zones.Right));
         const double inkEms = (static_cast<double>(text.size()) - 1) * FaceAdvance + InkRight - InkLeft;
-        const int fitting = static_cast<int>(std::floor(room / inkEms * PointsPerPixel));
-        const int size = std::max(1, std::min(FFontSize, fitting));
+        const double fitting = std::floor(room / inkEms * PointsPerPixel);
+        const int size = fitting < FFontSize ? std::max(1, static_cast<int>(fitting)) : FFontSize;
         const double baseline = BaselineBelow(FBarHeight + 1 + Modules(TextGapModules), size);
         const double centre = (static_cast<double>(FSymbolWidth) - 1) / 2;
         const bool digits = AllDigits(text);
@@ -400,9 +400,9 @@ private:
         const std::int64_t top = digitBottom + 1 + Modules(TextGapModules);
         const std::int64_t bottom = std::max(FBottom, top + Modules(GuardModules));
         const std::int64_t width = LinesWidth(addOn, lines);
-        const auto frameBottom = static_cast<std::int32_t>(bottom - top);
-        FLayout.AddOn = {MakeStripes(addOn, lines, frameBottom), {static_cast<std::int32_t>(left), static_cast<std::int32_t>(top)},
-                         static_cast<std::int32_t>(width), frameBottom};
+        const std::int32_t frameBottom = ToCanvas(bottom - top);
+        FLayout.AddOn = {MakeStripes(addOn, lines, frameBottom), {ToCanvas(left), ToCanvas(top)}, ToCanvas(width),
+                         frameBottom};
         FBottom = bottom;
         FRight = left + width - 1;
         if (!FSettings.ShowText)

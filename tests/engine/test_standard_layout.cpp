@@ -2,6 +2,7 @@
 // decoders reading the labels it paints.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -444,6 +445,8 @@ TEST(StandardLayout, RefusesWhatItCannotLayOut)
     TStandardLayout tooShort = WithAddOn("123"), letters = WithAddOn("12a45"), zeroX, negative;
     zeroX.XDimension = 0;
     negative.BarHeight = -1;
+    TStandardLayout tall = WithAddOn("12");
+    tall.BarHeight = std::numeric_limits<std::int32_t>::max();
     const Row rows[] = {
         {"turned", bcCodeEAN13, 90, {}, "TStandardLayout: only an upright symbol (Angle 0) can be laid out"},
         {"add-on of 3", bcCodeEAN13, 0, tooShort, "TStandardLayout: an add-on has 2 or 5 digits, not \"123\""},
@@ -452,6 +455,7 @@ TEST(StandardLayout, RefusesWhatItCannotLayOut)
          "TStandardLayout: an add-on can only follow an EAN-13 or UPC-A symbol"},
         {"no X", bcCode39, 0, zeroX, "TStandardLayout: XDimension must be a positive number of millimetres"},
         {"negative height", bcCode39, 0, negative, "TStandardLayout: BarHeight must not be negative"},
+        {"beyond the canvas", bcCodeEAN13, 0, tall, "TStandardLayout: the label lies outside the canvas coordinates"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Why);
