@@ -1,0 +1,537 @@
+// Working out the standard layout of a label, and painting it.
+#include "StandardLayout.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <span>
+
+namespace qelvo {
+
+namespace {
+
+// OCR-B's metrics in ems, measured from Debian's OCRB.otf. The face is
+// monospaced, so a string's width follows from its length alone.
+constexpr double FaceAscent = 0.938;
+constexpr double FaceDescent = 0.336;
+constexpr double FaceAdvance = 0.723;
+constexpr double DigitTop = 0.773;     // above the baseline
+constexpr double DigitBottom = 0.014;  // below it
+constexpr double LetterBottom = 0.190; // the descenders of g, j, p, q, y
+constexpr double InkLeft = 0.113;      // a glyph's ink within its advance
+constexpr double InkRight = 0.613;
+
+// GS1 General Specifications, EAN/UPC at X = 0.33 mm: digits 2.75 mm high,
+// data bars 22.85 mm (EAN-8 18.23 mm), guard bars 5 modules longer.
+constexpr double DigitModules = 2.75 / 0.33;
+constexpr double RetailBarModules = 22.85 / 0.33;
+constexpr double EAN8BarModules = 18.23 / 0.33;
+constexpr std::int64_t GuardModules = 5;
+// The add-on follows 7 to 12 modules after an EAN-13 and 9 to 12 after a
+// UPC-A (whose own right quiet zone is 9); 9 suits both. Its own right quiet
+// zone is 5 modules.
+constexpr std::int64_t AddOnGapModules = 9;
+constexpr std::int32_t AddOnQuietModules = 5;
+// The text's distance from the bars above or below it.
+constexpr std::int64_t TextGapModules = 1;
+// The smallest bar height of the other symbologies: 15 % of the symbol's
+// length (quiet zones not counted), or 6.35 mm if that is more.
+constexpr double MinimumHeightShare = 0.15;
+constexpr double MinimumHeightMM = 6.35;
+// UPC's digits outside the symbol are set smaller.
+constexpr double OutsideDigitScale = 0.75;
+
+constexpr double PointsPerPixel = 72.0 / 96.0;
+double EmPixels(int points) { return points / PointsPerPixel; }
+
+// A run of line-code elements, first to last (exclusive), whose bars run
+// down as far as the guards.
+struct TElementRun {
+    std::size_t First = 0, Last = 0;
+};
+
+// Count digits in a row, 7 modules apart, the first centred Centre modules
+// from the symbol's first bar.
+struct TDigitRun {
+    std::size_t First = 0, Count = 0;
+    double Centre = 0;
+    bool Small = false;
+};
+
+struct TRetailGeometry {
+    TBarcodeType Typ;
+    std::size_t Elements;
+    double BarModules;
+    std::array<TElementRun, 3> LongRuns;
+    std::array<TDigitRun, 4> Digits;
+};
+
+// Elements: EAN-13 and UPC-A are 3 + 24 + 5 + 24 + 3, EAN-8 3 + 16 + 5 +
+// 16 + 3, UPC-E 3 + 24 + 6. UPC-A's first and last characters run down with
+// the guards, and their digits stand outside.
+constexpr std::array<TRetailGeometry, 5> RetailGeometries{{
+    {bcCodeEAN13, 59, RetailBarModules, {{{0, 3}, {27, 32}, {56, 59}}},
+     {{{0, 1, -4, false}, {1, 6, 6.5, false}, {7, 6, 53.5, false}, {}}}},
+    {bcCodeEAN8, 43, EAN8BarModules, {{{0, 3}, {19, 24}, {40, 43}}},
+     {{{0, 4, 6.5, false}, {4, 4, 39.5, false}, {}, {}}}},
+    {bcCodeUPC_A, 59, RetailBarModules, {{{0, 7}, {27, 32}, {52, 59}}},
+     {{{0, 1, -4, true}, {1, 5, 13.5, false}, {6, 5, 53.5, false}, {11, 1, 99, true}}}},
+    {bcCodeUPC_E0, 33, RetailBarModules, {{{0, 3}, {27, 33}, {}}},
+     {{{0, 1, -4, true}, {1, 6, 6.5, false}, {7, 1, 55, true}, {}}}},
+    {bcCodeUPC_E1, 33, RetailBarModules, {{{0, 3}, {27, 33}, {}}},
+     {{{0, 1, -4, true}, {1, 6, 6.5, false}, {7, 1, 55, true}, {}}}},
+}};
+
+const TRetailGeometry* FindRetailGeometry(TBarcodeType typ)
+{
+    for (const TRetailGeometry& g : RetailGeometries)
+        if (g.Typ == typ)
+            return &g;
+    return nullptr;
+}
+
+// Add-on characters are 7 modules with 2 between them, after a start of 4.
+constexpr double AddOnFirstCentre = 4 + 3.5;
+constexpr double AddOnPitch = 9;
+
+// Coordinates while the label is built, in a frame whose origin is the
+// symbol's first bar's top; moved to the canvas at the end.
+struct TBox {
+    std::int64_t Left, Top, Right, Bottom;
+};
+
+TBox Union(const TBox& a, const TBox& b)
+{
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+}
+
+// Text placed by its baseline, in the frame.
+struct TPlacedText {
+    std::string Text;
+    int Size;
+    double CellX, Baseline;
+    bool DigitsOnly;
+
+    double Em() const { return EmPixels(Size); }
+    std::int64_t CellLeft() const { return std::lround(CellX); }
+    std::int64_t CellTop() const { return std::lround(Baseline - FaceAscent * Em()); }
+    TBox Cell() const
+    {
+        const double width = FaceAdvance * Em() * static_cast<double>(Text.size());
+        const double height = (FaceAscent + FaceDescent) * Em();
+        return {CellLeft(), CellTop(), CellLeft() + std::llround(std::ceil(width)) - 1,
+                CellTop() + std::llround(std::ceil(height)) - 1};
+    }
+    // From the cell as drawn, so that rounding the cell shifts the ink too.
+    TBox Ink() const
+    {
+        const double em = Em();
+        const double baseline = static_cast<double>(CellTop()) + FaceAscent * em;
+        const double left = static_cast<double>(CellLeft());
+        const double n = static_cast<double>(Text.size());
+        return {std::llround(std::floor(left + InkLeft * em)),
+                std::llround(std::floor(baseline - DigitTop * em)),
+                std::llround(std::ceil(left + ((n - 1) * FaceAdvance + InkRight) * em)),
+                std::llround(std::ceil(baseline + (DigitsOnly ? DigitBottom : LetterBottom) * em))};
+    }
+};
+
+// A digit string's cell x that centres its ink on `centre`.
+double CentredCellX(double centre, std::size_t length, double em)
+{
+    const double inkWidth = ((static_cast<double>(length) - 1) * FaceAdvance + InkRight - InkLeft) * em;
+    return centre - inkWidth / 2 - InkLeft * em;
+}
+
+// The baseline that puts a digit's top at `inkTop`.
+double BaselineBelow(std::int64_t inkTop, int size) { return static_cast<double>(inkTop) + DigitTop * EmPixels(size); }
+
+bool AllDigits(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Control characters have no glyph; they show as spaces.
+std::string Printable(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return out;
+}
+
+// The digits an EAN/UPC symbol carries, its check digit included.
+std::string RetailDigits(const TBarcode& b)
+{
+    const std::string& shown = b.CaptionText();
+    switch (b.Typ) {
+    case bcCodeEAN13:
+        if (shown.size() == 13)
+            return shown;
+        return b.Checksum ? b.ApplyCheckSum(b.FitDigits(12)) : b.FitDigits(13);
+    case bcCodeEAN8: {
+        if (shown.size() == 8)
+            return shown;
+        if (!b.Checksum)
+            return b.FitDigits(8);
+        const std::string seven = b.FitDigits(7);
+        return b.ApplyCheckSum(std::string_view(seven).substr(seven.size() - 7));
+    }
+    case bcCodeUPC_A:
+        return shown.substr(0, 12);
+    default: {
+        // UPC-E's check digit chose the parity, whatever Text's seventh
+        // digit is: the encoder with Checksum on says which it was.
+        TBarcode carried = b;
+        carried.Checksum = true;
+        carried.Text = shown.substr(0, 6);
+        carried.EncodeLines();
+        return (b.Typ == bcCodeUPC_E1 ? "1" : "0") + carried.Text.substr(0, 7);
+    }
+    }
+}
+
+std::int64_t LinesWidth(const TBarcode& b, std::string_view lines)
+{
+    std::int64_t width = 0;
+    for (const char c : lines)
+        width += b.DecodeLineCode(c).Width;
+    return width;
+}
+
+// Short bars stand on the bars' far edge, as the engine paints them.
+std::vector<TStripe> MakeStripes(const TBarcode& b, std::string_view lines, std::int32_t height)
+{
+    const std::int32_t shortTop = height - static_cast<std::int32_t>(std::int64_t(height) * 2 / 5);
+    std::vector<TStripe> stripes;
+    stripes.reserve(lines.size());
+    for (const char c : lines) {
+        const TLineCode code = b.DecodeLineCode(c);
+        stripes.push_back({code.Width, code.Kind == lkShortBar ? shortTop : 0,
+                           code.Kind == lkSpace ? b.Color : b.ColorBar});
+    }
+    return stripes;
+}
+
+std::int32_t ToCanvas(std::int64_t v)
+{
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        throw Exception("TStandardLayout: the label lies outside the canvas coordinates");
+    return static_cast<std::int32_t>(v);
+}
+
+TPixelRect ToCanvas(const TBox& box, std::int64_t dx, std::int64_t dy)
+{
+    return {ToCanvas(box.Left + dx), ToCanvas(box.Top + dy), ToCanvas(box.Right + dx), ToCanvas(box.Bottom + dy)};
+}
+
+std::int64_t StandardBarHeight(const TBarcode& b, const TStandardLayout& settings, std::int64_t width)
+{
+    const std::int64_t x = b.Modul();
+    if (const TRetailGeometry* g = FindRetailGeometry(b.Typ))
+        return std::llround(g->BarModules * static_cast<double>(x));
+    const double byLength = std::ceil(MinimumHeightShare * static_cast<double>(width));
+    const double byMM = std::ceil(MinimumHeightMM / settings.XDimension * static_cast<double>(x));
+    const double height = std::max(byLength, byMM);
+    if (!(height <= std::numeric_limits<std::int32_t>::max()))
+        throw Exception("TStandardLayout: the bars would be too tall to draw");
+    return static_cast<std::int64_t>(height);
+}
+
+void CheckSettings(const TStandardLayout& s, const TBarcode& b)
+{
+    if (b.Angle != 0)
+        throw Exception("TStandardLayout: only an upright symbol (Angle 0) can be laid out");
+    if (!(s.XDimension > 0) || !std::isfinite(s.XDimension))
+        throw Exception("TStandardLayout: XDimension must be a positive number of millimetres");
+    if (s.BarHeight < 0)
+        throw Exception("TStandardLayout: BarHeight must not be negative");
+    if (s.AddOn.empty())
+        return;
+    if (b.Typ != bcCodeEAN13 && b.Typ != bcCodeUPC_A)
+        throw Exception("TStandardLayout: an add-on can only follow an EAN-13 or UPC-A symbol");
+    if ((s.AddOn.size() != 2 && s.AddOn.size() != 5) || !AllDigits(s.AddOn))
+        throw Exception("TStandardLayout: an add-on has 2 or 5 digits, not \"" + Printable(s.AddOn) + "\"");
+}
+
+// The label in the frame while it is built.
+class TLabelBuilder {
+public:
+    TLabelBuilder(const TStandardLayout& settings, TBarcode& barcode)
+        : FSettings(settings), FBarcode(barcode), FX(barcode.Modul()),
+          FFontSize(StandardFontSize(barcode.Modul()))
+    {
+    }
+
+    TLayout Build()
+    {
+        CheckSettings(FSettings, FBarcode);
+        const std::string lines = FBarcode.EncodeLines();
+        FSymbolWidth = LinesWidth(FBarcode, lines);
+        if (FSymbolWidth > std::numeric_limits<std::int32_t>::max())
+            throw Exception("TStandardLayout: the symbol is too wide to draw");
+        FLayout.ModulePixels = static_cast<std::int32_t>(FX);
+        FLayout.Background = FBarcode.Color;
+        FLayout.BarColor = FBarcode.ColorBar;
+        FBarHeight = FSettings.BarHeight > 0 ? FSettings.BarHeight
+                                             : StandardBarHeight(FBarcode, FSettings, FSymbolWidth);
+        FLayout.BarHeight = ToCanvas(FBarHeight);
+        FLayout.Symbol = {MakeStripes(FBarcode, lines, FLayout.BarHeight), {0, 0},
+                          static_cast<std::int32_t>(FSymbolWidth), FLayout.BarHeight};
+        FBottom = FBarHeight;
+        FRight = FSymbolWidth - 1;
+
+        const TQuietZones zones = QuietZones();
+        if (const TRetailGeometry* g = FindRetailGeometry(FBarcode.Typ))
+            AddRetailParts(*g, lines);
+        else if (FSettings.ShowText)
+            AddCentredText(zones);
+        if (!FSettings.AddOn.empty())
+            AddAddOn();
+        return Place(zones);
+    }
+
+private:
+    const TStandardLayout& FSettings;
+    TBarcode& FBarcode;
+    const std::int64_t FX;
+    const int FFontSize;
+    TLayout FLayout;
+    std::int64_t FSymbolWidth = 0;
+    std::int64_t FBarHeight = 0;
+    std::int64_t FBottom = 0;  // of the bars, long ones included
+    std::int64_t FRight = 0;   // the last bar's column, add-on included
+    std::vector<TBox> FLongBars;
+    std::vector<TPlacedText> FTexts;
+
+    std::int64_t Modules(std::int64_t n) const { return n * FX; }
+    double ModuleCentre(double modules) const { return modules * static_cast<double>(FX) - 0.5; }
+
+    TQuietZones QuietZones() const
+    {
+        TQuietZones zones = StandardQuietZones(FBarcode.Typ);
+        if (!FSettings.AddOn.empty())
+            zones.Right = AddOnQuietModules;
+        if (FSettings.QuietZoneLeft >= 0)
+            zones.Left = FSettings.QuietZoneLeft;
+        if (FSettings.QuietZoneRight >= 0)
+            zones.Right = FSettings.QuietZoneRight;
+        return zones;
+    }
+
+    void AddRetailParts(const TRetailGeometry& g, std::string_view lines)
+    {
+        if (lines.size() != g.Elements)
+            throw Exception("TBarcode: internal Error");
+        AddLongBars(g, lines);
+        if (FSettings.ShowText)
+            AddRetailDigits(g);
+    }
+
+    void AddLongBars(const TRetailGeometry& g, std::string_view lines)
+    {
+        const std::int64_t bottom = FBarHeight + Modules(GuardModules);
+        std::int64_t x = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const TLineCode code = FBarcode.DecodeLineCode(lines[i]);
+            const bool isLong = std::any_of(g.LongRuns.begin(), g.LongRuns.end(), [i](const TElementRun& r) {
+                return i >= r.First && i < r.Last;
+            });
+            if (isLong && code.Kind != lkSpace)
+                FLongBars.push_back({x, FBarHeight + 1, x + code.Width - 1, bottom});
+            x += code.Width;
+        }
+        FBottom = bottom;
+    }
+
+    void AddRetailDigits(const TRetailGeometry& g)
+    {
+        const std::string digits = RetailDigits(FBarcode);
+        const int smallSize = std::max(1, static_cast<int>(std::lround(FFontSize * OutsideDigitScale)));
+        const double baseline = BaselineBelow(FBarHeight + 1 + Modules(TextGapModules), FFontSize);
+        for (const TDigitRun& run : g.Digits)
+            for (std::size_t k = 0; k < run.Count; ++k) {
+                const int size = run.Small ? smallSize : FFontSize;
+                const double centre = ModuleCentre(run.Centre + 7.0 * static_cast<double>(k));
+                FTexts.push_back({digits.substr(run.First + k, 1), size,
+                                  CentredCellX(centre, 1, EmPixels(size)), baseline, true});
+            }
+    }
+
+    void AddCentredText(const TQuietZones& zones)
+    {
+        std::string text = Printable(FBarcode.CaptionText());
+        if (FSettings.ShowCode39Delimiters && (FBarcode.Typ == bcCode39 || FBarcode.Typ == bcCode39Extended))
+            text = "*" + text + "*";
+        if (text.empty())
+            return;
+        // Text wider than the symbol and its quiet zones is set smaller.
+        const double room = static_cast<double>(FSymbolWidth + Modules(zones.Left) + Modules(zones.Right));
+        const double inkEms = (static_cast<double>(text.size()) - 1) * FaceAdvance + InkRight - InkLeft;
+        const double fitting = std::floor(room / inkEms * PointsPerPixel);
+        const int size = fitting < FFontSize ? std::max(1, static_cast<int>(fitting)) : FFontSize;
+        const double baseline = BaselineBelow(FBarHeight + 1 + Modules(TextGapModules), size);
+        const double centre = (static_cast<double>(FSymbolWidth) - 1) / 2;
+        const bool digits = AllDigits(text);
+        const double cellX = CentredCellX(centre, text.size(), EmPixels(size));
+        FTexts.push_back({std::move(text), size, cellX, baseline, digits});
+    }
+
+    void AddAddOn()
+    {
+        TBarcode addOn;
+        addOn.Typ = FSettings.AddOn.size() == 2 ? bcCodeUPC_Supp2 : bcCodeUPC_Supp5;
+        addOn.Text = FSettings.AddOn;
+        addOn.SetModul(FBarcode.Modul());
+        addOn.Ratio = FBarcode.Ratio;
+        addOn.Color = FBarcode.Color;
+        addOn.ColorBar = FBarcode.ColorBar;
+        const std::string lines = addOn.EncodeLines();
+
+        // Its digits stand level with the main symbol's top, its bars below
+        // them and down to the guards' end.
+        const std::int64_t left = FSymbolWidth + Modules(AddOnGapModules);
+        const double baseline = BaselineBelow(0, FFontSize);
+        const std::int64_t digitBottom = std::llround(std::ceil(baseline + DigitBottom * EmPixels(FFontSize)));
+        const std::int64_t top = digitBottom + 1 + Modules(TextGapModules);
+        const std::int64_t bottom = std::max(FBottom, top + Modules(GuardModules));
+        const std::int64_t width = LinesWidth(addOn, lines);
+        const std::int32_t frameBottom = ToCanvas(bottom - top);
+        FLayout.AddOn = {MakeStripes(addOn, lines, frameBottom), {ToCanvas(left), ToCanvas(top)}, ToCanvas(width),
+                         frameBottom};
+        FBottom = bottom;
+        FRight = left + width - 1;
+        if (!FSettings.ShowText)
+            return;
+        for (std::size_t k = 0; k < FSettings.AddOn.size(); ++k) {
+            const double centre = static_cast<double>(left) +
+                                  ModuleCentre(AddOnFirstCentre + AddOnPitch * static_cast<double>(k));
+            FTexts.push_back({addOn.Text.substr(k, 1), FFontSize, CentredCellX(centre, 1, EmPixels(FFontSize)),
+                              baseline, true});
+        }
+    }
+
+    // Moves the frame so that the label's top-left lies at (Left, Top).
+    TLayout Place(const TQuietZones& zones)
+    {
+        TBox label{-Modules(zones.Left), 0, FRight + Modules(zones.Right), FBottom};
+        for (const TPlacedText& t : FTexts)
+            label = Union(label, Union(t.Cell(), t.Ink()));
+        const std::int64_t dx = std::int64_t(FBarcode.Left) - label.Left;
+        const std::int64_t dy = std::int64_t(FBarcode.Top) - label.Top;
+
+        FLayout.Label = ToCanvas(label, dx, dy);
+        FLayout.QuietZoneLeft = ToCanvas(-label.Left);
+        FLayout.QuietZoneRight = ToCanvas(label.Right - FRight);
+        FLayout.Symbol.Origin = {ToCanvas(dx), ToCanvas(dy)};
+        if (!FLayout.AddOn.Stripes.empty())
+            FLayout.AddOn.Origin = {ToCanvas(FLayout.AddOn.Origin.X + dx), ToCanvas(FLayout.AddOn.Origin.Y + dy)};
+        for (const TBox& bar : FLongBars)
+            FLayout.LongBars.push_back(ToCanvas(bar, dx, dy));
+        for (const TPlacedText& t : FTexts) {
+            const TFont font{std::string(StandardLayoutFont), t.Size, FBarcode.ColorBar};
+            const TPixelRect cell = ToCanvas(t.Cell(), dx, dy);
+            FLayout.Texts.push_back({t.Text, font, {cell.Left, cell.Top}, ToCanvas(t.Ink(), dx, dy)});
+        }
+        return std::move(FLayout);
+    }
+};
+
+TQuad Corners(const TPixelRect& r)
+{
+    return {TPoint{r.Left, r.Top}, TPoint{r.Left, r.Bottom}, TPoint{r.Right, r.Bottom}, TPoint{r.Right, r.Top}};
+}
+
+void FillRect(TCanvas& canvas, const TPixelRect& r, TColor color)
+{
+    canvas.SetPen({1, color});
+    canvas.SetBrushColor(color);
+    canvas.Polygon(Corners(r));
+}
+
+void FillBars(TCanvas& canvas, const TLayoutBars& bars)
+{
+    if (bars.Stripes.empty())
+        return;
+    canvas.FillStripes({std::span(bars.Stripes), 0, bars.Width, bars.Bottom, bars.Origin, 0});
+}
+
+}  // namespace
+
+TPixelRect TLayoutBars::Bounds() const
+{
+    if (Stripes.empty())
+        return {};
+    std::int32_t top = Bottom;
+    for (const TStripe& s : Stripes)
+        top = std::min(top, s.Top);
+    return {Origin.X, Origin.Y + top, Origin.X + Width - 1, Origin.Y + Bottom};
+}
+
+TQuietZones StandardQuietZones(TBarcodeType typ)
+{
+    switch (typ) {
+    case bcCodeEAN13: return {11, 7};
+    case bcCodeEAN8: return {7, 7};
+    case bcCodeUPC_A: return {9, 9};
+    case bcCodeUPC_E0:
+    case bcCodeUPC_E1: return {9, 7};
+    // An add-on alone keeps the gap before it and its own zone after it.
+    case bcCodeUPC_Supp2:
+    case bcCodeUPC_Supp5: return {7, 5};
+    default: return {10, 10};
+    }
+}
+
+int StandardFontSize(std::int32_t modulePixels)
+{
+    const double em = DigitModules * modulePixels / DigitTop;
+    return std::max(1, static_cast<int>(std::lround(em * PointsPerPixel)));
+}
+
+TLayout TStandardLayout::Compute(TBarcode& barcode) const
+{
+    return TLabelBuilder(*this, barcode).Build();
+}
+
+void TStandardLayout::PaintTo(TBarcode& barcode, TCanvas& canvas) const
+{
+    PaintLayout(Compute(barcode), canvas);
+}
+
+void PaintLayout(const TLayout& layout, TCanvas& canvas)
+{
+    const TFont savedFont = canvas.Font();
+    const TPen savedPen = canvas.Pen();
+    const TBrush savedBrush = canvas.Brush();
+    struct Restore {
+        TCanvas& canvas;
+        const TFont& font;
+        const TPen& pen;
+        const TBrush& brush;
+        ~Restore()
+        {
+            canvas.SetFont(font);
+            canvas.SetPen(pen);
+            canvas.SetBrush(brush);
+        }
+    } restore{canvas, savedFont, savedPen, savedBrush};
+
+    FillRect(canvas, layout.Label, layout.Background);
+    // Text before the bars: whatever a canvas does with a text cell's
+    // background, the bars painted afterwards stay whole.
+    canvas.SetBrush({layout.Background, TBrushStyle::bsClear});
+    for (const TLayoutText& text : layout.Texts) {
+        canvas.SetFont(text.Font);
+        canvas.TextOut(text.Cell.X, text.Cell.Y, text.Text);
+    }
+    FillBars(canvas, layout.Symbol);
+    FillBars(canvas, layout.AddOn);
+    for (const TPixelRect& r : layout.LongBars)
+        FillRect(canvas, r, layout.BarColor);
+}
+
+}  // namespace qelvo

@@ -1,0 +1,112 @@
+// The standard layout of a label: the retail symbols' long guards and
+// digits, every other symbol's text centred below it, quiet zones and heights
+// by symbology, all worked out before anything is painted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Barcode.h"
+#include "Canvas.h"
+
+namespace qelvo {
+
+// The face the layout sets its text in; its metrics are what the layout
+// measures with. fontconfig knows OCR-B (Debian's fonts-ocr-b) by this name.
+inline constexpr std::string_view StandardLayoutFont = "OCR B";
+
+// Inclusive pixel bounds, as the canvas covers them.
+struct TPixelRect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = -1;
+    std::int32_t Bottom = -1;
+    bool Empty() const { return Right < Left || Bottom < Top; }
+    bool Intersects(const TPixelRect& r) const
+    {
+        return !Empty() && !r.Empty() && Left <= r.Right && r.Left <= Right && Top <= r.Bottom &&
+               r.Top <= Bottom;
+    }
+    friend bool operator==(const TPixelRect&, const TPixelRect&) = default;
+};
+
+// One string, drawn with TextOut at Cell in Font.
+struct TLayoutText {
+    std::string Text;
+    TFont Font;
+    TPoint Cell;     // the text cell's top-left corner
+    TPixelRect Ink;  // where the glyphs lie by the face's metrics
+};
+
+// Side-by-side stripes for FillStripes, upright, the frame's top-left at
+// Origin; each stripe covers its rows from its Top to Bottom.
+struct TLayoutBars {
+    std::vector<TStripe> Stripes;
+    TPoint Origin;
+    std::int32_t Width = 0;
+    std::int32_t Bottom = 0;
+    // The canvas pixels the stripes cover; empty without stripes.
+    TPixelRect Bounds() const;
+};
+
+// Everything the label paints, in canvas pixels.
+struct TLayout {
+    TPixelRect Label;           // the whole label, background included
+    TColor Background = clWhite;
+    TColor BarColor = clBlack;       // of the long bars and the text
+    std::int32_t ModulePixels = 1;
+    std::int32_t BarHeight = 0;      // the data bars' Height (they cover one row more)
+    std::int32_t QuietZoneLeft = 0;  // background pixels left of the first bar
+    std::int32_t QuietZoneRight = 0; // and right of the last one, add-on included
+    TLayoutBars Symbol;
+    TLayoutBars AddOn;               // no stripes without an add-on
+    std::vector<TPixelRect> LongBars;  // what the guards run below the data bars
+    std::vector<TLayoutText> Texts;
+
+    std::int32_t Width() const { return Label.Right - Label.Left + 1; }
+    std::int32_t Height() const { return Label.Bottom - Label.Top + 1; }
+};
+
+// How a label is laid out; the symbol's own settings come from the TBarcode.
+// Only upright symbols are laid out: TextOut draws no turned text, so a
+// TBarcode whose Angle is not 0 is refused with an exception.
+class TStandardLayout {
+public:
+    // Millimetres of one narrow module (Modul pixels); only the smallest
+    // height of 6.35 mm needs it.
+    double XDimension = 0.33;
+    // Height of the data bars in pixels; 0 takes the standard's.
+    std::int32_t BarHeight = 0;
+    // Quiet zones in modules; negative takes the symbology's.
+    std::int32_t QuietZoneLeft = -1;
+    std::int32_t QuietZoneRight = -1;
+    // Two or five digits drawn as an add-on after an EAN-13 or UPC-A.
+    std::string AddOn;
+    bool ShowText = true;
+    // Code 39's text with its "*" start and stop characters.
+    bool ShowCode39Delimiters = false;
+
+    // Encodes `barcode` (with EncodeLines' side effects) and places the
+    // label with its top-left corner at (Left, Top).
+    TLayout Compute(TBarcode& barcode) const;
+    void PaintTo(TBarcode& barcode, TCanvas& canvas) const;
+};
+
+// Paints a computed layout; the canvas's font, pen and brush are put back.
+void PaintLayout(const TLayout& layout, TCanvas& canvas);
+
+struct TQuietZones {
+    std::int32_t Left;
+    std::int32_t Right;
+};
+
+// The symbology's quiet zones in modules.
+TQuietZones StandardQuietZones(TBarcodeType typ);
+
+// The whole point size (at 96 dpi) of OCR-B whose digits stand nearest to
+// 8.33 modules high, GS1's 2.75 mm at X = 0.33 mm.
+int StandardFontSize(std::int32_t modulePixels);
+
+}  // namespace qelvo
