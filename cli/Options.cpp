@@ -300,12 +300,21 @@ std::string UsageText()
            "      --dpi N            PNG: resolution stored in the file (default 96)\n"
            "\n"
            "Batch:\n"
-           "      --batch FILE|-     encode every line of FILE (or standard input)\n"
+           "      --batch FILE|-     encode every line of FILE (or standard input); a line\n"
+           "                         longer than 65536 bytes is an error of its own\n"
            "  -o, --output PATTERN   %n line number, %05n zero-padded, %s the text made safe\n"
-           "                         for a file name, %% a percent sign; without %n or %s\n"
-           "                         lines, info and PDF gather the batch in one output\n"
-           "                         (PDF: one page per symbol), SVG and PNG are refused\n"
+           "                         for a file name, %% a percent sign (also without a\n"
+           "                         batch); a name that repeats within 10000 lines is\n"
+           "                         refused, one further on replaces the earlier file\n"
+           "                         Without %n or %s, lines, info and PDF gather the batch\n"
+           "                         in one output, a record per line in line order; a\n"
+           "                         failed line is '! MESSAGE' in lines,\n"
+           "                         {\"line\":N,\"error\":\"MESSAGE\"} in info and a blank\n"
+           "                         page in PDF. If no line encodes, an existing file is\n"
+           "                         left as it was. SVG and PNG need %n or %s\n"
            "  -j, --jobs N           worker threads (default: all cores)\n"
+           "  SIGINT or SIGTERM stops a batch after the lines in hand; the files reported\n"
+           "  are whole, a gathered file is not written, nothing temporary stays\n"
            "\n"
            "Scan check (each symbol drawn upright and read back by a decoder):\n"
            "      --verify           tell on standard error what a scanner reads of each symbol\n"
@@ -316,7 +325,8 @@ std::string UsageText()
            "      --version          show the version\n"
            "\n"
            "Exit status: 0 success, 1 a text could not be encoded (or, with --strict, does\n"
-           "not read as typed), 2 usage error, 3 an output could not be written.\n";
+           "not read as typed), 2 usage error or unreadable batch, 3 an output could not be\n"
+           "written (a read-only file, a pipe nobody reads, no room, out of memory).\n";
 }
 
 std::string VersionText()

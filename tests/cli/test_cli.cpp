@@ -287,17 +287,19 @@ TEST_F(CliTest, BatchOutputDoesNotDependOnScheduling)
     for (const auto& name : names)
         ASSERT_EQ(ReadFile((Dir / "one" / name).string()), ReadFile((Dir / "many" / name).string())) << name;
 
-    // Gathered into one stream, the records keep the lines' order.
+    // Gathered into one stream, the records keep the lines' order, a
+    // failed line's record in its place.
     const CliResult gathered = RunCli(CliRun({"-c", "-f", "info", "--batch", "-", "-j", "8"}).WithInput(codes));
     std::istringstream records(gathered.Out);
     std::string record;
     std::size_t n = 0;
     for (std::size_t line = 0; std::getline(records, record); ++line, ++n) {
         if (line % 50 == 7)
-            ++line;  // the failed lines are missing
-        EXPECT_EQ(JsonField(record, "caption"), std::to_string(100000000000LL + line * 7919LL));
+            EXPECT_EQ(record, "{\"line\":" + std::to_string(line + 1) + ",\"error\":\"Barcode must be numeric\"}");
+        else
+            EXPECT_EQ(JsonField(record, "caption"), std::to_string(100000000000LL + line * 7919LL));
     }
-    EXPECT_EQ(n, 294u);
+    EXPECT_EQ(n, 300u);
 }
 
 TEST_F(CliTest, BatchNameClaimedTwiceKeepsTheFirst)
@@ -324,7 +326,8 @@ TEST_F(CliTest, BatchOfPicturesNeedsAFieldButPdfGathersPages)
     const std::string bytes = ReadFile(At("all.pdf"));
     ASSERT_TRUE(bytes.starts_with("%PDF-"));
     const std::regex page(R"(/Type\s*/Page[^s])");
-    EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()), 3);
+    // The failed line's page is there, blank.
+    EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()), 4);
     // No progress bar when standard error is not a terminal.
     const CliResult quiet = RunCli({"--batch", At("codes.txt"), "-o", At("%n.png")});
     EXPECT_EQ(quiet.Err, "qelvo-barcode-cli: line 2: Barcode must be numeric\n");
