@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <fcntl.h>
@@ -121,9 +122,9 @@ private:
             if (FEnd)
                 return true;
             if (skipped > MaxSkippedBytes)
-                throw EBatchInput(FWhat + " has no line end in " + std::to_string(MaxSkippedBytes >> 20) +
-                                  " MiB after line " + std::to_string(FNumber - 1) +
-                                  "; it is not read further");
+                throw EBatchInput("line " + std::to_string(FNumber) + " has no end in its first " +
+                                  std::to_string(MaxSkippedBytes >> 20) + " MiB; " + FWhat +
+                                  " is not read further");
             Fill();
         }
     }
@@ -245,8 +246,12 @@ public:
     explicit TWorkers(int count)
     {
         const TSignalsToCaller signalsToCaller;
-        for (int t = 1; t < count; ++t)
-            FThreads.emplace_back([this] { Serve(); });
+        try {
+            for (int t = 1; t < count; ++t)
+                FThreads.emplace_back([this] { Serve(); });
+        } catch (const std::system_error&) {
+            // No room for another thread: the ones started do the work.
+        }
     }
 
     ~TWorkers()
@@ -324,7 +329,7 @@ public:
     // that took it.
     long long Claim(const std::string& name, long long line)
     {
-        while (!FOrder.empty() && FOrder.front().second <= line - NameWindowLines) {
+        while (!FOrder.empty() && FOrder.front().second < line - NameWindowLines) {
             const auto it = FOwners.find(FOrder.front().first);
             if (it != FOwners.end() && it->second == FOrder.front().second)
                 FOwners.erase(it);
@@ -409,10 +414,14 @@ public:
                 break;
         }
         progress.Finish();
-        if (!inputError.empty())
+        if (!inputError.empty()) {
             Fail(esUsage, inputError);
+            FComplete = false;
+        }
     }
 
+    // False when the input could not be read to its end.
+    bool Complete() const { return FComplete; }
     long long LinesDone() const { return FLinesDone; }
     long long LinesWritten() const { return FWritten; }
 
@@ -535,6 +544,7 @@ private:
     long long FLinesDone = 0;
     long long FWritten = 0;
     TExitStatus FWorst = esOk;
+    bool FComplete = true;
 };
 
 }  // namespace
@@ -562,24 +572,24 @@ TExitStatus RunBatch(const TOptions& options)
 
     TBatch batch(options, format, writers, pattern);
     batch.Run(input, gathered.get());
-    if (StopRequested()) {
-        batch.Fail(esWriteFailed, std::string("stopped by ") + (StopRequested() == SIGINT ? "SIGINT" : "SIGTERM") +
+    if (const int signal = StopRequested())
+        batch.Fail(esWriteFailed, std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
                                       " after line " + std::to_string(batch.LinesDone()) +
-                                      (gathered && gathered->HoldsBack() ? "; '" + path + "' not written"
-                                                                          : "; every file reported is whole"));
+                                      "; every output reported is whole");
+    if (!gathered)
         return batch.Status();
-    }
-    if (gathered) {
-        // An output of failures only would replace a good one with nothing.
-        if (batch.LinesWritten() == 0 && batch.LinesDone() > 0 && gathered->HoldsBack()) {
+    try {
+        if (!gathered->HoldsBack())
+            gathered->Commit();  // what is done goes out
+        else if (StopRequested() || !batch.Complete())
+            batch.Fail(batch.Status(), "'" + path + "' not written");
+        else if (batch.LinesWritten() == 0 && batch.LinesDone() > 0)
+            // Failure records only would replace a good file with nothing.
             batch.Fail(esEncodeFailed, "no line could be encoded; '" + path + "' not written");
-            return batch.Status();
-        }
-        try {
+        else
             gathered->Commit();
-        } catch (const EWriteError& e) {
-            batch.Fail(esWriteFailed, e.what());
-        }
+    } catch (const EWriteError& e) {
+        batch.Fail(esWriteFailed, e.what());
     }
     return batch.Status();
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -382,12 +383,25 @@ TEST_F(CliWriteTest, DevicesAreWrittenNotReplaced)
     struct stat st {};
     ASSERT_EQ(::stat("/dev/null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
-    // A pipe as the target is written through, not renamed over.
+    // A pipe as the target is written through, not renamed over. Its
+    // reader is there before the exporter starts (one held write end keeps
+    // the reader from seeing the end early).
     ASSERT_EQ(::mkfifo(At("pipe").c_str(), 0600), 0);
+    const int readEnd = ::open(At("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(readEnd, 0);
+    const int heldEnd = ::open(At("pipe").c_str(), O_WRONLY);
+    ASSERT_GE(heldEnd, 0);
+    ASSERT_EQ(::fcntl(readEnd, F_SETFL, 0), 0);
     std::string read;
-    std::thread reader([&] { read = ReadFile(At("pipe")); });
+    std::thread reader([&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(readEnd, buffer, sizeof buffer)) > 0;)
+            read.append(buffer, std::size_t(n));
+    });
     const CliResult viaPipe = RunCli({"-o", At("pipe"), "-c", Ean});
+    ::close(heldEnd);
     reader.join();
+    ::close(readEnd);
     EXPECT_EQ(viaPipe.Status, 0);
     EXPECT_EQ(read, std::string(EanLinesWithCheck) + "\n");
     ASSERT_EQ(::stat(At("pipe").c_str(), &st), 0);
