@@ -349,6 +349,21 @@ TEST_F(CliTest, GatheredOutputHoldsARecordPerLineInPlace)
     EXPECT_EQ(info[1], R"({"line":2,"error":"Barcode must be numeric"})");
     EXPECT_EQ(info[2], R"({"line":3,"error":")" + tooLong + R"("})");
     EXPECT_EQ(JsonField(info[3], "caption"), "1234567");
+
+    // Across many chunks, on many threads, every record keeps its place.
+    std::string many;
+    for (int i = 0; i < 5000; ++i)
+        many += (i % 997 == 5 ? "x" : std::to_string(100000 + i)) + "\n";
+    const CliResult gathered = RunCli(CliRun({"-f", "info", "--batch", "-", "-j", "8"}).WithInput(many));
+    EXPECT_EQ(gathered.Status, 1);
+    const auto all = Lines(gathered.Out);
+    ASSERT_EQ(all.size(), 5000u);
+    for (int i = 0; i < 5000; ++i) {
+        if (i % 997 == 5)
+            ASSERT_EQ(all[i], R"({"line":)" + std::to_string(i + 1) + R"(,"error":"Barcode must be numeric"})");
+        else
+            ASSERT_EQ(JsonField(all[i], "caption"), std::to_string(100000 + i)) << i;
+    }
 }
 
 // An input that never ends a line is not a batch: it stops at once, with
