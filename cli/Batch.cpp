@@ -86,6 +86,9 @@ public:
 
     std::uint64_t Consumed() const { return FConsumed; }
 
+    // True when Next will not wait for the input: a whole line is at hand.
+    bool Ready() const { return FEnd || std::memchr(FBuffer.data() + FPos, '\n', FBuffer.size() - FPos); }
+
 private:
     void Take(TBatchLine& line, std::size_t length, std::size_t used)
     {
@@ -182,7 +185,8 @@ public:
             Close();
             throw EUsageError("cannot read " + FWhat + ": " + std::strerror(EISDIR));
         }
-        if (S_ISREG(st.st_mode))
+        FRegular = S_ISREG(st.st_mode);
+        if (FRegular)
             FSize = static_cast<std::uint64_t>(st.st_size);
     }
     ~TBatchInput() { Close(); }
@@ -192,6 +196,7 @@ public:
     int Fd() const { return FFd; }
     const std::string& What() const { return FWhat; }
     std::uint64_t Size() const { return FSize; }  // 0: not known
+    bool Regular() const { return FRegular; }
 
 private:
     void Close()
@@ -204,6 +209,7 @@ private:
     std::string FWhat;
     int FFd = -1;
     bool FOwn = false;
+    bool FRegular = false;
     std::uint64_t FSize = 0;
 };
 
@@ -400,9 +406,15 @@ public:
         std::vector<TBatchLine> lines(ChunkLines);
         std::string inputError;
         for (;;) {
+            // From a pipe or a terminal, the lines at hand go ahead rather
+            // than wait for a whole chunk.
             std::size_t count = 0, bytes = 0;
+            const auto more = [&] {
+                return count < ChunkLines && bytes < ChunkBytes && !StopRequested() &&
+                       (count == 0 || input.Regular() || reader.Ready());
+            };
             try {
-                while (count < ChunkLines && bytes < ChunkBytes && !StopRequested() && reader.Next(lines[count]))
+                while (more() && reader.Next(lines[count]))
                     bytes += lines[count++].Text.size();
             } catch (const EBatchInput& e) {
                 inputError = e.what();
@@ -523,6 +535,8 @@ private:
             }
         }
         FLinesDone += static_cast<long long>(done);
+        if (FGathered)
+            FGathered->Push();
     }
 
     void Worsen(TExitStatus status)

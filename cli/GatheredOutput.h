@@ -27,6 +27,9 @@ public:
     virtual void Add(TBarcode&& barcode, std::string record) = 0;
     virtual void AddFailure(long long line, const std::string& message) = 0;
 
+    // After each chunk's records.
+    virtual void Push() {}
+
     // The output appears whole, replacing an old one. Without Commit an
     // old one stays as it was. Throws EWriteError.
     virtual void Commit() = 0;
@@ -54,6 +57,7 @@ public:
                           : "! " + OneLine(message) + "\n");
     }
 
+    void Push() override { FFile.Push(); }
     void Commit() override { FFile.Commit(); }
     bool HoldsBack() const override { return FFile.HoldsBack(); }
 

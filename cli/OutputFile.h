@@ -58,6 +58,14 @@ public:
     void Write(std::string_view bytes);
     void Commit();
 
+    // Sends what is buffered on where nothing is held back, so that a
+    // reader of a pipe sees each chunk's records as they are done.
+    void Push()
+    {
+        if (!FHeld)
+            Flush();
+    }
+
     // False when the bytes go out as they are written (there is then
     // nothing to keep back).
     bool HoldsBack() const { return FHeld; }

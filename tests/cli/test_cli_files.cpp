@@ -590,6 +590,20 @@ public:
     int In = -1;
 };
 
+// From a pipe, a line is done when it comes, not when a chunk is full.
+TEST_F(CliTest, BatchFromAPipeGoesAheadLineByLine)
+{
+    TRunningCli cli({"-c", "--batch", "-", "-o", At("%n.svg")}, At("err.txt"));
+    cli.Feed("400638133393\n");
+    for (int i = 0; i < 2000 && !std::filesystem::exists(At("1.svg")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(std::filesystem::exists(At("1.svg")));
+    ::close(cli.In);
+    cli.In = -1;
+    const int status = cli.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << ReadFile(At("err.txt"));
+}
+
 // Stopped while it replaces files, a batch leaves no temporary file, and
 // every file up to the line it names is whole; those after are old or whole.
 TEST_F(CliTest, StopSignalDuringABatchLeavesEveryFileWhole)
