@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Times qelvo-barcode-cli against Debian's zint on the same machine, in one
-# run: a batch of COUNT EAN-13 codes to SVG files and to PNG files, and one
-# symbol per process. Each case runs in a folder on disk and in one on
-# tmpfs, which leaves out the disk and shows the CPU's part. The two tools
-# take turns run by run (the first alternating), every run starts from an
-# empty folder with the disk synced, and the median of the runs is shown.
-# Prints the times and the ratios; asserts nothing.
+# Times qelvo-barcode-cli against Debian's zint (and GNU barcode for the
+# PDF of many pages) on the same machine, in one run, on tmpfs:
+#   - one EAN-13 with its digits per process, as SVG, PNG and PDF (zint: EPS);
+#   - one symbol with its text per process for each of the 23 symbologies (SVG);
+#   - a batch of COUNT EAN-13 with text, SVG and PNG files, all cores and -j 1;
+#   - peak memory and time of batches of 10,000, 100,000 and 1,000,000 lines;
+#   - a PDF of COUNT pages against GNU barcode's PostScript of the same codes.
+# The tools take turns run by run (the first alternating) and the median of
+# the runs is shown; ratio = their time / ours (above 1: qelvo is faster).
+# Every output is checked: each SVG with xmllint, the PDF with qpdf, a sample
+# of PNG files and PDF pages read back by zbar. Prints figures, asserts
+# nothing about speed; a wrong output stops it.
 #
-#   bench/cli_vs_zint.sh [BUILD_DIR] [COUNT]     (no BUILD_DIR: builds the exporter in build/)
+#   bench/cli_vs_zint.sh [BUILD_DIR] [COUNT]   (no BUILD_DIR: builds the exporter in build/)
 #
-# RUNS (default 7) runs per case; ONE_REPEAT (default 20) processes per
-# run of the one-symbol cases; DISK_DIR (default $TMPDIR or /tmp) and
-# TMPFS_DIR (default /dev/shm) the two places.
+# RUNS (default 7) runs per case; ONE_REPEAT (default 20) processes per run
+# of the one-symbol cases; TMPFS_DIR (default /dev/shm); STATIC_CLI a fully
+# static exporter to time beside the normal one (cmake -DQELVO_STATIC_CLI=ON).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,105 +29,181 @@ count=${2:-10000}
 cli=$build/cli/qelvo-barcode-cli
 runs=${RUNS:-7}
 repeat=${ONE_REPEAT:-20}
-disk_dir=${DISK_DIR:-${TMPDIR:-/tmp}}
 tmpfs_dir=${TMPFS_DIR:-/dev/shm}
+static_cli=${STATIC_CLI:-}
 
-for tool in "$cli" zint; do
+for tool in "$cli" zint barcode xmllint zbarimg pdftoppm qpdf /usr/bin/time; do
   if ! command -v "$tool" >/dev/null; then
     echo "cli_vs_zint: '$tool' not found (build the tree, run scripts/setup)" >&2
     exit 2
   fi
 done
-
-places=()
-works=()
-cleanup() { for w in "${works[@]}"; do rm -rf "$w"; done; }
-trap cleanup EXIT
-add_place() {
-  local name=$1 dir=$2
-  [[ -d $dir && -w $dir ]] || { echo "cli_vs_zint: skipping $name: '$dir' is not a writable folder" >&2; return; }
-  local work
-  work=$(mktemp -d "$dir/qelvo-bench-XXXXXX")
-  works+=("$work")
-  places+=("$name:$work")
-}
-add_place disk "$disk_dir"
-if [[ $(stat -f -c %T "$tmpfs_dir" 2>/dev/null) == tmpfs ]]; then
-  add_place tmpfs "$tmpfs_dir"
-else
-  echo "cli_vs_zint: skipping tmpfs: '$tmpfs_dir' is not a tmpfs" >&2
+if [[ $(stat -f -c %T "$tmpfs_dir" 2>/dev/null) != tmpfs ]]; then
+  echo "cli_vs_zint: '$tmpfs_dir' is not a tmpfs (set TMPFS_DIR)" >&2
+  exit 2
 fi
 
-# Twelve random digits per line; both tools add the check digit.
-codes=${works[0]}/codes.txt
-awk -v n="$count" 'BEGIN { srand(20261220); for (i = 0; i < n; i++) { s = ""; for (k = 0; k < 12; k++) s = s int(rand() * 10); print s } }' >"$codes"
+work=$(mktemp -d "$tmpfs_dir/qelvo-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fail() { echo "cli_vs_zint: $*" >&2; exit 1; }
+
+# Twelve random digits per line; every tool adds the check digit.
+make_codes() { awk -v n="$1" 'BEGIN { srand(20261220); for (i = 0; i < n; i++) { s = ""; for (k = 0; k < 12; k++) s = s int(rand() * 10); print s } }'; }
+make_codes "$count" >codes.txt
 
 now_us() { local t=${EPOCHREALTIME/[.,]/}; echo "$t"; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# run_case KIND COMMAND: milliseconds of one run in a fresh, empty out/.
-# KIND batch runs the command once and checks that it wrote COUNT files;
-# KIND one runs it ONE_REPEAT times and gives the time per process.
+# run_case N COMMAND: milliseconds per run of COMMAND, run N times in a
+# fresh, empty out/.
 run_case() {
-  local kind=$1 command=$2 t0 t1 n=1
-  rm -rf out && mkdir out && sync
-  [[ $kind == one ]] && n=$repeat
+  local n=$1 command=$2 t0 t1
+  rm -rf out && mkdir out
   t0=$(now_us)
   for ((k = 0; k < n; k++)); do
-    eval "$command" >/dev/null 2>&1 || { echo "cli_vs_zint: failed: $command" >&2; exit 1; }
+    eval "$command" >/dev/null 2>&1 || fail "failed: $command"
   done
   t1=$(now_us)
-  if [[ $kind == batch ]]; then
-    local made
-    made=$(find out -type f | wc -l)
-    ((made == count)) || { echo "cli_vs_zint: '$command' wrote $made files, not $count" >&2; exit 1; }
-  fi
   awk -v a="$t0" -v b="$t1" -v n="$n" 'BEGIN { printf "%.3f\n", (b - a) / 1000 / n }'
 }
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 rows=()
-# bench PLACE NAME KIND OURS ZINT
-bench() {
-  local place=$1 name=$2 kind=$3 ours=$4 theirs=$5 r q=() z=()
-  # A run of each first, untimed, to warm the caches.
-  run_case "$kind" "$ours" >/dev/null || exit 1
-  run_case "$kind" "$theirs" >/dev/null || exit 1
-  local a b
+# pair NAME N OURS THEIRS [CHECK]: both timed in turns; CHECK runs on the
+# out/ of one more run of each ("ours" or "theirs" as its argument).
+pair() {
+  local name=$1 n=$2 ours=$3 theirs=$4 check=${5:-} r q=() z=() a b
+  run_case "$n" "$ours" >/dev/null
+  run_case "$n" "$theirs" >/dev/null
   for ((r = 0; r < runs; r++)); do
     if ((r % 2 == 0)); then
-      a=$(run_case "$kind" "$ours") || exit 1
-      b=$(run_case "$kind" "$theirs") || exit 1
+      a=$(run_case "$n" "$ours")
+      b=$(run_case "$n" "$theirs")
     else
-      b=$(run_case "$kind" "$theirs") || exit 1
-      a=$(run_case "$kind" "$ours") || exit 1
+      b=$(run_case "$n" "$theirs")
+      a=$(run_case "$n" "$ours")
     fi
     q+=("$a") z+=("$b")
   done
-  rows+=("$place $name $kind $(printf '%s\n' "${q[@]}" | median) $(printf '%s\n' "${z[@]}" | median)")
+  if [[ -n $check ]]; then
+    run_case 1 "$ours" >/dev/null && $check ours
+    run_case 1 "$theirs" >/dev/null && $check theirs
+  fi
+  rows+=("$name $(printf '%s\n' "${q[@]}" | median) $(printf '%s\n' "${z[@]}" | median)")
 }
 
-for entry in "${places[@]}"; do
-  place=${entry%%:*}
-  cd "${entry#*:}"
-  bench "$place" batch-svg batch "'$cli' --batch '$codes' -c -o 'out/%05n.svg'" "zint --batch -b EANX -i '$codes' -o 'out/~~~~~.svg'"
-  bench "$place" batch-png batch "'$cli' --batch '$codes' -c -o 'out/%05n.png'" "zint --batch -b EANX -i '$codes' -o 'out/~~~~~.png'"
-  bench "$place" one-svg one "'$cli' -c -o out/one.svg 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg"
-  bench "$place" one-png one "'$cli' -c -o out/one.png 400638133393" "zint -b EANX -d 400638133393 -o out/one.png"
-  bench "$place" one-svg-caption one "'$cli' -c --show code -o out/one.svg 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg"
-  bench "$place" one-info-vs-svg one "'$cli' -c -f info -o out/one.json 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg"
+# --- checks of the outputs ---
+check_svgs() { # every SVG in out/ parses
+  local files=(out/*.svg)
+  [[ -e ${files[0]} ]] || fail "$1: no SVG written"
+  printf '%s\0' "${files[@]}" | xargs -0 -n 2000 xmllint --noout || fail "$1: an SVG does not parse"
+}
+check_pngs() { # the files' count, and a sample read back by zbar as the code
+  local made
+  made=$(find out -name '*.png' | wc -l)
+  ((made == count)) || fail "$1: $made PNG files, not $count"
+  local step=$((count / 10 > 0 ? count / 10 : 1)) i code file
+  for ((i = 1; i <= count; i += step)); do
+    code=$(sed -n "${i}p" codes.txt)
+    file=$(printf 'out/%05d.png' "$i")
+    zbarimg -q --raw "$file" 2>/dev/null | grep -q "^$code" || fail "$1: $file does not read as $code"
+  done
+}
+check_batch_svgs() {
+  local made
+  made=$(find out -name '*.svg' | wc -l)
+  ((made == count)) || fail "$1: $made SVG files, not $count"
+  check_svgs "$1"
+}
+check_one() { # out/one.* exists and reads
+  local file
+  file=$(ls out/one.* 2>/dev/null | head -1)
+  [[ -s $file ]] || fail "$1: nothing written"
+  case $file in
+    *.svg) xmllint --noout "$file" || fail "$1: $file does not parse" ;;
+    *.png) zbarimg -q --raw "$file" 2>/dev/null | grep -q '^400638133393' || fail "$1: $file does not read" ;;
+    *.pdf) qpdf --check "$file" >/dev/null || fail "$1: $file fails qpdf --check"
+           pdftoppm -r 300 -png -singlefile "$file" out/page 2>/dev/null && zbarimg -q --raw out/page.png 2>/dev/null | grep -q '^400638133393' ||
+             fail "$1: $file does not read" ;;
+  esac
+}
+check_pdf_pages() { # ours: qpdf --check and a sample of pages read back
+  [[ $1 == ours ]] || { [[ -s out/all.ps ]] || fail "GNU barcode wrote nothing"; return; }
+  qpdf --check out/all.pdf >/dev/null || fail "the PDF fails qpdf --check"
+  local step=$((count / 5 > 0 ? count / 5 : 1)) page code
+  for ((page = 1; page <= count; page += step)); do
+    code=$(sed -n "${page}p" codes.txt)
+    pdftoppm -r 300 -f "$page" -l "$page" -png -singlefile out/all.pdf out/page
+    zbarimg -q --raw out/page.png 2>/dev/null | grep -q "^$code" || fail "PDF page $page does not read as $code"
+  done
+}
+
+q="'$cli'"
+# --- one EAN-13 with its digits per process ---
+pair one-svg "$repeat" "$q -c --show code -o out/one.svg 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg" check_one
+pair one-png "$repeat" "$q -c --show code -o out/one.png 400638133393" "zint -b EANX -d 400638133393 -o out/one.png" check_one
+pair one-pdf-vs-eps "$repeat" "$q -c --show code -o out/one.pdf 400638133393" "zint -b EANX -d 400638133393 -o out/one.eps" check_one
+pair one-svg-bare "$repeat" "$q -c -o out/one.svg 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg" check_one
+if [[ -n $static_cli ]]; then
+  pair static-svg-bare "$repeat" "'$static_cli' -c -o out/one.svg 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg" check_one
+  pair static-png-bare "$repeat" "'$static_cli' -c -o out/one.png 400638133393" "zint -b EANX -d 400638133393 -o out/one.png" check_one
+fi
+
+# --- each symbology with its text, one per process (ours, zint's number, data) ---
+symbologies=(
+  "Code_2_5_interleaved 3 12345678" "Code_2_5_industrial 7 1234567" "Code_2_5_matrix 2 1234567"
+  "Code39 8 CODE39" "Code39Extended 9 Code39" "Code128A 20 CODE128" "Code128B 20 Code128"
+  "Code128C 20 12345678" "Code93 25 CODE93" "Code93Extended 25 Code93" "CodeMSI 47 1234567"
+  "CodePostNet 40 12345" "CodeCodabar 18 A40156B" "CodeEAN8 13 1234567" "CodeEAN13 13 400638133393"
+  "CodeUPC_A 34 01234567890" "CodeUPC_E0 37 0123456" "CodeUPC_E1 37 1123456" "CodeUPC_Supp2 13 12"
+  "CodeUPC_Supp5 13 12345" "CodeEAN128A 20 CODE128" "CodeEAN128B 20 Code128" "CodeEAN128C 20 12345678"
+)
+sweep_runs=$(((runs + 1) / 2))
+for entry in "${symbologies[@]}"; do
+  read -r type number data <<<"$entry"
+  saved=$runs runs=$sweep_runs
+  pair "type-$type" $((repeat / 2)) "$q -t $type --show code -o out/one.svg '$data'" "zint -b $number -d '$data' -o out/one.svg" check_svgs
+  runs=$saved
 done
 
-echo "qelvo-barcode-cli against zint $(zint --version 2>/dev/null | head -1 | grep -o '[0-9][0-9.]*' | head -1), $count codes, $(nproc) cores, median of $runs runs (one-symbol cases: $repeat processes a run)"
-for entry in "${places[@]}"; do
-  echo "${entry%%:*}: ${entry#*:} ($(stat -f -c %T "${entry#*:}"))"
+# --- batches of COUNT EAN-13 with text ---
+pair batch-svg 1 "$q --batch codes.txt -c --show code -o 'out/%05n.svg'" "zint --batch -b EANX -i codes.txt -o 'out/~~~~~.svg'" check_batch_svgs
+pair batch-png 1 "$q --batch codes.txt -c --show code -o 'out/%05n.png'" "zint --batch -b EANX -i codes.txt -o 'out/~~~~~.png'" check_pngs
+pair batch-svg-j1 1 "$q --batch codes.txt -j 1 -c --show code -o 'out/%05n.svg'" "zint --batch -b EANX -i codes.txt -o 'out/~~~~~.svg'" check_batch_svgs
+pair batch-png-j1 1 "$q --batch codes.txt -j 1 -c --show code -o 'out/%05n.png'" "zint --batch -b EANX -i codes.txt -o 'out/~~~~~.png'" check_pngs
+
+# --- a PDF of COUNT pages against GNU barcode's PostScript ---
+pair pdf-pages-vs-ps 1 "$q --batch codes.txt -c --show code -o out/all.pdf" "barcode -e ean13 -i codes.txt -o out/all.ps" check_pdf_pages
+peak_kb() { /usr/bin/time -f %M sh -c "$1 >/dev/null 2>&1" 2>&1 | tail -1; }
+rm -rf out && mkdir out
+pdf_ours_kb=$(peak_kb "$q --batch codes.txt -c --show code -o out/all.pdf")
+pdf_gnu_kb=$(peak_kb "barcode -e ean13 -i codes.txt -o out/all.ps")
+
+# --- peak memory and time against the batch's length ---
+scale_rows=()
+for n in 10000 100000 1000000; do
+  make_codes "$n" >lines.txt
+  for format in lines info; do
+    t0=$(now_us)
+    kb=$(peak_kb "$q --batch lines.txt -c -f $format -o out/all.$format")
+    t1=$(now_us)
+    got=$(wc -l <"out/all.$format")
+    ((got == n)) || fail "$format batch of $n lines wrote $got records"
+    scale_rows+=("$n $format $(((t1 - t0) / 1000)) $kb")
+  done
 done
-printf '%-6s %-16s %11s %11s %8s %12s\n' place case qelvo-ms zint-ms ratio qelvo-per-s
+rm -f lines.txt out/all.*
+
+echo "qelvo-barcode-cli against zint $(zint --version 2>/dev/null | head -1 | grep -o '[0-9][0-9.]*' | head -1) and GNU barcode $(barcode -V 2>&1 | grep -o '[0-9][0-9.]*' | head -1), $count codes, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), median of $runs runs (one-symbol cases: $repeat processes a run; symbologies: $sweep_runs runs of $((repeat / 2))), on $tmpfs_dir"
+printf '%-28s %11s %11s %8s\n' case qelvo-ms peer-ms ratio
 for row in "${rows[@]}"; do
-  read -r place name kind q z <<<"$row"
-  awk -v p="$place" -v n="$name" -v k="$kind" -v q="$q" -v z="$z" -v c="$count" 'BEGIN {
-    per = (k == "batch") ? sprintf("%.0f", c / q * 1000) : "-"
-    printf "%-6s %-16s %11.2f %11.2f %7.2fx %12s\n", p, n, q, z, z / q, per
-  }'
+  read -r name a b <<<"$row"
+  awk -v n="$name" -v q="$a" -v z="$b" 'BEGIN { printf "%-28s %11.2f %11.2f %7.2fx\n", n, q, z, z / q }'
 done
-echo "ratio = zint time / qelvo time (above 1: qelvo is faster); one-symbol times are per process"
+echo "one-* and type-* times are per process; batch-* write $count files; pdf-pages-vs-ps one file of $count pages"
+echo "peak memory of the PDF of $count pages: qelvo $pdf_ours_kb KB, GNU barcode (PostScript) $pdf_gnu_kb KB"
+printf '%-9s %-6s %9s %9s %12s\n' lines format ms peak-KB us-per-line
+for row in "${scale_rows[@]}"; do
+  read -r n format ms kb <<<"$row"
+  awk -v n="$n" -v f="$format" -v ms="$ms" -v kb="$kb" 'BEGIN { printf "%-9s %-6s %9d %9d %12.2f\n", n, f, ms, kb, ms * 1000 / n }'
+done

@@ -1,20 +1,29 @@
+// Batches: lines read a chunk at a time, each chunk drawn on all cores and
+// its outputs and failures put out in line order before the next is read.
 #include "Batch.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "DataCheck.h"
 #include "Escapes.h"
+#include "GatheredOutput.h"
 #include "NamePattern.h"
 #include "OutputFile.h"
 #include "Symbol.h"
@@ -24,64 +33,207 @@ namespace qelvo::cli {
 
 namespace {
 
-struct TFailure {
-    long long Line = 0;  // 0: the batch as a whole
-    TExitStatus Status = esOk;
-    std::string Message;
+// A chunk: enough lines to keep every core busy, few enough bytes to keep
+// memory small whatever the batch's length.
+constexpr std::size_t ChunkLines = 2048;
+constexpr std::size_t ChunkBytes = 1 << 20;
+// An over-long line is skipped up to here; an input with no line end this
+// far (a device, a binary file) is not a batch.
+constexpr std::size_t MaxSkippedBytes = 16 << 20;
+
+struct TBatchLine {
+    long long Number = 0;  // 1-based
+    std::string Text;      // escapes resolved
+    std::string Error;     // set when the line itself is malformed
 };
 
-// Read with the system's calls: a stream reports a folder or a failing
-// device as an exception of its own words, or not at all.
-std::string ReadAll(int fd, const std::string& what)
-{
-    std::string content;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            return content;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EUsageError("cannot read " + what + ": " + std::strerror(errno));
+// Thrown when the input cannot be read on; the lines before it stand.
+class EBatchInput : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The batch's lines, read with the system's calls (a stream reports a
+// folder or a failing device in words of its own, or not at all).
+class TLineReader {
+public:
+    TLineReader(int fd, std::string what) : FFd(fd), FWhat(std::move(what)) {}
+
+    // The next line, false at the end of the input or when a signal asks
+    // to stop. Throws EBatchInput.
+    bool Next(TBatchLine& line)
+    {
+        for (;;) {
+            const std::size_t pending = FBuffer.size() - FPos;
+            const char* start = FBuffer.data() + FPos;
+            if (const void* end = std::memchr(start, '\n', pending)) {
+                const std::size_t length = static_cast<const char*>(end) - start;
+                if (length > MaxBatchLineBytes)
+                    return SkipLongLine(line);
+                Take(line, length, length + 1);
+                return true;
+            }
+            if (pending > MaxBatchLineBytes)
+                return SkipLongLine(line);
+            if (FEnd) {
+                if (pending == 0)
+                    return false;
+                Take(line, pending, pending);
+                return true;
+            }
+            Fill();
         }
-        content.append(buffer, std::size_t(n));
     }
-}
 
-std::string ReadInput(const std::string& file)
-{
-    if (file == "-")
-        return ReadAll(STDIN_FILENO, "the batch from standard input");
-    const std::string what = "the batch file '" + file + "'";
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw EUsageError("cannot read " + what + ": " + std::strerror(errno));
-    const struct TClose {
-        int Fd;
-        ~TClose() { ::close(Fd); }
-    } closer{fd};
-    return ReadAll(fd, what);
-}
+    std::uint64_t Consumed() const { return FConsumed; }
 
-// Shows how far the workers are, on a terminal only.
+    // True when Next will not wait for the input: a whole line is at hand.
+    bool Ready() const { return FEnd || std::memchr(FBuffer.data() + FPos, '\n', FBuffer.size() - FPos); }
+
+private:
+    void Take(TBatchLine& line, std::size_t length, std::size_t used)
+    {
+        std::string_view text(FBuffer.data() + FPos, length);
+        if (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
+        line.Number = ++FNumber;
+        line.Text.assign(text);
+        line.Error.clear();
+        FPos += used;
+        FConsumed += used;
+    }
+
+    // Drops the line at the buffer's start up to its end: an error for its
+    // number.
+    bool SkipLongLine(TBatchLine& line)
+    {
+        line.Number = ++FNumber;
+        line.Text.clear();
+        line.Error = "the line is longer than " + std::to_string(MaxBatchLineBytes) + " bytes";
+        std::size_t skipped = 0;
+        for (;;) {
+            const std::size_t pending = FBuffer.size() - FPos;
+            const char* start = FBuffer.data() + FPos;
+            if (const void* end = std::memchr(start, '\n', pending)) {
+                const std::size_t used = static_cast<const char*>(end) - start + 1;
+                FPos += used;
+                FConsumed += used;
+                return true;
+            }
+            FPos += pending;
+            FConsumed += pending;
+            skipped += pending;
+            if (FEnd)
+                return true;
+            if (skipped > MaxSkippedBytes)
+                throw EBatchInput("line " + std::to_string(FNumber) + " has no end in its first " +
+                                  std::to_string(MaxSkippedBytes >> 20) + " MiB; " + FWhat +
+                                  " is not read further");
+            Fill();
+        }
+    }
+
+    void Fill()
+    {
+        FBuffer.erase(0, FPos);
+        FPos = 0;
+        const std::size_t old = FBuffer.size();
+        FBuffer.resize(old + (1 << 16));
+        for (;;) {
+            const ssize_t n = ::read(FFd, FBuffer.data() + old, 1 << 16);
+            if (n >= 0) {
+                FBuffer.resize(old + std::size_t(n));
+                FEnd = n == 0;
+                return;
+            }
+            if (errno == EINTR && !StopRequested())
+                continue;
+            FBuffer.resize(old);
+            FEnd = true;
+            if (errno == EINTR)
+                return;
+            throw EBatchInput("cannot read " + FWhat + ": " + std::strerror(errno));
+        }
+    }
+
+    int FFd;
+    std::string FWhat;
+    std::string FBuffer;
+    std::size_t FPos = 0;
+    std::uint64_t FConsumed = 0;
+    long long FNumber = 0;
+    bool FEnd = false;
+};
+
+// The input named on the command line, open for the batch's length.
+class TBatchInput {
+public:
+    explicit TBatchInput(const std::string& file)
+    {
+        if (file == "-") {
+            FWhat = "the batch from standard input";
+            FFd = STDIN_FILENO;
+        } else {
+            FWhat = "the batch file '" + file + "'";
+            FFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            if (FFd < 0)
+                throw EUsageError("cannot read " + FWhat + ": " + std::strerror(errno));
+            FOwn = true;
+        }
+        // A folder is refused before anything is written.
+        struct stat st {};
+        if (::fstat(FFd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            Close();
+            throw EUsageError("cannot read " + FWhat + ": " + std::strerror(EISDIR));
+        }
+        FRegular = S_ISREG(st.st_mode);
+        if (FRegular)
+            FSize = static_cast<std::uint64_t>(st.st_size);
+    }
+    ~TBatchInput() { Close(); }
+    TBatchInput(const TBatchInput&) = delete;
+    TBatchInput& operator=(const TBatchInput&) = delete;
+
+    int Fd() const { return FFd; }
+    const std::string& What() const { return FWhat; }
+    std::uint64_t Size() const { return FSize; }  // 0: not known
+    bool Regular() const { return FRegular; }
+
+private:
+    void Close()
+    {
+        if (FOwn && FFd >= 0)
+            ::close(FFd);
+        FFd = -1;
+    }
+
+    std::string FWhat;
+    int FFd = -1;
+    bool FOwn = false;
+    bool FRegular = false;
+    std::uint64_t FSize = 0;
+};
+
+// How far the batch is, on a terminal only.
 class TProgress {
 public:
-    explicit TProgress(std::size_t total) : FTotal(total), FShown(total > 0 && ::isatty(STDERR_FILENO)) {}
+    explicit TProgress(std::uint64_t size) : FSize(size), FShown(::isatty(STDERR_FILENO)) {}
 
-    void Show(std::size_t done) const
+    void Show(long long lines, std::uint64_t consumed) const
     {
         if (!FShown)
             return;
-        constexpr int Width = 40;
-        const int filled = static_cast<int>(done * Width / FTotal);
-        std::fprintf(stderr, "\r[%.*s%*s] %3zu%% %zu/%zu", filled,
-                     "########################################", Width - filled, "", done * 100 / FTotal, done,
-                     FTotal);
+        if (FSize == 0) {
+            std::fprintf(stderr, "\r%lld lines", lines);
+        } else {
+            constexpr std::uint64_t Width = 40;
+            const std::uint64_t done = std::min(consumed, FSize);
+            const int filled = static_cast<int>(done * Width / FSize);
+            std::fprintf(stderr, "\r[%.*s%*s] %3d%% %lld lines", filled, "########################################",
+                         static_cast<int>(Width) - filled, "", static_cast<int>(done * 100 / FSize), lines);
+        }
         std::fflush(stderr);
     }
-
-    bool Shown() const { return FShown; }
 
     void Finish() const
     {
@@ -90,51 +242,128 @@ public:
     }
 
 private:
-    std::size_t FTotal;
+    std::uint64_t FSize;
     bool FShown;
 };
 
-// Calls work(i) for every line on `jobs` threads, with the progress bar on
-// the calling thread. What escapes work(i) (no memory, say) fails its line.
-template <typename TWork>
-void RunParallel(const std::vector<TBatchLine>& lines, std::vector<TFailure>& failures, int jobs, TWork work)
-{
-    const std::size_t count = lines.size();
-    std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> done{0};
-    std::mutex mutex;
-    std::condition_variable finished;
-    const auto worker = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-            try {
-                work(i);
-            } catch (const std::exception& e) {
-                failures[i] = {lines[i].Number, esEncodeFailed, e.what()};
-            }
-            if (done.fetch_add(1) + 1 == count) {
-                std::lock_guard lock(mutex);
-                finished.notify_all();
-            }
+// Threads that stay for the whole batch and share each chunk's lines; the
+// calling thread works along and gets the stop signals.
+class TWorkers {
+public:
+    explicit TWorkers(int count)
+    {
+        const TSignalsToCaller signalsToCaller;
+        try {
+            for (int t = 1; t < count; ++t)
+                FThreads.emplace_back([this] { Serve(); });
+        } catch (const std::system_error&) {
+            // No room for another thread: the ones started do the work.
         }
-    };
-    const std::size_t threads = std::min<std::size_t>(count, std::size_t(std::max(jobs, 1)));
-    const TProgress progress(count);
-    const bool showing = progress.Shown() && threads > 1;
-    std::vector<std::jthread> pool;
-    for (std::size_t t = showing ? 0 : 1; t < threads; ++t)
-        pool.emplace_back(worker);
-    if (!showing) {
-        worker();
-    } else {
-        // The calling thread draws the bar while the pool works.
-        std::unique_lock lock(mutex);
-        while (!finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return done.load() == count; }))
-            progress.Show(done.load());
     }
-    pool.clear();
-    progress.Show(count);
-    progress.Finish();
-}
+
+    ~TWorkers()
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FQuit = true;
+        }
+        FWake.notify_all();
+    }
+
+    // Calls work(i) for every i below count, then returns.
+    void Run(std::size_t count, const std::function<void(std::size_t)>& work)
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FWork = &work;
+            FCount = count;
+            FNext = 0;
+            FBusy = FThreads.size();
+            ++FRound;
+        }
+        FWake.notify_all();
+        Share(work, count);
+        std::unique_lock lock(FMutex);
+        FDone.wait(lock, [&] { return FBusy == 0; });
+        FWork = nullptr;
+    }
+
+private:
+    void Share(const std::function<void(std::size_t)>& work, std::size_t count)
+    {
+        for (std::size_t i; (i = FNext.fetch_add(1)) < count;)
+            work(i);
+    }
+
+    void Serve()
+    {
+        unsigned long long seen = 0;
+        for (;;) {
+            const std::function<void(std::size_t)>* work;
+            std::size_t count;
+            {
+                std::unique_lock lock(FMutex);
+                FWake.wait(lock, [&] { return FQuit || FRound != seen; });
+                if (FQuit)
+                    return;
+                seen = FRound;
+                work = FWork;
+                count = FCount;
+            }
+            Share(*work, count);
+            std::lock_guard lock(FMutex);
+            if (--FBusy == 0)
+                FDone.notify_one();
+        }
+    }
+
+    std::mutex FMutex;
+    std::condition_variable FWake, FDone;
+    const std::function<void(std::size_t)>* FWork = nullptr;
+    std::size_t FCount = 0;
+    std::atomic<std::size_t> FNext{0};
+    std::size_t FBusy = 0;
+    unsigned long long FRound = 0;
+    bool FQuit = false;
+    std::vector<std::jthread> FThreads;  // last: joined before the rest goes
+};
+
+// The names given out in the last NameWindowLines lines; a name asked for
+// again within them is refused, so the result never depends on scheduling.
+class TNameWindow {
+public:
+    // 0 when `name` is free (it is then taken by `line`), else the line
+    // that took it.
+    long long Claim(const std::string& name, long long line)
+    {
+        while (!FOrder.empty() && FOrder.front().second < line - NameWindowLines) {
+            const auto it = FOwners.find(FOrder.front().first);
+            if (it != FOwners.end() && it->second == FOrder.front().second)
+                FOwners.erase(it);
+            FOrder.pop_front();
+        }
+        const auto [it, fresh] = FOwners.emplace(name, line);
+        if (!fresh)
+            return it->second;
+        FOrder.emplace_back(name, line);
+        return 0;
+    }
+
+private:
+    std::unordered_map<std::string, long long> FOwners;
+    std::deque<std::pair<std::string, long long>> FOrder;
+};
+
+// What became of one line of a chunk.
+struct TOutcome {
+    TExitStatus Status = esOk;
+    std::string Error;
+    std::string Verdict;
+    std::string Name;    // files: the output's name, empty when refused
+    std::string Record;  // gathered: the record
+    std::optional<TBarcode> Symbol;
+    bool Done = false;
+};
 
 int JobCount(const TOptions& options)
 {
@@ -143,160 +372,203 @@ int JobCount(const TOptions& options)
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// The per-line outputs named by the pattern; the first line to claim a
-// name keeps it, so the result never depends on scheduling.
-void RunFiles(const TOptions& options, TFormat format, const TNamePattern& pattern,
-              const std::vector<TBatchLine>& lines, const TWriterApi* writers, std::vector<TFailure>& failures,
-              std::vector<std::string>& verdicts)
+// A failure escaping a line's work fails that line only.
+template <typename TWork>
+void Guard(TOutcome& outcome, TWork work)
 {
-    std::vector<std::string> names(lines.size());
-    std::map<std::string, long long> owners;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (!lines[i].Error.empty())
-            continue;
-        names[i] = pattern.Expand(lines[i].Number, lines[i].Text);
-        const auto [it, fresh] = owners.emplace(names[i], lines[i].Number);
-        if (!fresh) {
-            failures[i] = {lines[i].Number, esWriteFailed,
-                           "the output name '" + names[i] + "' is already taken by line " +
-                               std::to_string(it->second)};
-            names[i].clear();
-        }
+    try {
+        work();
+    } catch (const std::bad_alloc&) {
+        outcome.Status = esWriteFailed;
+        outcome.Error = "out of memory";
+    } catch (const EWriteError& e) {
+        outcome.Status = esWriteFailed;
+        outcome.Error = e.what();
+    } catch (const std::exception& e) {
+        outcome.Status = esEncodeFailed;
+        outcome.Error = e.what();
     }
-    RunParallel(lines, failures, JobCount(options), [&](std::size_t i) {
-        if (names[i].empty())
-            return;
-        std::string bytes, error;
-        const TExitStatus status = Produce(options, format, writers, lines[i].Text, bytes, error, verdicts[i]);
-        if (!verdicts[i].empty())
-            verdicts[i] = names[i] + ": " + verdicts[i];
-        if (status != esOk) {
-            failures[i] = {lines[i].Number, status, error};
-            return;
-        }
-        try {
-            WriteWhole(names[i], bytes);
-        } catch (const EWriteError& e) {
-            failures[i] = {lines[i].Number, esWriteFailed, e.what()};
-        }
-    });
 }
 
-// Every record in one output, in line order.
-void RunGathered(const TOptions& options, TFormat format, const std::vector<TBatchLine>& lines,
-                 const TWriterApi* writers, std::vector<TFailure>& failures, std::vector<std::string>& verdicts)
-{
-    std::vector<std::string> records(lines.size());
-    RunParallel(lines, failures, JobCount(options), [&](std::size_t i) {
-        if (!lines[i].Error.empty())
-            return;
-        std::string error;
-        const TExitStatus status = Produce(options, format, writers, lines[i].Text, records[i], error, verdicts[i]);
-        if (status != esOk)
-            failures[i] = {lines[i].Number, status, error};
-    });
-    std::string all;
-    for (const std::string& r : records)
-        all += r;
-    WriteWhole(options.Output, all);
-}
-
-// One PDF, a page per line that encodes.
-void RunPdf(const TOptions& options, const std::vector<TBatchLine>& lines, const TWriterApi& writers,
-            std::vector<TFailure>& failures, std::vector<std::string>& verdicts)
-{
-    std::vector<TBarcode> symbols;
-    symbols.reserve(lines.size());
-    for (const TBatchLine& line : lines)
-        symbols.push_back(MakeBarcode(options, line.Text));
-    std::vector<char> good(lines.size(), 0);
-    RunParallel(lines, failures, JobCount(options), [&](std::size_t i) {
-        if (!lines[i].Error.empty())
-            return;
-        std::string notice, error;
-        if (const TExitStatus status = CheckData(options, symbols[i], notice, error); status != esOk) {
-            failures[i] = {lines[i].Number, status, error};
-            return;
-        }
-        if (!notice.empty())
-            PrintError(notice);
-        try {
-            symbols[i].Width();
-        } catch (const std::exception& e) {
-            failures[i] = {lines[i].Number, esEncodeFailed, e.what()};
-            return;
-        }
-        if (const TExitStatus status = CheckForScan(options, &writers, symbols[i], verdicts[i], error);
-            status != esOk) {
-            failures[i] = {lines[i].Number, status, error};
-            return;
-        }
-        good[i] = 1;
-    });
-    std::vector<TBarcode*> pages;
-    for (std::size_t i = 0; i < symbols.size(); ++i)
-        if (good[i])
-            pages.push_back(&symbols[i]);
-    if (pages.empty()) {
-        failures.push_back({0, lines.empty() ? esOk : esEncodeFailed,
-                            "no symbol to put in '" + options.Output + "'; nothing written"});
-        return;
+class TBatch {
+public:
+    TBatch(const TOptions& options, TFormat format, const TWriterApi* writers, const TNamePattern& pattern)
+        : FOptions(options), FFormat(format), FWriters(writers), FPattern(pattern), FWorkers(JobCount(options))
+    {
+        FOutcomes.resize(ChunkLines);
     }
-    std::string bytes, error;
-    const TExitStatus status = writers.DrawPdfPages(pages.data(), pages.size(), options.Picture, bytes, error);
-    if (status != esOk) {
-        failures.push_back({0, status, error});
-        return;
-    }
-    WriteWhole(options.Output, bytes);
-}
 
-// The scan check's lines, in line order.
-void ReportVerdicts(const std::vector<TBatchLine>& lines, const std::vector<std::string>& verdicts)
-{
-    for (std::size_t i = 0; i < verdicts.size(); ++i)
-        if (!verdicts[i].empty())
-            PrintError("verify: line " + std::to_string(lines[i].Number) + ": " + verdicts[i]);
-}
-
-TExitStatus Report(const std::vector<TFailure>& failures)
-{
-    TExitStatus worst = esOk;
-    for (const TFailure& f : failures) {
-        if (f.Message.empty())
-            continue;
-        PrintError(f.Line > 0 ? "line " + std::to_string(f.Line) + ": " + f.Message : f.Message);
-        // A lost output outweighs a refused text.
-        if (f.Status == esWriteFailed || (f.Status == esEncodeFailed && worst == esOk))
-            worst = f.Status;
-    }
-    return worst;
-}
-
-}  // namespace
-
-std::vector<TBatchLine> SplitBatchLines(std::string_view content, bool escapes)
-{
-    std::vector<TBatchLine> lines;
-    long long number = 0;
-    while (!content.empty()) {
-        const auto end = content.find('\n');
-        std::string_view text = content.substr(0, end);
-        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
-        if (!text.empty() && text.back() == '\r')
-            text.remove_suffix(1);
-        TBatchLine line{++number, std::string(text), {}};
-        if (escapes) {
+    // Runs the whole input into per-line files, or into `gathered`.
+    void Run(TBatchInput& input, TGatheredOutput* gathered)
+    {
+        FGathered = gathered;
+        TLineReader reader(input.Fd(), input.What());
+        const TProgress progress(input.Size());
+        std::vector<TBatchLine> lines(ChunkLines);
+        std::string inputError;
+        for (;;) {
+            // From a pipe or a terminal, the lines at hand go ahead rather
+            // than wait for a whole chunk.
+            std::size_t count = 0, bytes = 0;
+            const auto more = [&] {
+                return count < ChunkLines && bytes < ChunkBytes && !StopRequested() &&
+                       (count == 0 || input.Regular() || reader.Ready());
+            };
             try {
-                line.Text = Unescape(text);
+                while (more() && reader.Next(lines[count]))
+                    bytes += lines[count++].Text.size();
+            } catch (const EBatchInput& e) {
+                inputError = e.what();
+            }
+            if (count > 0)
+                RunChunk(lines, count);
+            progress.Show(FLinesDone, reader.Consumed());
+            if (count == 0 || !inputError.empty() || StopRequested())
+                break;
+        }
+        progress.Finish();
+        if (!inputError.empty()) {
+            Fail(esUsage, inputError);
+            FComplete = false;
+        }
+    }
+
+    // False when the input could not be read to its end.
+    bool Complete() const { return FComplete; }
+    long long LinesDone() const { return FLinesDone; }
+    long long LinesWritten() const { return FWritten; }
+
+    // A failure of the batch as a whole, reported now.
+    void Fail(TExitStatus status, const std::string& message)
+    {
+        PrintError(message);
+        Worsen(status);
+    }
+
+    TExitStatus Status() const { return FWorst; }
+
+private:
+    void RunChunk(std::vector<TBatchLine>& lines, std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            Prepare(lines[i], FOutcomes[i]);
+        FWorkers.Run(count, [&](std::size_t i) {
+            if (StopRequested())
+                return;  // left out: neither written nor reported
+            TOutcome& outcome = FOutcomes[i];
+            if (outcome.Status == esOk)
+                Guard(outcome, [&] { FGathered ? MakeRecord(lines[i], outcome) : MakeFile(lines[i], outcome); });
+            outcome.Done = true;
+        });
+        Finish(lines, count);
+    }
+
+    // The line's own errors and its name, in line order on this thread.
+    void Prepare(TBatchLine& line, TOutcome& outcome)
+    {
+        outcome = {};
+        if (line.Error.empty() && FOptions.Escapes) {
+            try {
+                line.Text = Unescape(line.Text);
             } catch (const EEscapeError& e) {
                 line.Error = e.what();
             }
         }
-        lines.push_back(std::move(line));
+        if (!line.Error.empty()) {
+            outcome.Status = esEncodeFailed;
+            outcome.Error = line.Error;
+            return;
+        }
+        if (FGathered)
+            return;
+        outcome.Name = FPattern.Expand(line.Number, line.Text);
+        if (!FPattern.HasText())
+            return;  // line numbers never repeat
+        if (const long long owner = FNames.Claim(outcome.Name, line.Number)) {
+            outcome.Status = esWriteFailed;
+            outcome.Error = "the output name '" + outcome.Name + "' is already taken by line " + std::to_string(owner);
+        }
     }
-    return lines;
-}
+
+    void MakeFile(const TBatchLine& line, TOutcome& outcome)
+    {
+        std::string bytes;
+        outcome.Status =
+            Produce(FOptions, FFormat, FWriters, line.Text, bytes, outcome.Error, outcome.Verdict);
+        if (!outcome.Verdict.empty())
+            outcome.Verdict = outcome.Name + ": " + outcome.Verdict;
+        if (outcome.Status == esOk)
+            WriteWhole(outcome.Name, bytes);
+    }
+
+    void MakeRecord(const TBatchLine& line, TOutcome& outcome)
+    {
+        TBarcode barcode = MakeBarcode(FOptions, line.Text);
+        std::string notice;
+        outcome.Status = CheckData(FOptions, barcode, notice, outcome.Error);
+        if (outcome.Status != esOk)
+            return;
+        if (!notice.empty())
+            PrintError(notice);
+        outcome.Status = CheckForScan(FOptions, FWriters, barcode, outcome.Verdict, outcome.Error);
+        if (outcome.Status != esOk)
+            return;
+        outcome.Record = FGathered->Make(barcode);
+        outcome.Symbol.emplace(std::move(barcode));
+    }
+
+    // The chunk's records, verdicts and failures, in line order. Stopped
+    // midway, only the lines before the first one left out count, so that
+    // what is reported is always the batch's beginning.
+    void Finish(const std::vector<TBatchLine>& lines, std::size_t count)
+    {
+        std::size_t done = 0;
+        while (done < count && FOutcomes[done].Done)
+            ++done;
+        for (std::size_t i = 0; i < done; ++i) {
+            TOutcome& outcome = FOutcomes[i];
+            if (FOptions.Verify && !outcome.Verdict.empty())
+                PrintError("verify: line " + std::to_string(lines[i].Number) + ": " + outcome.Verdict);
+            if (FGathered && outcome.Status == esOk)
+                FGathered->Add(std::move(*outcome.Symbol), std::move(outcome.Record));
+            else if (FGathered)
+                FGathered->AddFailure(lines[i].Number, outcome.Error);
+            FWritten += outcome.Status == esOk;
+        }
+        for (std::size_t i = 0; i < done; ++i) {
+            if (FOutcomes[i].Status != esOk) {
+                PrintError("line " + std::to_string(lines[i].Number) + ": " + FOutcomes[i].Error);
+                Worsen(FOutcomes[i].Status);
+            }
+        }
+        FLinesDone += static_cast<long long>(done);
+        if (FGathered)
+            FGathered->Push();
+    }
+
+    void Worsen(TExitStatus status)
+    {
+        // A lost output outweighs a refused text, and a bad input both.
+        const auto rank = [](TExitStatus s) { return s == esOk ? 0 : s == esEncodeFailed ? 1 : s == esWriteFailed ? 2 : 3; };
+        if (rank(status) > rank(FWorst))
+            FWorst = status;
+    }
+
+    const TOptions& FOptions;
+    TFormat FFormat;
+    const TWriterApi* FWriters;
+    const TNamePattern& FPattern;
+    TGatheredOutput* FGathered = nullptr;
+    TWorkers FWorkers;
+    TNameWindow FNames;
+    std::vector<TOutcome> FOutcomes;
+    long long FLinesDone = 0;
+    long long FWritten = 0;
+    TExitStatus FWorst = esOk;
+    bool FComplete = true;
+};
+
+}  // namespace
 
 TExitStatus RunBatch(const TOptions& options)
 {
@@ -306,27 +578,41 @@ TExitStatus RunBatch(const TOptions& options)
         throw EUsageError(std::string("a batch of ") + FormatName(format) +
                           " files needs %n or %s in the output name (-o)");
 
-    const std::vector<TBatchLine> lines = SplitBatchLines(ReadInput(options.BatchFile), options.Escapes);
-    std::vector<TFailure> failures(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (!lines[i].Error.empty())
-            failures[i] = {lines[i].Number, esEncodeFailed, lines[i].Error};
-
-    std::vector<std::string> verdicts(lines.size());
-    try {
-        const TWriterApi* writers = NeedsWriters(options, format) ? &Writers() : nullptr;
-        if (pattern.HasFields())
-            RunFiles(options, format, pattern, lines, writers, failures, verdicts);
-        else if (format == TFormat::Pdf)
-            RunPdf(options, lines, *writers, failures, verdicts);
+    TBatchInput input(options.BatchFile);
+    const TWriterApi* writers = NeedsWriters(options, format) ? &Writers() : nullptr;
+    // The gathered output is checked before any line is read: a pipe
+    // without a reader or a read-only file fails at once.
+    std::unique_ptr<TGatheredOutput> gathered;
+    const std::string path = pattern.HasFields() ? std::string() : pattern.Expand(0, {});
+    if (!pattern.HasFields()) {
+        if (format == TFormat::Pdf)
+            gathered = std::make_unique<TPdfOutput>(options, path);
         else
-            RunGathered(options, format, lines, writers, failures, verdicts);
-    } catch (const EWriteError& e) {
-        failures.push_back({0, esWriteFailed, e.what()});
+            gathered = std::make_unique<TRecordOutput>(format, path);
     }
-    if (options.Verify)
-        ReportVerdicts(lines, verdicts);
-    return Report(failures);
+
+    TBatch batch(options, format, writers, pattern);
+    batch.Run(input, gathered.get());
+    if (const int signal = StopRequested())
+        batch.Fail(esWriteFailed, std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                                      " after line " + std::to_string(batch.LinesDone()) +
+                                      "; every output reported is whole");
+    if (!gathered)
+        return batch.Status();
+    try {
+        if (!gathered->HoldsBack())
+            gathered->Commit();  // what is done goes out
+        else if (StopRequested() || !batch.Complete())
+            batch.Fail(batch.Status(), "'" + path + "' not written");
+        else if (batch.LinesWritten() == 0 && batch.LinesDone() > 0)
+            // Failure records only would replace a good file with nothing.
+            batch.Fail(esEncodeFailed, "no line could be encoded; '" + path + "' not written");
+        else
+            gathered->Commit();
+    } catch (const EWriteError& e) {
+        batch.Fail(esWriteFailed, e.what());
+    }
+    return batch.Status();
 }
 
 }  // namespace qelvo::cli

@@ -1,25 +1,22 @@
-// Many texts, one per line, on all cores.
+// Many texts, one per line, read, drawn and written a chunk at a time on
+// all cores.
 #pragma once
 
-#include <string>
-#include <vector>
+#include <cstddef>
 
 #include "Options.h"
 
 namespace qelvo::cli {
 
-struct TBatchLine {
-    long long Number = 0;  // 1-based
-    std::string Text;      // escapes resolved
-    std::string Error;     // set when the line itself is malformed
-};
+// A batch line longer than this is an error of its own.
+inline constexpr std::size_t MaxBatchLineBytes = 64 * 1024;
 
-// Splits `content` into lines ("\n" or "\r\n"; a last line without newline
-// counts), resolving escapes when asked.
-std::vector<TBatchLine> SplitBatchLines(std::string_view content, bool escapes);
+// Output names that repeat within this many lines are refused; the
+// structure that checks them does not grow with the batch.
+inline constexpr long long NameWindowLines = 10000;
 
 // Runs the batch the options describe; prints every failure with its line
-// number on standard error and returns the exit status.
+// number on standard error, in line order, and returns the exit status.
 TExitStatus RunBatch(const TOptions& options);
 
 }  // namespace qelvo::cli

@@ -27,14 +27,21 @@ std::size_t WholeCodeLength(TBarcodeType typ)
     }
 }
 
-std::size_t TrimmedLength(std::string_view text)
+std::string_view Trimmed(std::string_view text)
 {
     const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
-    return text.size();
+    return text;
+}
+
+std::size_t TrimmedLength(std::string_view text) { return Trimmed(text).size(); }
+
+bool IsDigits(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Zeros in front, check characters and Codabar's frame are what the
@@ -110,7 +117,7 @@ TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::string& n
 
     // The engine's own words for this are an assertion of its length check.
     if (!options.Lenient && barcode.Typ == bcCodeEAN13 && barcode.Checksum &&
-        barcode.CheckSumMethod == csmModulo10 && TrimmedLength(barcode.Text) > 12) {
+        barcode.CheckSumMethod == csmModulo10 && TrimmedLength(barcode.Text) > 12 && IsDigits(Trimmed(barcode.Text))) {
         error = "EAN13 " + Quoted(barcode.Text) + ": -c adds the check digit to 12 digits, this text has " +
                 std::to_string(TrimmedLength(barcode.Text)) + " (without -c a whole code's check digit is verified)";
         return esEncodeFailed;

@@ -27,8 +27,8 @@ TExitStatus Guarded(std::string& error, TDraw draw)
         error = e.what();
         return esEncodeFailed;
     } catch (const std::bad_alloc&) {
-        error = "not enough memory to draw the picture";
-        return esEncodeFailed;
+        error = "out of memory";
+        return esWriteFailed;
     } catch (const std::exception& e) {
         error = e.what();
         return esWriteFailed;

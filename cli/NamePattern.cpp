@@ -54,7 +54,7 @@ TNamePattern::TNamePattern(std::string_view pattern)
             FHasFields = true;
         } else if (kind == 's' && j == i + 1) {
             FPieces.push_back({TKind::Text, {}, 0});
-            FHasFields = true;
+            FHasFields = FHasText = true;
         } else {
             throw EUsageError("bad field in the output pattern '" + std::string(pattern) +
                               "' (use %n, %05n, %s or %%)");

@@ -22,6 +22,9 @@ public:
     // True when the pattern names each line's own file.
     bool HasFields() const { return FHasFields; }
 
+    // True when names come from the lines' texts, which may repeat.
+    bool HasText() const { return FHasText; }
+
     std::string Expand(long long lineNumber, std::string_view text) const;
 
 private:
@@ -33,6 +36,7 @@ private:
     };
     std::vector<TPiece> FPieces;
     bool FHasFields = false;
+    bool FHasText = false;
 };
 
 }  // namespace qelvo::cli

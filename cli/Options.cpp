@@ -322,12 +322,22 @@ std::string UsageText()
            "      --dpi N            PNG: resolution stored in the file (default 96)\n"
            "\n"
            "Batch:\n"
-           "      --batch FILE|-     encode every line of FILE (or standard input)\n"
+           "      --batch FILE|-     encode every line of FILE (or standard input); a line\n"
+           "                         longer than 65536 bytes is an error of its own\n"
            "  -o, --output PATTERN   %n line number, %05n zero-padded, %s the text made safe\n"
-           "                         for a file name, %% a percent sign; without %n or %s\n"
-           "                         lines, info and PDF gather the batch in one output\n"
-           "                         (PDF: one page per symbol), SVG and PNG are refused\n"
+           "                         for a file name, %% a percent sign (without --batch\n"
+           "                         too, %n being 1). A name that repeats within 10000\n"
+           "                         lines is refused (the first line keeps it); further\n"
+           "                         on, the later line replaces the file.\n"
+           "                         Without %n or %s, lines, info and PDF gather the batch\n"
+           "                         in one output, a record per line in line order; a\n"
+           "                         failed line is '! MESSAGE' in lines,\n"
+           "                         {\"line\":N,\"error\":\"MESSAGE\"} in info and a blank\n"
+           "                         page in PDF. If no line encodes, an existing file is\n"
+           "                         left as it was. SVG and PNG need %n or %s.\n"
            "  -j, --jobs N           worker threads (default: all cores)\n"
+           "  SIGINT or SIGTERM stops a batch after the lines in hand; the files reported\n"
+           "  are whole, a gathered file is not written, nothing temporary stays\n"
            "\n"
            "Scan check (each symbol drawn upright and read back by a decoder):\n"
            "      --verify           tell on standard error what a scanner reads of each symbol\n"
@@ -338,8 +348,9 @@ std::string UsageText()
            "      --version          show the version\n"
            "\n"
            "Exit status: 0 success, 1 a text could not be encoded or the symbol would carry\n"
-           "other data than typed (or, with --strict, does not read as typed), 2 usage error,\n"
-           "3 an output could not be written.\n";
+           "other data than typed (or, with --strict, does not read as typed), 2 usage error\n"
+           "or unreadable batch, 3 an output could not be written (a read-only file, a pipe\n"
+           "nobody reads, no room, out of memory).\n";
 }
 
 std::string VersionText()

@@ -1,9 +1,13 @@
+// Outputs written whole or not at all, and the signals that stop a run.
 #include "OutputFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,9 +16,24 @@ namespace qelvo::cli {
 namespace {
 
 mode_t NewFileMode = 0644;
+std::atomic<int> StopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void OnStopSignal(int signal) { StopSignal.store(signal); }
+
+sigset_t StopSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
 
 [[noreturn]] void Fail(const std::string& path, int error)
 {
+    if (error == ENXIO)
+        throw EWriteError("cannot write '" + path + "': no process is reading the pipe");
     throw EWriteError("cannot write '" + path + "': " + std::strerror(error));
 }
 
@@ -43,16 +62,60 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-void WriteDirectly(const std::string& path, std::string_view bytes)
+std::string NameOf(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A file is replaced only where it could have been written: not when
+// nobody may write it (as cp refuses it, root included), nor when this
+// user may not, which in a folder open to all without the sticky bit keeps
+// other users' files theirs. 0 or the errno of the refusal.
+int Replaceable(const std::string& path, const struct stat& st)
+{
+    if ((st.st_mode & 0222) == 0)
+        return EACCES;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno;
+    return 0;
+}
+
+// A pipe or a device, opened without waiting for a reader.
+int OpenDirect(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         Fail(path, errno);
-    const int error = WriteAll(fd, bytes);
+    // Once open, writes wait for the reader as usual.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        Fail(path, error);
+    }
+    return fd;
+}
+
+void CloseChecked(const std::string& path, int fd, int error)
+{
     if (::close(fd) != 0 && error == 0 && errno != EINTR)
-        Fail(path, errno);
+        error = errno;
     if (error != 0)
         Fail(path, error);
+}
+
+void WriteDirectly(const std::string& path, std::string_view bytes)
+{
+    const int fd = OpenDirect(path);
+    CloseChecked(path, fd, WriteAll(fd, bytes));
+}
+
+// A fresh name beside the target for a file about to be renamed over it.
+std::string TempName()
+{
+    static std::atomic<unsigned> counter{0};
+    return ".qelvo-tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
 }
 
 void WriteByRename(const std::string& path, std::string_view bytes, const struct stat* existing)
@@ -75,7 +138,6 @@ void WriteByRename(const std::string& path, std::string_view bytes, const struct
     }
 }
 
-#ifdef O_TMPFILE
 // The folder this thread wrote into last, kept open: a batch writes
 // thousands of files into one folder, and looking its path up again for
 // each costs about as much as the writing. (A folder renamed during the
@@ -109,46 +171,96 @@ private:
 };
 
 thread_local TOpenFolder LastFolder;
-#endif
 
-// A new file is written as an unnamed one and linked in whole: nothing is
-// ever visible half written, nor left behind by a crash, and it costs no
-// more than writing in place. False when the file system cannot do it or
-// the name is taken; the caller then looks at the target.
-bool WriteByLinking(const std::string& path, std::string_view bytes)
+// An unnamed file in `folder`, or -1 where the file system cannot make one.
+int OpenUnnamed(int folder)
 {
 #ifdef O_TMPFILE
-    // Any failure before the link (no such folder, no right to write
-    // there, a full disk) is left to the other ways, which know whether the
-    // target is a device and report the failure in their own terms.
+    return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#else
+    (void)folder;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+// Gives the unnamed file `fd` the name `name` in `folder`.
+int Link(int fd, int folder, const std::string& name)
+{
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, self, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Puts the unnamed file `fd` in place of the existing `name`: linked under
+// a temporary name and renamed over it. 0 or the errno of the failure.
+int LinkOver(int fd, int folder, const std::string& name)
+{
+    for (;;) {
+        const std::string temp = TempName();
+        const int error = Link(fd, folder, temp);
+        if (error == EEXIST)
+            continue;
+        if (error != 0)
+            return error;
+        if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
+            const int renameError = errno;
+            ::unlinkat(folder, temp.c_str(), 0);
+            return renameError;
+        }
+        return 0;
+    }
+}
+
+// Writes `bytes` unnamed in the target's folder and links them in, new or
+// replacing; the bytes are written once either way. False when the folder
+// cannot hold an unnamed file (the caller then takes the older ways).
+bool WriteUnnamed(const std::string& path, std::string_view bytes)
+{
+    const std::string name = NameOf(path);
+    if (name.empty())
+        return false;
     const int folder = LastFolder.Open(FolderOf(path));
     if (folder < 0)
         return false;
-    const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = OpenUnnamed(folder);
     if (fd < 0) {
         // The folder may have gone since it was opened.
         LastFolder.Close();
         return false;
     }
-    if (WriteAll(fd, bytes) != 0) {
-        ::close(fd);
-        return false;
+    struct TClose {
+        int Fd;
+        ~TClose() { ::close(Fd); }
+    } closer{fd};
+    if (const int error = WriteAll(fd, bytes)) {
+        // A full file system, unless the target is a device.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            WriteDirectly(path, bytes);
+            return true;
+        }
+        Fail(path, error);
     }
-    const auto slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    const bool linked = !name.empty() && ::linkat(AT_FDCWD, self, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    const int error = linked || name.empty() ? 0 : errno;
-    ::close(fd);
-    if (linked || name.empty() || error == EEXIST || error == ENOENT || error == EPERM || error == EXDEV)
-        return linked;
-    Fail(path, error);
-#else
-    (void)path;
-    (void)bytes;
-    return false;
-#endif
+    // Most targets are new: link first and look at the name only when it
+    // is taken, which saves a lookup per file of a batch.
+    int error = Link(fd, folder, name);
+    if (error == EEXIST) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0)
+            Fail(path, errno);
+        if (!S_ISREG(st.st_mode)) {
+            WriteDirectly(path, bytes);
+            return true;
+        }
+        if ((error = Replaceable(path, st)) == 0 && ::fchmod(fd, st.st_mode & 07777) != 0)
+            error = errno;
+        if (error == 0)
+            error = LinkOver(fd, folder, name);
+    }
+    if (error != 0)
+        Fail(path, error);
+    return true;
 }
 
 }  // namespace
@@ -158,6 +270,39 @@ void InitOutputFiles()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     NewFileMode = 0666 & ~mask;
+    // No SA_RESTART: a read waiting on a terminal or a pipe returns, so
+    // that the batch can stop.
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+int StopRequested() { return StopSignal.load(std::memory_order_relaxed); }
+
+void EndByStopSignal()
+{
+    const int signal = StopRequested();
+    if (signal == 0)
+        return;
+    std::fflush(nullptr);
+    std::signal(signal, SIG_DFL);
+    const sigset_t set = StopSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    std::raise(signal);
+}
+
+TSignalsToCaller::TSignalsToCaller()
+{
+    const sigset_t set = StopSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+TSignalsToCaller::~TSignalsToCaller()
+{
+    const sigset_t set = StopSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 void WriteWhole(const std::string& path, std::string_view bytes)
@@ -167,17 +312,112 @@ void WriteWhole(const std::string& path, std::string_view bytes)
             throw EWriteError(std::string("cannot write to standard output: ") + std::strerror(error));
         return;
     }
-    // Most targets are new: link first and look at the name only when it
-    // is taken, which saves a lookup per file of a batch.
-    if (WriteByLinking(path, bytes))
+    if (WriteUnnamed(path, bytes))
         return;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            return WriteDirectly(path, bytes);
-        return WriteByRename(path, bytes, &st);
+    if (::stat(path.c_str(), &st) != 0)
+        return WriteByRename(path, bytes, nullptr);
+    if (!S_ISREG(st.st_mode))
+        return WriteDirectly(path, bytes);
+    if (const int error = Replaceable(path, st))
+        Fail(path, error);
+    WriteByRename(path, bytes, &st);
+}
+
+TOutputFile::TOutputFile(std::string path) : FPath(std::move(path))
+{
+    if (FPath == "-") {
+        FFd = STDOUT_FILENO;
+        FOwnFd = false;
+        return;
     }
-    WriteByRename(path, bytes, nullptr);
+    struct stat st {};
+    const bool exists = ::stat(FPath.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        FFd = OpenDirect(FPath);
+        return;
+    }
+    if (exists)
+        if (const int error = Replaceable(FPath, st))
+            Fail(FPath, error);
+    FHeld = true;
+    const mode_t mode = exists ? (st.st_mode & 07777) : NewFileMode;
+    const int folder = ::open(FolderOf(FPath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    FFd = folder >= 0 && !NameOf(FPath).empty() ? OpenUnnamed(folder) : -1;
+    if (folder >= 0)
+        ::close(folder);
+    if (FFd < 0) {
+        FTempName = FolderOf(FPath) + "/.qelvo-tmp-XXXXXX";
+        FFd = ::mkostemp(FTempName.data(), O_CLOEXEC);
+        if (FFd < 0) {
+            FTempName.clear();
+            Fail(FPath, errno);
+        }
+    }
+    if (::fchmod(FFd, mode) != 0) {
+        const int error = errno;
+        Drop();
+        Fail(FPath, error);
+    }
+}
+
+TOutputFile::~TOutputFile()
+{
+    if (!FDone)
+        Drop();
+}
+
+void TOutputFile::Write(std::string_view bytes)
+{
+    FBuffer.append(bytes);
+    if (FBuffer.size() >= (1 << 16))
+        Flush();
+}
+
+void TOutputFile::Flush()
+{
+    const int error = WriteAll(FFd, FBuffer);
+    FBuffer.clear();
+    if (error == 0)
+        return;
+    if (FPath == "-")
+        throw EWriteError(std::string("cannot write to standard output: ") + std::strerror(error));
+    Fail(FPath, error);
+}
+
+void TOutputFile::Commit()
+{
+    Flush();
+    FDone = true;
+    if (!FOwnFd)
+        return;
+    int error = 0;
+    if (FHeld && FTempName.empty()) {
+        const int folder = ::open(FolderOf(FPath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        error = folder < 0 ? errno : LinkOver(FFd, folder, NameOf(FPath));
+        if (folder >= 0)
+            ::close(folder);
+    }
+    if (::close(FFd) != 0 && error == 0 && errno != EINTR)
+        error = errno;
+    FFd = -1;
+    if (error == 0 && !FTempName.empty() && ::rename(FTempName.c_str(), FPath.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        if (!FTempName.empty())
+            ::unlink(FTempName.c_str());
+        Fail(FPath, error);
+    }
+}
+
+void TOutputFile::Drop()
+{
+    FDone = true;
+    if (FOwnFd && FFd >= 0)
+        ::close(FFd);
+    FFd = -1;
+    if (!FTempName.empty())
+        ::unlink(FTempName.c_str());
 }
 
 }  // namespace qelvo::cli

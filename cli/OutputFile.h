@@ -1,4 +1,5 @@
-// Writing an output whole or not at all.
+// Writing an output whole or not at all, and stopping on a signal without
+// leaving anything half written.
 #pragma once
 
 #include <stdexcept>
@@ -12,13 +13,74 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads the process's umask; call once before any thread writes.
+// Reads the process's umask and catches SIGINT and SIGTERM, which from
+// then on only ask the program to stop (see StopRequested); call once
+// before any thread starts.
 void InitOutputFiles();
 
-// "-" is standard output. A regular or missing file is written to a
-// temporary file in the same folder and renamed over the target, so it is
-// never seen half written; a target that exists and is not a regular file
-// (a device, a pipe) is written directly. Throws EWriteError.
+// The signal that asked to stop, or 0.
+int StopRequested();
+
+// Ends the process by the signal that asked to stop, as if it had not been
+// caught; returns when none did.
+void EndByStopSignal();
+
+// Blocks SIGINT and SIGTERM for the threads the caller starts while it
+// lives, so that the signals reach the calling thread and wake its reads.
+class TSignalsToCaller {
+public:
+    TSignalsToCaller();
+    ~TSignalsToCaller();
+    TSignalsToCaller(const TSignalsToCaller&) = delete;
+    TSignalsToCaller& operator=(const TSignalsToCaller&) = delete;
+};
+
+// "-" is standard output. A new file is written unnamed and linked in
+// whole; an existing regular file is replaced by renaming a new one over
+// it, mode kept, unless nobody may write it (mode 0444, say) or this user
+// may not; a pipe or device is written directly, a pipe without a reader
+// failing at once. Throws EWriteError.
 void WriteWhole(const std::string& path, std::string_view bytes);
+
+// One output written piece by piece and shown only when committed: a file
+// target is built unnamed beside it and appears (or replaces the old one)
+// at Commit; standard output, a pipe or a device is written as it comes.
+// Whatever is not committed is dropped, the old file left as it was.
+class TOutputFile {
+public:
+    // Checks the target at once (a missing folder, a read-only file, a
+    // pipe without a reader fail here). Throws EWriteError.
+    explicit TOutputFile(std::string path);
+    ~TOutputFile();
+    TOutputFile(const TOutputFile&) = delete;
+    TOutputFile& operator=(const TOutputFile&) = delete;
+
+    void Write(std::string_view bytes);
+    void Commit();
+
+    // Sends what is buffered on where nothing is held back, so that a
+    // reader of a pipe sees each chunk's records as they are done.
+    void Push()
+    {
+        if (!FHeld)
+            Flush();
+    }
+
+    // False when the bytes go out as they are written (there is then
+    // nothing to keep back).
+    bool HoldsBack() const { return FHeld; }
+
+private:
+    void Flush();
+    void Drop();
+
+    std::string FPath;
+    std::string FTempName;  // when the folder cannot hold an unnamed file
+    std::string FBuffer;
+    int FFd = -1;
+    bool FHeld = false;  // a file that appears at Commit
+    bool FOwnFd = true;
+    bool FDone = false;
+};
 
 }  // namespace qelvo::cli

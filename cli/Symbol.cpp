@@ -109,6 +109,9 @@ TExitStatus Produce(const TOptions& options, TFormat format, const TWriterApi* w
     try {
         out = format == TFormat::Info ? InfoRecord(barcode) : LinesRecord(barcode);
         return esOk;
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+        return esWriteFailed;
     } catch (const std::exception& e) {
         error = e.what();
         return esEncodeFailed;

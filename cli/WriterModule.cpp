@@ -29,6 +29,11 @@ const TWriterApi& Writers()
 {
     if (Loaded)
         return *Loaded;
+#ifdef QELVO_STATIC_CLI
+    // A static program cannot take in a module built against shared ones.
+    throw EWriteError("this statically linked exporter draws only what needs no Qt "
+                      "(no captions, PDF, other angles or scan check)");
+#endif
     const std::string path = ProgramFolder() + "/" + QELVO_WRITER_MODULE;
     // Never closed: Qt does not survive being unloaded.
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

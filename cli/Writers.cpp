@@ -4,6 +4,7 @@
 // and PDF to the physical size the narrow module asks for.
 #include "Writers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QBuffer>
@@ -126,7 +127,7 @@ std::string Svg(TBarcode& barcode, const TPictureSettings& settings)
 // margin at the right and bottom grows by less than a point; the modules
 // keep their exact size.
 void BeginPdfPage(QPdfWriter& writer, QPainter& painter, TBarcode& barcode, const TFrame& frame,
-                  const TPictureSettings& settings, bool first)
+                  const TPictureSettings& settings, bool first, bool paint = true)
 {
     const double mm = CanvasPixelMm(barcode, settings);
     const auto points = [](double millimetres) { return std::ceil(millimetres / 25.4 * 72 - 1e-9); };
@@ -142,7 +143,8 @@ void BeginPdfPage(QPdfWriter& writer, QPainter& painter, TBarcode& barcode, cons
     painter.resetTransform();
     const double devicePerCanvas = mm / 25.4 * writer.resolution();
     painter.scale(devicePerCanvas, devicePerCanvas);
-    PaintSymbol(barcode, painter, frame, 1);
+    if (paint)
+        PaintSymbol(barcode, painter, frame, 1);
 }
 
 std::string Pdf(TBarcode* const* pages, std::size_t count, const TPictureSettings& settings)
@@ -156,9 +158,13 @@ std::string Pdf(TBarcode* const* pages, std::size_t count, const TPictureSetting
         writer.setCreator(QStringLiteral("qelvo-barcode-cli"));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         QPainter painter;
+        // A missing page (a failed line) is left blank, at the size of
+        // the nearest page before it (or the first).
+        TBarcode* sized = *std::find_if(pages, pages + count, [](TBarcode* p) { return p != nullptr; });
         for (std::size_t i = 0; i < count; ++i) {
-            const TFrame frame = PlaceSymbol(*pages[i], settings);
-            BeginPdfPage(writer, painter, *pages[i], frame, settings, i == 0);
+            sized = pages[i] ? pages[i] : sized;
+            const TFrame frame = PlaceSymbol(*sized, settings);
+            BeginPdfPage(writer, painter, *sized, frame, settings, i == 0, pages[i] != nullptr);
         }
         if (painter.isActive() && !painter.end())
             throw std::runtime_error("the PDF writer failed to finish");

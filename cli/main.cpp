@@ -7,6 +7,7 @@
 
 #include "Batch.h"
 #include "Escapes.h"
+#include "NamePattern.h"
 #include "Options.h"
 #include "OutputFile.h"
 #include "Symbol.h"
@@ -29,17 +30,20 @@ TExitStatus EncodeOne(const TOptions& options)
             throw EUsageError(std::string("TEXT: ") + e.what());
         }
     }
+    // The output name is a pattern as in a batch of one line: %% is a
+    // percent sign, %n is 1, %s the text made safe.
+    const std::string output = options.Output == "-" ? "-" : TNamePattern(options.Output).Expand(1, text);
     const TFormat format = ResolveFormat(options);
     const TWriterApi* writers = NeedsWriters(options, format) ? &Writers() : nullptr;
     std::string bytes, error, verdict;
     const TExitStatus status = Produce(options, format, writers, std::move(text), bytes, error, verdict);
     if (options.Verify && !verdict.empty())
-        PrintError("verify: " + OutputName(options.Output) + ": " + verdict);
+        PrintError("verify: " + OutputName(output) + ": " + verdict);
     if (status != esOk) {
         PrintError(error);
         return status;
     }
-    WriteWhole(options.Output, bytes);
+    WriteWhole(output, bytes);
     return esOk;
 }
 
@@ -86,11 +90,14 @@ int main(int argc, char** argv)
         status = esWriteFailed;
     } catch (const std::bad_alloc&) {
         PrintError("out of memory");
-        status = esEncodeFailed;
+        status = esWriteFailed;
     } catch (const std::exception& e) {
         PrintError(e.what());
         status = esEncodeFailed;
     }
+    // A signal asked to stop: every output is whole or absent; end as the
+    // signal would have.
+    EndByStopSignal();
     if (WritersStarted()) {
         // Every output is written. Taking Qt down would cost more than the
         // drawing did (it sets up its font configuration only to drop it),

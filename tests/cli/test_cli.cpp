@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -295,17 +296,19 @@ TEST_F(CliTest, BatchOutputDoesNotDependOnScheduling)
     for (const auto& name : names)
         ASSERT_EQ(ReadFile((Dir / "one" / name).string()), ReadFile((Dir / "many" / name).string())) << name;
 
-    // Gathered into one stream, the records keep the lines' order.
+    // Gathered into one stream, the records keep the lines' order, a
+    // failed line's record in its place.
     const CliResult gathered = RunCli(CliRun({"-c", "-f", "info", "--batch", "-", "-j", "8"}).WithInput(codes));
     std::istringstream records(gathered.Out);
     std::string record;
     std::size_t n = 0;
     for (std::size_t line = 0; std::getline(records, record); ++line, ++n) {
         if (line % 50 == 7)
-            ++line;  // the failed lines are missing
-        EXPECT_EQ(JsonField(record, "caption"), std::to_string(100000000000LL + line * 7919LL));
+            EXPECT_EQ(record, "{\"line\":" + std::to_string(line + 1) + ",\"error\":\"Barcode must be numeric\"}");
+        else
+            EXPECT_EQ(JsonField(record, "caption"), std::to_string(100000000000LL + line * 7919LL));
     }
-    EXPECT_EQ(n, 294u);
+    EXPECT_EQ(n, 300u);
 }
 
 TEST_F(CliTest, BatchNameClaimedTwiceKeepsTheFirst)
@@ -332,7 +335,8 @@ TEST_F(CliTest, BatchOfPicturesNeedsAFieldButPdfGathersPages)
     const std::string bytes = ReadFile(At("all.pdf"));
     ASSERT_TRUE(bytes.starts_with("%PDF-"));
     const std::regex page(R"(/Type\s*/Page[^s])");
-    EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()), 3);
+    // The failed line's page is there, blank.
+    EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()), 4);
     // No progress bar when standard error is not a terminal.
     const CliResult quiet = RunCli({"--batch", At("codes.txt"), "-o", At("%n.png")});
     EXPECT_EQ(quiet.Err, "qelvo-barcode-cli: line 2: Barcode must be numeric\n");
@@ -387,12 +391,25 @@ TEST_F(CliWriteTest, DevicesAreWrittenNotReplaced)
     struct stat st {};
     ASSERT_EQ(::stat("/dev/null", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
-    // A pipe as the target is written through, not renamed over.
+    // A pipe as the target is written through, not renamed over. Its
+    // reader is there before the exporter starts (one held write end keeps
+    // the reader from seeing the end early).
     ASSERT_EQ(::mkfifo(At("pipe").c_str(), 0600), 0);
+    const int readEnd = ::open(At("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(readEnd, 0);
+    const int heldEnd = ::open(At("pipe").c_str(), O_WRONLY);
+    ASSERT_GE(heldEnd, 0);
+    ASSERT_EQ(::fcntl(readEnd, F_SETFL, 0), 0);
     std::string read;
-    std::thread reader([&] { read = ReadFile(At("pipe")); });
+    std::thread reader([&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(readEnd, buffer, sizeof buffer)) > 0;)
+            read.append(buffer, std::size_t(n));
+    });
     const CliResult viaPipe = RunCli({"-o", At("pipe"), "-c", Ean});
+    ::close(heldEnd);
     reader.join();
+    ::close(readEnd);
     EXPECT_EQ(viaPipe.Status, 0);
     EXPECT_EQ(read, std::string(EanLinesWithCheck) + "\n");
     ASSERT_EQ(::stat(At("pipe").c_str(), &st), 0);

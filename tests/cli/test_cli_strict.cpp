@@ -175,8 +175,9 @@ TEST_F(CliTest, StrictBatchRefusesLineByLine)
     EXPECT_EQ(pdf.Status, 1);
     EXPECT_EQ(pdf.Err, wrong + empty);
     const std::string bytes = ReadFile(At("all.pdf"));
+    // A page per line, the refused ones left blank in their places.
     const std::regex page(R"(/Type\s*/Page[^s])");
-    EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()), 1);
+    EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()), 3);
 
     const CliResult files = RunCli({"--batch", At("codes.txt"), "-o", At("%n.svg")});
     EXPECT_EQ(files.Status, 1);

@@ -90,10 +90,11 @@ TEST_F(CliTest, StrictBatchWritesOnlyTheLinesThatReadAsTyped)
               "qelvo-barcode-cli: line 2: --strict: the symbol reads as other data: \"A1\" (Code39), not \"Ab1\"; "
               "nothing written\n");
 
-    // Gathered outputs leave the refused line out.
-    const CliResult lines = RunCli(CliRun({"--strict", "-t", "Code39", "--batch", "-"}).WithInput("AB1\nAb1\n"));
+    // Gathered outputs say in the refused line's place why it is missing.
+    const CliResult lines = RunCli(CliRun({"--lenient", "--strict", "-t", "Code39", "--batch", "-"}).WithInput("AB1\nAb1\n"));
     EXPECT_EQ(lines.Status, 1);
-    EXPECT_EQ(std::count(lines.Out.begin(), lines.Out.end(), '\n'), 1);
+    EXPECT_EQ(std::count(lines.Out.begin(), lines.Out.end(), '\n'), 2);
+    EXPECT_NE(lines.Out.find("\n! --strict: the symbol reads as other data"), std::string::npos) << lines.Out;
     const CliResult pdf = RunCli(CliRun({"--strict", "-t", "Code39", "--batch", "-", "-o", At("all.pdf")})
                                      .WithInput("Ab1\nab\n"));
     EXPECT_EQ(pdf.Status, 1);

@@ -1,0 +1,118 @@
+// The outputs that gather a whole batch: a record per input line in line
+// order, failures included, so that a reader can go by position.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Barcode.h"
+#include "Options.h"
+#include "OutputFile.h"
+#include "Symbol.h"
+#include "WriterModule.h"
+
+namespace qelvo::cli {
+
+class TGatheredOutput {
+public:
+    virtual ~TGatheredOutput() = default;
+
+    // The line's record, on any worker thread; throws the engine's
+    // exceptions when the symbol cannot be encoded.
+    virtual std::string Make(TBarcode& barcode) const = 0;
+
+    // In line order, on one thread: the record Make gave, or one that says
+    // why the line failed.
+    virtual void Add(TBarcode&& barcode, std::string record) = 0;
+    virtual void AddFailure(long long line, const std::string& message) = 0;
+
+    // After each chunk's records.
+    virtual void Push() {}
+
+    // The output appears whole, replacing an old one. Without Commit an
+    // old one stays as it was. Throws EWriteError.
+    virtual void Commit() = 0;
+
+    // False when records have gone out already (standard output, a pipe).
+    virtual bool HoldsBack() const = 0;
+};
+
+// Lines or info: a failed line is "! MESSAGE" in lines and
+// {"line":N,"error":"MESSAGE"} in info.
+class TRecordOutput final : public TGatheredOutput {
+public:
+    TRecordOutput(TFormat format, const std::string& path) : FInfo(format == TFormat::Info), FFile(path) {}
+
+    std::string Make(TBarcode& barcode) const override
+    {
+        return FInfo ? InfoRecord(barcode) : LinesRecord(barcode);
+    }
+
+    void Add(TBarcode&&, std::string record) override { FFile.Write(record); }
+
+    void AddFailure(long long line, const std::string& message) override
+    {
+        FFile.Write(FInfo ? "{\"line\":" + std::to_string(line) + ",\"error\":\"" + JsonString(message) + "\"}\n"
+                          : "! " + OneLine(message) + "\n");
+    }
+
+    void Push() override { FFile.Push(); }
+    void Commit() override { FFile.Commit(); }
+    bool HoldsBack() const override { return FFile.HoldsBack(); }
+
+private:
+    static std::string OneLine(std::string text)
+    {
+        for (char& c : text)
+            if (c == '\n' || c == '\r')
+                c = ' ';
+        return text;
+    }
+
+    bool FInfo;
+    TOutputFile FFile;
+};
+
+// One PDF, a page per line; a failed line's page is left blank. The pages
+// are drawn as one document at Commit for now, so their symbols are kept
+// until then.
+class TPdfOutput final : public TGatheredOutput {
+public:
+    TPdfOutput(const TOptions& options, const std::string& path) : FSettings(options.Picture), FFile(path) {}
+
+    std::string Make(TBarcode& barcode) const override
+    {
+        barcode.Width();  // encodes, or throws
+        return {};
+    }
+
+    void Add(TBarcode&& barcode, std::string) override { FPages.push_back(std::move(barcode)); }
+    void AddFailure(long long, const std::string&) override { FPages.emplace_back(std::nullopt); }
+
+    void Commit() override
+    {
+        std::vector<TBarcode*> pages;
+        bool any = false;
+        for (std::optional<TBarcode>& page : FPages) {
+            pages.push_back(page ? &*page : nullptr);
+            any = any || page;
+        }
+        if (!any)
+            return;
+        std::string bytes, error;
+        if (Writers().DrawPdfPages(pages.data(), pages.size(), FSettings, bytes, error) != esOk)
+            throw EWriteError(error);
+        FFile.Write(bytes);
+        FFile.Commit();
+    }
+
+    bool HoldsBack() const override { return true; }
+
+private:
+    TPictureSettings FSettings;
+    TOutputFile FFile;
+    std::vector<std::optional<TBarcode>> FPages;
+};
+
+}  // namespace qelvo::cli
