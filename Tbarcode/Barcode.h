@@ -12,6 +12,7 @@
 
 #include "BarcodeErrors.h"
 #include "Canvas.h"
+#include "Export.h"
 
 namespace qelvo {
 
@@ -55,11 +56,11 @@ struct TBCdata {
     bool NumericOnly;
 };
 
-extern const std::array<TBCdata, BarcodeTypeCount> BarcodeTypeTable;
+extern QELVO_API const std::array<TBCdata, BarcodeTypeCount> BarcodeTypeTable;
 
 // Each TBarcodeType value's name ("bcCodeEAN13"); without its "bc" it is the
 // window's list item.
-extern const std::array<std::string_view, BarcodeTypeCount> BarcodeTypeNames;
+extern QELVO_API const std::array<std::string_view, BarcodeTypeCount> BarcodeTypeNames;
 
 // True when t names one of the 23 symbologies.
 constexpr bool IsValidBarcodeType(int t) { return t >= 0 && t < BarcodeTypeCount; }
@@ -69,7 +70,7 @@ struct TLineCode {
     TLineKind Kind;
 };
 
-class TBarcode {
+class QELVO_API TBarcode {
 public:
     TBarcode() = default;
 
@@ -162,10 +163,10 @@ private:
 };
 
 // Whole quarter turns of a modest angle, 0..3, or -1 for a slanted one.
-int QuarterTurns(double angle);
+QELVO_API int QuarterTurns(double angle);
 
 // Rotation about (0, 0) by theta radians, rounded half to even.
-TPoint RotatePoint(TPoint p, long double theta);
-TPoint TranslatePoint(TPoint a, TPoint b);
+QELVO_API TPoint RotatePoint(TPoint p, long double theta);
+QELVO_API TPoint TranslatePoint(TPoint a, TPoint b);
 
 }  // namespace qelvo

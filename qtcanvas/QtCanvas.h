@@ -5,11 +5,12 @@
 #include <QPainter>
 
 #include "Canvas.h"
+#include "Export.h"
 
 namespace qelvo {
 
-QColor ToQColor(TColor c);
-TColor FromQColor(const QColor& c);
+QELVO_API QColor ToQColor(TColor c);
+QELVO_API TColor FromQColor(const QColor& c);
 
 // The canvas keeps its own pen, brush and font and hands them to the
 // painter when it draws through it. Upright elements on a 32-bit QImage are
@@ -19,7 +20,7 @@ TColor FromQColor(const QColor& c);
 // when the canvas next draws anything else, reads or sets its font, or goes
 // away; PaintTo ends by setting the font back, so its symbol is whole when
 // it returns.
-class TQtCanvas final : public TCanvas {
+class QELVO_API TQtCanvas final : public TCanvas {
 public:
     // `scale` device pixels per canvas pixel, a whole number so that every
     // element stays a whole number of device pixels wide.
