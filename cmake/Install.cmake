@@ -77,7 +77,8 @@ qelvo_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_BINARY_DIR}/chang
 list(APPEND compressed ${PROJECT_BINARY_DIR}/changelog.gz)
 add_custom_target(qelvo-compressed-docs ALL DEPENDS ${compressed})
 
-# Every package carries the licence and its changelog in its own folder.
+# Every package carries the licence and its changelog in its own folder (a
+# native package's changelog, as the Debian version has no revision).
 foreach(component programs tbarcode qtcanvas dev)
     set(doc ${CMAKE_INSTALL_DATADIR}/doc/${QELVO_PACKAGE_${component}})
     install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz

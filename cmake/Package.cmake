@@ -15,7 +15,6 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL programs tbarcode qtcanvas dev)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -30,8 +29,18 @@ set(CPACK_DEBIAN_DEV_PACKAGE_NAME ${QELVO_PACKAGE_dev})
 set(CPACK_DEBIAN_TBARCODE_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_QTCANVAS_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_TBARCODE_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_QTCANVAS_PACKAGE_GENERATE_SHLIBS ON)
+# The libraries' packages: a shlibs file for the programs built on them,
+# and ldconfig run by dpkg's trigger. CPack would call ldconfig from
+# maintainer scripts of its own unless given some, which here do nothing.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+foreach(component TBARCODE QTCANVAS)
+    set(CPACK_DEBIAN_${component}_PACKAGE_CONTROL_EXTRA
+        ${PROJECT_SOURCE_DIR}/packaging/triggers
+        ${PROJECT_SOURCE_DIR}/packaging/postinst
+        ${PROJECT_SOURCE_DIR}/packaging/postrm)
+    set(CPACK_DEBIAN_${component}_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endforeach()
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "qt6-base-dev")
 
 set(CPACK_COMPONENT_QTCANVAS_DEPENDS tbarcode)

@@ -63,8 +63,7 @@ int main(int argc, char** argv)
         barcode.Top = 20;
         TGreyCanvas canvas(barcode.Width() + 40, 100);
         barcode.PaintTo(canvas);
-        std::printf("engine %s, %s, %d pixels wide\n", QELVO_VERSION_STRING, barcode.CaptionText().c_str(),
-                    barcode.Width());
+        std::printf("engine %s: EAN-13 %d pixels wide\n", QELVO_VERSION_STRING, barcode.Width());
         return canvas.Save(argv[1]) ? 0 : 1;
     } catch (const qelvo::Exception& e) {
         std::fprintf(stderr, "draw_ean13: %s\n", e.what());
