@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Checks an install of the project made with `cmake --install`:
 #   installed.sh install    BUILD PREFIX       install BUILD into PREFIX afresh
-#   installed.sh layout     PREFIX             files, SONAMEs, exports, desktop files
+#   installed.sh layout     PREFIX [static]    files, SONAMEs, exports, desktop files
 #   installed.sh programs   PREFIX WORK        both programs as installed
 #   installed.sh completion PREFIX             the exporter's bash completion
 #   installed.sh cmake      PREFIX WORK [ARGS] the consumer through find_package
@@ -33,6 +33,24 @@ libdir_of() {
   dirname "$(dirname "$pc")"
 }
 
+# The two shared libraries: versioned SONAMEs, and only the interface
+# exported (the class and the check digit, not the encoders' helpers).
+check_shared_libraries() {
+  for lib in qelvo-tbarcode qelvo-qtcanvas; do
+    so=$1/lib$lib.so
+    readelf -d "$so" | grep -q "Library soname: \[lib$lib.so.1\]" || fail "lib$lib.so has no SONAME lib$lib.so.1"
+    [[ -f $so.1 && -L $so.1 ]] || fail "lib$lib.so.1 is not a link to the versioned file"
+  done
+  exports=$(nm -D --defined-only -C "$1/libqelvo-tbarcode.so")
+  for symbol in 'qelvo::TBarcode::PaintTo' 'qelvo::Modulo10CheckDigit' 'typeinfo for qelvo::Exception' \
+    'vtable for qelvo::TCanvas'; do
+    grep -qF "$symbol" <<<"$exports" || fail "libqelvo-tbarcode.so does not export $symbol"
+  done
+  if grep -E 'qelvo::(FindCode39|FindCode93Char|SupplementCheckDigit)' <<<"$exports" >&2; then
+    fail "libqelvo-tbarcode.so exports internal functions"
+  fi
+}
+
 case $mode in
   install)
     build=${2:?build dir}
@@ -43,6 +61,10 @@ case $mode in
 
   layout)
     prefix=${2:?prefix}
+    kind=${3:-shared}
+    for tool in desktop-file-validate appstreamcli man readelf nm; do
+      command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup installs it)" >&2; exit $skip; }
+    done
     libdir=$(libdir_of "$prefix")
     for f in bin/qelvo-barcode bin/qelvo-barcode-cli \
       include/qelvo/Barcode.h include/qelvo/Canvas.h include/qelvo/BarcodeErrors.h \
@@ -59,20 +81,12 @@ case $mode in
         fail "$p keeps a search path or needs a library of ours"
       fi
     done
-    for lib in qelvo-tbarcode qelvo-qtcanvas; do
-      so=$libdir/lib$lib.so
-      readelf -d "$so" | grep -q "Library soname: \[lib$lib.so.1\]" || fail "lib$lib.so has no SONAME lib$lib.so.1"
-      [[ -f $so.1 && -L $so.1 ]] || fail "lib$lib.so.1 is not a link to the versioned file"
-    done
-    # Only the interface is exported: the class and the check digit, not the
-    # encoders' helpers.
-    exports=$(nm -D --defined-only -C "$libdir/libqelvo-tbarcode.so")
-    for symbol in 'qelvo::TBarcode::PaintTo' 'qelvo::Modulo10CheckDigit' 'typeinfo for qelvo::Exception' \
-      'vtable for qelvo::TCanvas'; do
-      grep -qF "$symbol" <<<"$exports" || fail "libqelvo-tbarcode.so does not export $symbol"
-    done
-    if grep -E 'qelvo::(FindCode39|FindCode93Char|SupplementCheckDigit)' <<<"$exports" >&2; then
-      fail "libqelvo-tbarcode.so exports internal functions"
+    if [[ $kind == static ]]; then
+      for lib in qelvo-tbarcode qelvo-qtcanvas; do
+        [[ -f $libdir/lib$lib.a ]] || fail "lib$lib.a is not installed"
+      done
+    else
+      check_shared_libraries "$libdir"
     fi
     desktop-file-validate "$prefix/share/applications/org.qelvo.barcode.desktop"
     appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.qelvo.barcode.metainfo.xml" >/dev/null
