@@ -4,6 +4,8 @@
 #   installed.sh install    BUILD PREFIX       install BUILD into PREFIX afresh
 #   installed.sh layout     PREFIX [static]    files, SONAMEs, exports, desktop files
 #   installed.sh programs   PREFIX WORK        both programs as installed
+#   installed.sh formats    PREFIX WORK        the installed exporter writes every format,
+#                                              on the system's libstdc++
 #   installed.sh completion PREFIX             the exporter's bash completion
 #   installed.sh cmake      PREFIX WORK [ARGS] the consumer through find_package
 #   installed.sh pkgconfig  PREFIX WORK [ARGS] the consumer through pkg-config
@@ -109,6 +111,27 @@ case $mode in
     done
     (cd / && "$prefix/bin/qelvo-barcode-cli" -c -o "$work/ean.png" 400638133393)
     expect_ean13 "$work/ean.png"
+    ;;
+
+  formats)
+    prefix=${2:?prefix}
+    work=${3:?work dir}
+    rm -rf "$work" && mkdir -p "$work"
+    cli=$prefix/bin/qelvo-barcode-cli
+    if readelf -d "$cli" | grep -q 'NEEDED.*libstdc++'; then :; else
+      fail "the exporter carries its own libstdc++, which the system's updates do not reach"
+    fi
+    cd "$work"
+    "$cli" -c --show code -o caption.png 400638133393
+    expect_ean13 caption.png
+    "$cli" -c -a 90 -o turned.png 400638133393
+    expect_ean13 turned.png
+    "$cli" -c --show both -o ean.pdf 400638133393
+    pdftoppm -r 300 -png -singlefile ean.pdf page
+    expect_ean13 page.png
+    "$cli" -c --show code -o ean.svg 400638133393
+    xmllint --noout ean.svg
+    grep -q '<svg' ean.svg || fail "ean.svg holds no <svg> element"
     ;;
 
   completion)
