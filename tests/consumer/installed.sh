@@ -171,6 +171,12 @@ case $mode in
     mkdir -m 700 "$work/runtime"
     QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/runtime "$work/draw_ean13_qt" "$work/ean13.png"
     expect_ean13 "$work/ean13.png"
+    # The engine alone, where no Qt is found: the package still configures.
+    cmake -S "$here" -B "$work/engine-only" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DQELVO_ENGINE_ONLY=ON \
+      -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON "$@" >/dev/null
+    cmake --build "$work/engine-only" >/dev/null
+    "$work/engine-only/draw_ean13" "$work/engine-only.pgm"
+    expect_ean13 "$work/engine-only.pgm"
     ;;
 
   pkgconfig)
