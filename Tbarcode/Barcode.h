@@ -13,6 +13,7 @@
 
 #include "BarcodeErrors.h"
 #include "Canvas.h"
+#include "Export.h"
 
 namespace qelvo {
 
@@ -56,11 +57,11 @@ struct TBCdata {
     bool NumericOnly;
 };
 
-extern const std::array<TBCdata, BarcodeTypeCount> BarcodeTypeTable;
+extern QELVO_API const std::array<TBCdata, BarcodeTypeCount> BarcodeTypeTable;
 
 // Each TBarcodeType value's name ("bcCodeEAN13"); without its "bc" it is the
 // window's list item.
-extern const std::array<std::string_view, BarcodeTypeCount> BarcodeTypeNames;
+extern QELVO_API const std::array<std::string_view, BarcodeTypeCount> BarcodeTypeNames;
 
 // True when t names one of the 23 symbologies.
 constexpr bool IsValidBarcodeType(int t) { return t >= 0 && t < BarcodeTypeCount; }
@@ -94,7 +95,7 @@ struct TAlteration {
     std::string Message;     // ready to show, e.g. "check digit 2 is wrong, the right one is 1"
 };
 
-class TBarcode {
+class QELVO_API TBarcode {
 public:
     TBarcode() = default;
 
@@ -192,15 +193,15 @@ private:
 };
 
 // Whole quarter turns of a modest angle, 0..3, or -1 for a slanted one.
-int QuarterTurns(double angle);
+QELVO_API int QuarterTurns(double angle);
 
 // Degrees × π / 180, formed with π at the widest precision and then held as
 // a double: the angle every rotated symbol is drawn at.
-double AngleToRadians(double degrees);
+QELVO_API double AngleToRadians(double degrees);
 
 // Rotation about (0, 0) by theta radians, each sum formed at the widest
 // precision and rounded half to even.
-TPoint RotatePoint(TPoint p, double theta);
-TPoint TranslatePoint(TPoint a, TPoint b);
+QELVO_API TPoint RotatePoint(TPoint p, double theta);
+QELVO_API TPoint TranslatePoint(TPoint a, TPoint b);
 
 }  // namespace qelvo

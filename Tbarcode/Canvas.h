@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "Export.h"
+
 namespace qelvo {
 
 // Red in the low byte, then green, then blue.
@@ -44,7 +46,7 @@ struct TStripe {
     TColor Color;
 };
 
-struct TStripes {
+struct QELVO_API TStripes {
     std::span<const TStripe> Items;
     std::int64_t Left = 0;
     std::int64_t Width = 0;  // of all the items together
@@ -77,7 +79,7 @@ struct TFont {
     friend bool operator==(const TFont&, const TFont&) = default;
 };
 
-class TCanvas {
+class QELVO_API TCanvas {
 public:
     virtual ~TCanvas() = default;
 
@@ -106,7 +108,7 @@ public:
 };
 
 // A canvas that only keeps pen, brush and font; a subclass draws with them.
-class TStateCanvas : public TCanvas {
+class QELVO_API TStateCanvas : public TCanvas {
 public:
     TPen Pen() const override { return FPen; }
     void SetPen(const TPen& pen) override { FPen = pen; }

@@ -10,6 +10,7 @@
 
 #include "Barcode.h"
 #include "Canvas.h"
+#include "Export.h"
 
 namespace qelvo {
 
@@ -42,7 +43,7 @@ struct TLayoutText {
 
 // Side-by-side stripes for FillStripes, upright, the frame's top-left at
 // Origin; each stripe covers its rows from its Top to Bottom.
-struct TLayoutBars {
+struct QELVO_API TLayoutBars {
     std::vector<TStripe> Stripes;
     TPoint Origin;
     std::int32_t Width = 0;
@@ -72,7 +73,7 @@ struct TLayout {
 // How a label is laid out; the symbol's own settings come from the TBarcode.
 // Only upright symbols are laid out: TextOut draws no turned text, so a
 // TBarcode whose Angle is not 0 is refused with an exception.
-class TStandardLayout {
+class QELVO_API TStandardLayout {
 public:
     // Millimetres of one narrow module (Modul pixels); only the smallest
     // height of 6.35 mm needs it.
@@ -95,7 +96,7 @@ public:
 };
 
 // Paints a computed layout; the canvas's font, pen and brush are put back.
-void PaintLayout(const TLayout& layout, TCanvas& canvas);
+QELVO_API void PaintLayout(const TLayout& layout, TCanvas& canvas);
 
 struct TQuietZones {
     std::int32_t Left;
@@ -103,10 +104,10 @@ struct TQuietZones {
 };
 
 // The symbology's quiet zones in modules.
-TQuietZones StandardQuietZones(TBarcodeType typ);
+QELVO_API TQuietZones StandardQuietZones(TBarcodeType typ);
 
 // The whole point size (at 96 dpi) of OCR-B whose digits stand nearest to
 // 8.33 modules high, GS1's 2.75 mm at X = 0.33 mm.
-int StandardFontSize(std::int32_t modulePixels);
+QELVO_API int StandardFontSize(std::int32_t modulePixels);
 
 }  // namespace qelvo

@@ -4,13 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "Export.h"
+
 namespace qelvo {
 
 // The digits with their check digit appended: weights 3 and 1 alternating
 // from the rightmost digit. A non-digit raises EConvertError.
-std::string Modulo10CheckDigit(std::string_view digits);
+QELVO_API std::string Modulo10CheckDigit(std::string_view digits);
 
 // Just the check digit's value, 0..9.
-int Modulo10Digit(std::string_view digits);
+QELVO_API int Modulo10Digit(std::string_view digits);
 
 }  // namespace qelvo

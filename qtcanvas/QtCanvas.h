@@ -8,11 +8,12 @@
 #include <QPainter>
 
 #include "Canvas.h"
+#include "Export.h"
 
 namespace qelvo {
 
-QColor ToQColor(TColor c);
-TColor FromQColor(const QColor& c);
+QELVO_API QColor ToQColor(TColor c);
+QELVO_API TColor FromQColor(const QColor& c);
 
 // The canvas keeps its own pen and brush and hands them to the painter when
 // it draws through it. Every call draws at once, under the painter's clip,
@@ -26,7 +27,7 @@ TColor FromQColor(const QColor& c);
 // rectangle of whole pixels and are filled as one. A band of such stripes
 // of one height, on a 32-bit QImage whose painter would put the fill on the
 // pixels unchanged, is written directly: one row, copied down.
-class TQtCanvas final : public TCanvas {
+class QELVO_API TQtCanvas final : public TCanvas {
 public:
     // `scale` is a whole number so that every element stays a whole number
     // of painter pixels wide.

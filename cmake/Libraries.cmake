@@ -1,0 +1,45 @@
+# SPDX-License-Identifier: MIT
+# The installable libraries: the engine and its Qt canvas as versioned shared
+# libraries (static with QELVO_SHARED_LIBS=OFF) from the objects the in-tree
+# static libraries are made of, and the version header.
+
+option(QELVO_SHARED_LIBS "Build the installed libraries shared (OFF: static)" ON)
+if(QELVO_SHARED_LIBS)
+    set(qelvo_library_type SHARED)
+else()
+    set(qelvo_library_type STATIC)
+endif()
+
+configure_file(${PROJECT_SOURCE_DIR}/Tbarcode/Version.h.in ${PROJECT_BINARY_DIR}/generated/Version.h @ONLY)
+target_include_directories(tbarcode-objects PUBLIC $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/generated>)
+
+# The headers a program built on the engine includes as <qelvo/...>;
+# their quote-includes of each other resolve within that folder.
+set(QELVO_TBARCODE_HEADERS
+    ${PROJECT_SOURCE_DIR}/Tbarcode/Barcode.h
+    ${PROJECT_SOURCE_DIR}/Tbarcode/BarcodeErrors.h
+    ${PROJECT_SOURCE_DIR}/Tbarcode/Canvas.h
+    ${PROJECT_SOURCE_DIR}/Tbarcode/Export.h
+    ${PROJECT_SOURCE_DIR}/Tbarcode/bcchksum.h
+    ${PROJECT_SOURCE_DIR}/Tbarcode/StandardLayout.h
+    ${PROJECT_BINARY_DIR}/generated/Version.h
+)
+set(QELVO_QTCANVAS_HEADERS ${PROJECT_SOURCE_DIR}/qtcanvas/QtCanvas.h)
+
+function(qelvo_installable_library name objects export_name)
+    add_library(${name} ${qelvo_library_type} $<TARGET_OBJECTS:${objects}>)
+    target_include_directories(${name} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    target_compile_features(${name} INTERFACE cxx_std_20)
+    set_target_properties(${name} PROPERTIES
+        EXPORT_NAME ${export_name}
+        VERSION ${PROJECT_VERSION}
+        SOVERSION ${PROJECT_VERSION_MAJOR}
+        LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib
+        ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib
+        AUTOMOC OFF)
+    add_library(Qelvo::${export_name} ALIAS ${name})
+endfunction()
+
+qelvo_installable_library(qelvo-tbarcode tbarcode-objects tbarcode)
+qelvo_installable_library(qelvo-qtcanvas qtcanvas-objects qtcanvas)
+target_link_libraries(qelvo-qtcanvas PUBLIC qelvo-tbarcode Qt6::Gui)

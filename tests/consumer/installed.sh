@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Checks an install of the project made with `cmake --install`:
+#   installed.sh install    BUILD PREFIX       install BUILD into PREFIX afresh
+#   installed.sh layout     PREFIX [static]    files, SONAMEs, exports, desktop files
+#   installed.sh programs   PREFIX WORK        both programs as installed
+#   installed.sh formats    PREFIX WORK        the installed exporter writes every format,
+#                                              on the system's libstdc++
+#   installed.sh completion PREFIX             the exporter's bash completion
+#   installed.sh cmake      PREFIX WORK [ARGS] the consumer through find_package
+#   installed.sh pkgconfig  PREFIX WORK [ARGS] the consumer through pkg-config
+# ARGS go to the consumer's cmake configure (the sanitizer build's flags).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+mode=${1:?mode}
+expected="EAN-13:4006381333931"
+skip=77
+
+fail() {
+  echo "installed.sh $mode: $*" >&2
+  exit 1
+}
+
+# zbarimg's reading of one picture, which must be the consumer's EAN-13.
+expect_ean13() {
+  local got
+  got=$(zbarimg --quiet --nodbus "$1" 2>&1) || fail "zbarimg read nothing in $1: $got"
+  [[ $got == "$expected" ]] || fail "$1 reads as '$got', not '$expected'"
+}
+
+libdir_of() {
+  local pc
+  pc=$(find "$1" -name qelvo-tbarcode.pc -print -quit)
+  [[ -n $pc ]] || fail "no qelvo-tbarcode.pc under $1"
+  dirname "$(dirname "$pc")"
+}
+
+# The two shared libraries: versioned SONAMEs, and only the interface
+# exported (the class and the check digit, not the encoders' helpers).
+check_shared_libraries() {
+  for lib in qelvo-tbarcode qelvo-qtcanvas; do
+    so=$1/lib$lib.so
+    readelf -d "$so" | grep -q "Library soname: \[lib$lib.so.1\]" || fail "lib$lib.so has no SONAME lib$lib.so.1"
+    [[ -f $so.1 && -L $so.1 ]] || fail "lib$lib.so.1 is not a link to the versioned file"
+  done
+  exports=$(nm -D --defined-only -C "$1/libqelvo-tbarcode.so")
+  for symbol in 'qelvo::TBarcode::PaintTo' 'qelvo::Modulo10CheckDigit' 'typeinfo for qelvo::Exception' \
+    'vtable for qelvo::TCanvas'; do
+    grep -qF "$symbol" <<<"$exports" || fail "libqelvo-tbarcode.so does not export $symbol"
+  done
+  if grep -E 'qelvo::(FindCode39|FindCode93Char|SupplementCheckDigit)' <<<"$exports" >&2; then
+    fail "libqelvo-tbarcode.so exports internal functions"
+  fi
+}
+
+case $mode in
+  install)
+    build=${2:?build dir}
+    prefix=${3:?prefix}
+    rm -rf "$prefix"
+    cmake --install "$build" --prefix "$prefix" >/dev/null
+    ;;
+
+  layout)
+    prefix=${2:?prefix}
+    kind=${3:-shared}
+    for tool in desktop-file-validate appstreamcli man readelf nm; do
+      command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup installs it)" >&2; exit $skip; }
+    done
+    libdir=$(libdir_of "$prefix")
+    for f in bin/qelvo-barcode bin/qelvo-barcode-cli \
+      include/qelvo/Barcode.h include/qelvo/Canvas.h include/qelvo/BarcodeErrors.h \
+      include/qelvo/bcchksum.h include/qelvo/Export.h include/qelvo/Version.h include/qelvo/QtCanvas.h \
+      share/man/man1/qelvo-barcode.1.gz share/man/man1/qelvo-barcode-cli.1.gz \
+      share/applications/org.qelvo.barcode.desktop share/metainfo/org.qelvo.barcode.metainfo.xml \
+      share/bash-completion/completions/qelvo-barcode-cli \
+      share/icons/hicolor/48x48/apps/qelvo-barcode.png share/icons/hicolor/256x256/apps/qelvo-barcode.png; do
+      [[ -e $prefix/$f ]] || fail "$f is not installed"
+    done
+    # The programs carry the engine; nothing of the build tree is looked up.
+    for p in qelvo-barcode qelvo-barcode-cli; do
+      if readelf -d "$prefix/bin/$p" | grep -E 'RPATH|RUNPATH|qelvo' >&2; then
+        fail "$p keeps a search path or needs a library of ours"
+      fi
+    done
+    if [[ $kind == static ]]; then
+      for lib in qelvo-tbarcode qelvo-qtcanvas; do
+        [[ -f $libdir/lib$lib.a ]] || fail "lib$lib.a is not installed"
+      done
+    else
+      check_shared_libraries "$libdir"
+    fi
+    desktop-file-validate "$prefix/share/applications/org.qelvo.barcode.desktop"
+    appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.qelvo.barcode.metainfo.xml" >/dev/null
+    for page in "$prefix"/share/man/man1/*.1.gz; do
+      gzip -t "$page"
+      warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+      [[ -z $warnings ]] || fail "$page: $warnings"
+    done
+    ;;
+
+  programs)
+    prefix=${2:?prefix}
+    work=${3:?work dir}
+    rm -rf "$work" && mkdir -p "$work"
+    # --help and --version need no display.
+    for p in qelvo-barcode qelvo-barcode-cli; do
+      version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/$p" --version)
+      [[ $version =~ ^$p\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$p --version says '$version'"
+      env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/$p" --help | grep -q "Usage: $p" || fail "$p --help"
+    done
+    (cd / && "$prefix/bin/qelvo-barcode-cli" -c -o "$work/ean.png" 400638133393)
+    expect_ean13 "$work/ean.png"
+    ;;
+
+  formats)
+    prefix=${2:?prefix}
+    work=${3:?work dir}
+    rm -rf "$work" && mkdir -p "$work"
+    cli=$prefix/bin/qelvo-barcode-cli
+    if readelf -d "$cli" | grep -q 'NEEDED.*libstdc++'; then :; else
+      fail "the exporter carries its own libstdc++, which the system's updates do not reach"
+    fi
+    cd "$work"
+    "$cli" -c --show code -o caption.png 400638133393
+    expect_ean13 caption.png
+    "$cli" -c -a 90 -o turned.png 400638133393
+    expect_ean13 turned.png
+    "$cli" -c --show both -o ean.pdf 400638133393
+    pdftoppm -r 300 -png -singlefile ean.pdf page
+    expect_ean13 page.png
+    "$cli" -c --show code -o ean.svg 400638133393
+    xmllint --noout ean.svg
+    grep -q '<svg' ean.svg || fail "ean.svg holds no <svg> element"
+    ;;
+
+  completion)
+    prefix=${2:?prefix}
+    helpers=/usr/share/bash-completion/bash_completion
+    if [[ ! -r $helpers ]]; then
+      echo "bash-completion is not installed: skipped" >&2
+      exit $skip
+    fi
+    # The completion function as bash calls it, for a few command lines.
+    complete_line() {
+      PATH=$prefix/bin:$PATH bash -c '
+        source "$1"; source "$2"; shift 2
+        COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+        _qelvo_barcode_cli qelvo-barcode-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+        printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort' _ "$helpers" "$prefix/share/bash-completion/completions/qelvo-barcode-cli" "$@"
+    }
+    got=$(complete_line qelvo-barcode-cli -t CodeEAN1)
+    [[ $got == $'CodeEAN128A\nCodeEAN128B\nCodeEAN128C\nCodeEAN13' ]] || fail "-t CodeEAN1 completes to '$got'"
+    got=$(complete_line qelvo-barcode-cli --ch)
+    [[ $got == $'--check-method\n--checksum' ]] || fail "--ch completes to '$got'"
+    got=$(complete_line qelvo-barcode-cli --show b)
+    [[ $got == both ]] || fail "--show b completes to '$got'"
+    got=$(complete_line qelvo-barcode-cli -f p)
+    [[ $got == $'pdf\npng' ]] || fail "-f p completes to '$got'"
+    ;;
+
+  cmake)
+    prefix=${2:?prefix}
+    work=${3:?work dir}
+    shift 3
+    rm -rf "$work"
+    cmake -S "$here" -B "$work" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" "$@" >/dev/null
+    cmake --build "$work" >/dev/null
+    "$work/draw_ean13" "$work/ean13.pgm"
+    expect_ean13 "$work/ean13.pgm"
+    mkdir -m 700 "$work/runtime"
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/runtime "$work/draw_ean13_qt" "$work/ean13.png"
+    expect_ean13 "$work/ean13.png"
+    # The engine alone, where no Qt is found: the package still configures.
+    cmake -S "$here" -B "$work/engine-only" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DQELVO_ENGINE_ONLY=ON \
+      -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON "$@" >/dev/null
+    cmake --build "$work/engine-only" >/dev/null
+    "$work/engine-only/draw_ean13" "$work/engine-only.pgm"
+    expect_ean13 "$work/engine-only.pgm"
+    ;;
+
+  pkgconfig)
+    prefix=${2:?prefix}
+    work=${3:?work dir}
+    shift 3
+    rm -rf "$work"
+    libdir=$(libdir_of "$prefix")
+    export PKG_CONFIG_PATH=$libdir/pkgconfig
+    pkg-config --exists 'qelvo-tbarcode >= 1.0' 'qelvo-qtcanvas >= 1.0' || fail "pkg-config does not find the engine"
+    cmake -S "$here" -B "$work" -G Ninja -DQELVO_USE_PKG_CONFIG=ON "$@" >/dev/null
+    cmake --build "$work" >/dev/null
+    "$work/draw_ean13" "$work/ean13.pgm"
+    expect_ean13 "$work/ean13.pgm"
+    ;;
+
+  *)
+    echo "installed.sh: unknown mode $mode" >&2
+    exit 2
+    ;;
+esac
