@@ -107,6 +107,30 @@ public:
     void SetFontSize(int points) { auto f = Font(); f.Size = points; SetFont(f); }
 };
 
+// Puts a canvas's font, pen and brush back as they were, however the
+// painting in between ends.
+class TCanvasStateGuard {
+public:
+    explicit TCanvasStateGuard(TCanvas& canvas)
+        : FCanvas(canvas), FFont(canvas.Font()), FPen(canvas.Pen()), FBrush(canvas.Brush())
+    {
+    }
+    ~TCanvasStateGuard()
+    {
+        FCanvas.SetFont(FFont);
+        FCanvas.SetPen(FPen);
+        FCanvas.SetBrush(FBrush);
+    }
+    TCanvasStateGuard(const TCanvasStateGuard&) = delete;
+    TCanvasStateGuard& operator=(const TCanvasStateGuard&) = delete;
+
+private:
+    TCanvas& FCanvas;
+    TFont FFont;
+    TPen FPen;
+    TBrush FBrush;
+};
+
 // A canvas that only keeps pen, brush and font; a subclass draws with them.
 class QELVO_API TStateCanvas : public TCanvas {
 public:

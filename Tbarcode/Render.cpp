@@ -221,21 +221,7 @@ void TBarcode::PaintTo(TCanvas& canvas)
     if (ShowText != bcoNone && static_cast<std::int64_t>(Top) + 14 > std::numeric_limits<std::int32_t>::max())
         throw Exception("TBarcode: the caption lies outside the canvas coordinates");
 
-    const TFont savedFont = canvas.Font();
-    const TPen savedPen = canvas.Pen();
-    const TBrush savedBrush = canvas.Brush();
-    struct Restore {
-        TCanvas& canvas;
-        const TFont& font;
-        const TPen& pen;
-        const TBrush& brush;
-        ~Restore()
-        {
-            canvas.SetFont(font);
-            canvas.SetPen(pen);
-            canvas.SetBrush(brush);
-        }
-    } restore{canvas, savedFont, savedPen, savedBrush};
+    const TCanvasStateGuard restore(canvas);
 
     PaintLines(FLines, canvas);
     if (ShowText != bcoNone)

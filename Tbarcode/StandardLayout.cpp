@@ -504,21 +504,7 @@ void TStandardLayout::PaintTo(TBarcode& barcode, TCanvas& canvas) const
 
 void PaintLayout(const TLayout& layout, TCanvas& canvas)
 {
-    const TFont savedFont = canvas.Font();
-    const TPen savedPen = canvas.Pen();
-    const TBrush savedBrush = canvas.Brush();
-    struct Restore {
-        TCanvas& canvas;
-        const TFont& font;
-        const TPen& pen;
-        const TBrush& brush;
-        ~Restore()
-        {
-            canvas.SetFont(font);
-            canvas.SetPen(pen);
-            canvas.SetBrush(brush);
-        }
-    } restore{canvas, savedFont, savedPen, savedBrush};
+    const TCanvasStateGuard restore(canvas);
 
     FillRect(canvas, layout.Label, layout.Background);
     // Text before the bars: whatever a canvas does with a text cell's
