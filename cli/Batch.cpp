@@ -17,7 +17,7 @@
 #include "NamePattern.h"
 #include "OutputFile.h"
 #include "Symbol.h"
-#include "WriterModule.h"
+#include "PdfWriter.h"
 
 namespace qelvo::cli {
 
@@ -145,7 +145,7 @@ int JobCount(const TOptions& options)
 // The per-line outputs named by the pattern; the first line to claim a
 // name keeps it, so the result never depends on scheduling.
 void RunFiles(const TOptions& options, TFormat format, const TNamePattern& pattern,
-              const std::vector<TBatchLine>& lines, const TWriterApi* writers, std::vector<TFailure>& failures,
+              const std::vector<TBatchLine>& lines, std::vector<TFailure>& failures,
               std::vector<std::string>& verdicts)
 {
     std::vector<std::string> names(lines.size());
@@ -166,7 +166,7 @@ void RunFiles(const TOptions& options, TFormat format, const TNamePattern& patte
         if (names[i].empty())
             return;
         std::string bytes, error;
-        const TExitStatus status = Produce(options, format, writers, lines[i].Text, bytes, error, verdicts[i]);
+        const TExitStatus status = Produce(options, format, lines[i].Text, bytes, error, verdicts[i]);
         if (!verdicts[i].empty())
             verdicts[i] = names[i] + ": " + verdicts[i];
         if (status != esOk) {
@@ -183,14 +183,14 @@ void RunFiles(const TOptions& options, TFormat format, const TNamePattern& patte
 
 // Every record in one output, in line order.
 void RunGathered(const TOptions& options, TFormat format, const std::vector<TBatchLine>& lines,
-                 const TWriterApi* writers, std::vector<TFailure>& failures, std::vector<std::string>& verdicts)
+                 std::vector<TFailure>& failures, std::vector<std::string>& verdicts)
 {
     std::vector<std::string> records(lines.size());
     RunParallel(lines, failures, JobCount(options), [&](std::size_t i) {
         if (!lines[i].Error.empty())
             return;
         std::string error;
-        const TExitStatus status = Produce(options, format, writers, lines[i].Text, records[i], error, verdicts[i]);
+        const TExitStatus status = Produce(options, format, lines[i].Text, records[i], error, verdicts[i]);
         if (status != esOk)
             failures[i] = {lines[i].Number, status, error};
     });
@@ -201,8 +201,8 @@ void RunGathered(const TOptions& options, TFormat format, const std::vector<TBat
 }
 
 // One PDF, a page per line that encodes.
-void RunPdf(const TOptions& options, const std::vector<TBatchLine>& lines, const TWriterApi& writers,
-            std::vector<TFailure>& failures, std::vector<std::string>& verdicts)
+void RunPdf(const TOptions& options, const std::vector<TBatchLine>& lines, std::vector<TFailure>& failures,
+            std::vector<std::string>& verdicts)
 {
     std::vector<TBarcode> symbols;
     symbols.reserve(lines.size());
@@ -219,7 +219,7 @@ void RunPdf(const TOptions& options, const std::vector<TBatchLine>& lines, const
             return;
         }
         std::string error;
-        if (const TExitStatus status = CheckForScan(options, &writers, symbols[i], verdicts[i], error);
+        if (const TExitStatus status = CheckForScan(options, symbols[i], lines[i].Text, verdicts[i], error);
             status != esOk) {
             failures[i] = {lines[i].Number, status, error};
             return;
@@ -236,7 +236,7 @@ void RunPdf(const TOptions& options, const std::vector<TBatchLine>& lines, const
         return;
     }
     std::string bytes, error;
-    const TExitStatus status = writers.DrawPdfPages(pages.data(), pages.size(), options.Picture, bytes, error);
+    const TExitStatus status = DrawPdfPages(pages.data(), pages.size(), options.Picture, bytes, error);
     if (status != esOk) {
         failures.push_back({0, status, error});
         return;
@@ -307,13 +307,12 @@ TExitStatus RunBatch(const TOptions& options)
 
     std::vector<std::string> verdicts(lines.size());
     try {
-        const TWriterApi* writers = NeedsWriters(options, format) ? &Writers() : nullptr;
         if (pattern.HasFields())
-            RunFiles(options, format, pattern, lines, writers, failures, verdicts);
+            RunFiles(options, format, pattern, lines, failures, verdicts);
         else if (format == TFormat::Pdf)
-            RunPdf(options, lines, *writers, failures, verdicts);
+            RunPdf(options, lines, failures, verdicts);
         else
-            RunGathered(options, format, lines, writers, failures, verdicts);
+            RunGathered(options, format, lines, failures, verdicts);
     } catch (const EWriteError& e) {
         failures.push_back({0, esWriteFailed, e.what()});
     }

@@ -1,6 +1,6 @@
 // Where a symbol goes in a picture file: the picture's size in canvas
-// pixels, with the symbol moved inside the quiet zone. Shared by the
-// writers that need Qt and by those that do not.
+// pixels, with the symbol moved inside the quiet zone. Shared by every
+// format.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // How a drawing failure becomes an exit status and a message, the same for
-// the writers that need Qt and for those that do not.
+// every format.
 #pragma once
 
 #include <exception>

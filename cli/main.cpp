@@ -11,7 +11,6 @@
 #include "OutputFile.h"
 #include "Symbol.h"
 #include "TypeNames.h"
-#include "WriterModule.h"
 
 namespace qelvo::cli {
 
@@ -30,9 +29,8 @@ TExitStatus EncodeOne(const TOptions& options)
         }
     }
     const TFormat format = ResolveFormat(options);
-    const TWriterApi* writers = NeedsWriters(options, format) ? &Writers() : nullptr;
     std::string bytes, error, verdict;
-    const TExitStatus status = Produce(options, format, writers, std::move(text), bytes, error, verdict);
+    const TExitStatus status = Produce(options, format, std::move(text), bytes, error, verdict);
     if (options.Verify && !verdict.empty())
         PrintError("verify: " + OutputName(options.Output) + ": " + verdict);
     if (status != esOk) {
@@ -90,13 +88,6 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         PrintError(e.what());
         status = esEncodeFailed;
-    }
-    if (WritersStarted()) {
-        // Every output is written. Taking Qt down would cost more than the
-        // drawing did (it sets up its font configuration only to drop it),
-        // so leave without it.
-        std::fflush(nullptr);
-        std::_Exit(status);
     }
     return status;
 }

@@ -1,12 +1,14 @@
 #define ZX_USE_UTF8 1
 #include "ScanCheck.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <vector>
 
-#include <QPainter>
 #include <ZXing/ReadBarcode.h>
 
-#include "QtCanvas.h"
 #include "ScanRules.h"
 
 namespace qelvo {
@@ -34,24 +36,50 @@ TBarcode ForScan(const TBarcode& settings, std::string_view typed)
     return barcode;
 }
 
+// Upright bars into a grey raster: all an upright symbol without captions
+// is made of.
+class TBarsCanvas final : public TStateCanvas {
+public:
+    TBarsCanvas(std::vector<std::uint8_t>& pixels, int width, int height)
+        : FPixels(pixels), FWidth(width), FHeight(height)
+    {
+    }
+
+    void Polygon(const TQuad& p) override
+    {
+        if (!IsUpright(p))
+            throw std::logic_error("internal error: a slanted element in the scan check's own drawing");
+        // Corners inclusive, as a one-pixel outline covers them.
+        const int x0 = std::max(std::min(p[0].X, p[2].X), 0), x1 = std::min(std::max(p[0].X, p[2].X), FWidth - 1);
+        const int y0 = std::max(std::min(p[0].Y, p[2].Y), 0), y1 = std::min(std::max(p[0].Y, p[2].Y), FHeight - 1);
+        const bool dark = (FPen.Color & 0xFF) + ((FPen.Color >> 8) & 0xFF) + ((FPen.Color >> 16) & 0xFF) < 3 * 128;
+        for (int y = y0; y <= y1; ++y)
+            std::fill_n(FPixels.begin() + std::ptrdiff_t(y) * FWidth + x0, std::max(x1 - x0 + 1, 0),
+                        dark ? 0 : 0xFF);
+    }
+
+    void TextOut(std::int32_t, std::int32_t, std::string_view) override {}
+
+private:
+    std::vector<std::uint8_t>& FPixels;
+    int FWidth, FHeight;
+};
+
 // Draws `barcode` (prepared by ForScan) and leaves it encoded.
-QImage Draw(TBarcode& barcode)
+std::vector<std::uint8_t> Draw(TBarcode& barcode, int& width, int& height)
 {
     const int margin = QuietModules * barcode.Modul();
-    const std::int64_t width = barcode.Width();
-    if (width + 2 * margin > MaxScanWidth)
-        throw Exception("TBarcode: the symbol is too wide to check (" + std::to_string(width) + " pixels)");
+    const std::int64_t symbolWidth = barcode.Width();
+    if (symbolWidth + 2 * margin > MaxScanWidth)
+        throw Exception("TBarcode: the symbol is too wide to check (" + std::to_string(symbolWidth) + " pixels)");
     barcode.Left = margin;
     barcode.Top = ScanMarginRows;
-    QImage image(static_cast<int>(width) + 2 * margin, ScanBarHeight + 1 + 2 * ScanMarginRows,
-                 QImage::Format_Grayscale8);
-    if (image.isNull())
-        throw Exception("TBarcode: no memory for an image of the symbol to check");
-    image.fill(0xFF);
-    QPainter painter(&image);
-    TQtCanvas canvas(painter);
+    width = static_cast<int>(symbolWidth) + 2 * margin;
+    height = ScanBarHeight + 1 + 2 * ScanMarginRows;
+    std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height), 0xFF);
+    TBarsCanvas canvas(pixels, width, height);
     barcode.PaintTo(canvas);
-    return image;
+    return pixels;
 }
 
 ZXing::DecodeHints HintsFor(const TReadOptions& options, bool thorough)
@@ -68,10 +96,9 @@ ZXing::DecodeHints HintsFor(const TReadOptions& options, bool thorough)
     return hints;
 }
 
-ZXing::Result Read(const QImage& gray, const TReadOptions& options, bool thorough)
+ZXing::Result Read(const TGrayImage& gray, const TReadOptions& options, bool thorough)
 {
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
-                                static_cast<int>(gray.bytesPerLine()));
+    const ZXing::ImageView view(gray.Pixels, gray.Width, gray.Height, ZXing::ImageFormat::Lum, gray.Stride);
     return ZXing::ReadBarcode(view, HintsFor(options, thorough));
 }
 
@@ -105,7 +132,7 @@ TScanResult NoDecoderResult(const TBarcode& encoded, std::string_view typed)
 
 bool HasDecoder(TBarcodeType typ) { return scanrules::HasDecoder(typ); }
 
-TScanResult CheckScan(const TBarcode& settings, std::string_view typed)
+TScanResult CheckSymbolAlone(const TBarcode& settings, std::string_view typed)
 {
     TBarcode barcode = ForScan(settings, typed);
     const TReadOptions options = scanrules::ReadOptionsFor(barcode);
@@ -115,11 +142,12 @@ TScanResult CheckScan(const TBarcode& settings, std::string_view typed)
     }
     // Drawn upright and clean: what one quick pass cannot read, a scanner
     // cannot either.
-    const QImage image = Draw(barcode);
-    return Judge(barcode, typed, Read(image, options, false), options);
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> pixels = Draw(barcode, width, height);
+    return Judge(barcode, typed, Read({pixels.data(), width, height, width}, options, false), options);
 }
 
-TScanResult CheckScan(const TBarcode& settings, std::string_view typed, const QImage& image)
+TScanResult CheckScan(const TBarcode& settings, std::string_view typed, const TGrayImage& image)
 {
     TBarcode barcode = settings;
     barcode.Text = std::string(typed);
@@ -127,13 +155,23 @@ TScanResult CheckScan(const TBarcode& settings, std::string_view typed, const QI
     const TReadOptions options = scanrules::ReadOptionsFor(barcode);
     if (options.Format.empty())
         return NoDecoderResult(barcode, typed);
-    const QImage gray = image.format() == QImage::Format_Grayscale8
-                            ? image
-                            : image.convertToFormat(QImage::Format_Grayscale8);
-    ZXing::Result read = Read(gray, options, false);
-    if (!read.isValid())  // turned, large or scaled: look harder
-        read = Read(gray, options, true);
-    return Judge(barcode, typed, read, options);
+    if (!image.Pixels || image.Width <= 0 || image.Height <= 0 || image.Stride < image.Width)
+        return Judge(barcode, typed, ZXing::Result(), options);
+    // Every reading a scanner might take, row by row and turned: a caption
+    // over part of the bars can make some rows read other data, and one
+    // such reading is enough to mislead.
+    ZXing::DecodeHints hints = HintsFor(options, true);
+    hints.setMaxNumberOfSymbols(0xFF);
+    const ZXing::ImageView view(image.Pixels, image.Width, image.Height, ZXing::ImageFormat::Lum, image.Stride);
+    std::optional<TScanResult> typedReading;
+    for (const ZXing::Result& read : ZXing::ReadBarcodes(view, hints)) {
+        TScanResult result = Judge(barcode, typed, read, options);
+        if (result.Outcome == TScanOutcome::ReadsAsOther)
+            return result;
+        if (result.Outcome == TScanOutcome::ReadsAsTyped && !typedReading)
+            typedReading = std::move(result);
+    }
+    return typedReading ? *typedReading : Judge(barcode, typed, ZXing::Result(), options);
 }
 
 std::string_view OutcomeName(TScanOutcome outcome)

@@ -1,0 +1,68 @@
+// PDF written as it goes: a page per symbol, each sent to the sink as soon
+// as it is drawn, so that memory does not grow with the pages beyond one
+// offset each for the cross-reference table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Barcode.h"
+#include "Options.h"
+
+namespace qelvo::cli {
+
+// Where a document's bytes go, in order. Write may throw (EWriteError, say);
+// the writer then stays unfinished.
+class TByteSink {
+public:
+    virtual ~TByteSink() = default;
+    virtual void Write(std::string_view bytes) = 0;
+};
+
+class TStringSink final : public TByteSink {
+public:
+    explicit TStringSink(std::string& out) : FOut(out) {}
+    void Write(std::string_view bytes) override { FOut += bytes; }
+
+private:
+    std::string& FOut;
+};
+
+// One document. No global state: writers on several threads, each with its
+// own sink, do not meet.
+class TPdfWriter {
+public:
+    // Writes the header at once.
+    explicit TPdfWriter(TByteSink& sink);
+
+    // Encodes and frames the symbol (setting its Left and Top) and writes it
+    // on a page of its own size. Throws what encoding throws and
+    // EPictureTooLarge before anything of the page is written.
+    void AddPage(TBarcode& barcode, const TPictureSettings& settings);
+
+    // The page tree, cross-reference table and trailer. A document needs at
+    // least one page; nothing may be added afterwards.
+    void Finish();
+
+    std::size_t PageCount() const { return FPages; }
+
+private:
+    TByteSink& FSink;
+    std::uint64_t FOffset = 0;
+    std::vector<std::uint64_t> FObjects;  // offset of object i + 1
+    std::size_t FPages = 0;
+    bool FFinished = false;
+
+    void Write(std::string_view bytes);
+    void BeginObject(std::size_t number);
+};
+
+// A whole document of `count` pages (each symbol already known to encode)
+// in `out`, for callers that hold their pages. Returns esOk, or
+// esEncodeFailed with the message in `error`.
+TExitStatus DrawPdfPages(TBarcode* const* pages, std::size_t count, const TPictureSettings& settings,
+                         std::string& out, std::string& error);
+
+}  // namespace qelvo::cli
