@@ -168,7 +168,7 @@ void TPdfWriter::AddPage(TBarcode& barcode, const TPictureSettings& settings)
         PaintPlaced(barcode, canvas);
         canvas.Flush();
     }
-    const std::string stream = Deflate(content);
+    const std::string stream = DeflateFast(content);
 
     const std::size_t page = 3 + 2 * FPages;
     std::string head = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";

@@ -30,12 +30,12 @@ void AppendChunk(std::string& out, const char (&type)[5], std::string_view data)
 // compress, so each thread keeps one.
 class TDeflater {
 public:
-    TDeflater()
+    explicit TDeflater(int level)
     {
         // A small hash suffices: the rows repeat whole, which the window
         // finds. The fastest level saves a few microseconds a file, which
         // the disk never notices, and makes large pictures twice the size.
-        if (::deflateInit2(&FStream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 4, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (::deflateInit2(&FStream, level, Z_DEFLATED, 15, 4, Z_DEFAULT_STRATEGY) != Z_OK)
             throw std::runtime_error("the compressor failed to start");
     }
     ~TDeflater() { ::deflateEnd(&FStream); }
@@ -87,7 +87,13 @@ std::string Rows(const TRaster& raster, bool oneBit)
 
 std::string Deflate(std::string_view raw)
 {
-    thread_local TDeflater deflater;
+    thread_local TDeflater deflater(Z_DEFAULT_COMPRESSION);
+    return deflater.Compress(raw);
+}
+
+std::string DeflateFast(std::string_view raw)
+{
+    thread_local TDeflater deflater(Z_BEST_SPEED);
     return deflater.Compress(raw);
 }
 

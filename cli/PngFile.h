@@ -13,7 +13,10 @@ namespace qelvo::cli {
 // std::runtime_error when the compressor fails.
 std::string EncodePng(const TRaster& raster, int dpi);
 
-// `raw` as a zlib stream; each thread keeps its compressor.
+// `raw` as a zlib stream; each thread keeps its compressors.
 std::string Deflate(std::string_view raw);
+// The fastest level: for text such as a page's drawing, where the default
+// level costs a third of a one-page process and saves little.
+std::string DeflateFast(std::string_view raw);
 
 }  // namespace qelvo::cli
