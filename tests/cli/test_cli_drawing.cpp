@@ -14,6 +14,7 @@
 #include "Pictures.h"
 #include "QtCanvas.h"
 #include "Symbol.h"
+#include "Text.h"
 
 namespace qelvo::test {
 namespace {
@@ -175,6 +176,33 @@ TEST_F(CliTest, PdfIsValidWithCaptionsAnglesAndManyPages)
     EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
     const std::string bytes = ReadFile(At("all.pdf"));
     EXPECT_NE(bytes.find("/Type /Pages /Count 299 "), std::string::npos);
+}
+
+// The layout asks for OCR-B by name; anything else is the sans face. A
+// character without a glyph, or a byte that is no UTF-8, is one
+// replacement glyph.
+TEST(Text, FontNameSelectsTheFaceAndUnknownCharactersShowOneGlyph)
+{
+    const struct {
+        const char* Name;
+        const cli::glyphs::TFace* Face;
+    } faces[] = {{"OCR-B", &cli::glyphs::OcrB}, {"", &cli::glyphs::Sans}, {"ocr-b", &cli::glyphs::Sans},
+                 {"DejaVu Sans", &cli::glyphs::Sans}};
+    for (const auto& f : faces)
+        EXPECT_EQ(&cli::FaceOf({f.Name, 8, clBlack}), f.Face) << f.Name;
+    const TFont ocr{"OCR-B", 8, clBlack}, sans{"", 8, clBlack};
+    EXPECT_NE(cli::TTextLine(ocr, 1, "4006381333931").Width(), cli::TTextLine(sans, 1, "4006381333931").Width());
+    const int one = cli::TTextLine(sans, 1, "\xEF\xBF\xBD").Width();
+    EXPECT_GT(one, 0);
+    EXPECT_EQ(cli::TTextLine(sans, 1, "\xC3\xA9").Width(), one);      // é: a character, one glyph
+    EXPECT_EQ(cli::TTextLine(sans, 1, "\xFF\xC3").Width(),             // two stray bytes
+              cli::TTextLine(sans, 1, "\xEF\xBF\xBD\xEF\xBF\xBD").Width());
+    // The caption's 4 points as Qt measures them at 96 dpi, at scale 1 and 3.
+    const TFont caption{"", 4, clBlack};
+    EXPECT_EQ(cli::TTextLine(caption, 1, "400638133393").Width(), 38);
+    EXPECT_EQ(cli::TTextLine(caption, 1, "EAN13").Height(), 6);
+    EXPECT_EQ(cli::TTextLine(caption, 3, "400638133393").Width(), 122);
+    EXPECT_EQ(cli::TTextLine(caption, 3, "EAN13").Height(), 19);
 }
 
 // A sink that notes how much had arrived when each page was added.
