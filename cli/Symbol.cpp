@@ -8,6 +8,7 @@
 #include "PdfWriter.h"
 #include "PngFile.h"
 #include "ScanVerdict.h"
+#include "ZbarReader.h"
 #include "Utf8.h"
 
 namespace qelvo::cli {
@@ -73,9 +74,15 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
         return esOk;
     return Guarded(error, [&] {
         const TScanResult result = CheckScan(barcode, typed, image);
-        verdict = ScanVerdict(result, barcode);
+        const std::string judged = ScanVerdict(result, barcode);
+        verdict = judged;
+        // zbar's reading beside it, for the user to weigh; the verdict is
+        // zxing-cpp's, whose rules of what each symbology carries are ours.
+        if (options.Verify && result.Outcome != TScanOutcome::NoDecoder)
+            if (const std::string second = ZbarVerdict(ReadWithZbar(image)); !second.empty())
+                verdict += "; " + second;
         if (options.Strict && result.Outcome != TScanOutcome::ReadsAsTyped)
-            throw Exception("--strict: the symbol " + verdict + "; nothing written");
+            throw Exception("--strict: the symbol " + judged + "; nothing written");
     });
 }
 
