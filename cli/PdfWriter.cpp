@@ -1,12 +1,16 @@
 #include "PdfWriter.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
 
 #include "Guarded.h"
+#include "OutputFile.h"
 #include "Pictures.h"
 #include "PngFile.h"
 #include "SvgText.h"
@@ -122,6 +126,18 @@ private:
 std::string Decimal(std::uint64_t v) { return std::to_string(v); }
 
 }  // namespace
+
+void TFileSink::Write(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(FFd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw EWriteError("cannot write '" + FName + "': " + std::strerror(n < 0 ? errno : EIO));
+        bytes.remove_prefix(std::size_t(n));
+    }
+}
 
 TPdfWriter::TPdfWriter(TByteSink& sink) : FSink(sink)
 {

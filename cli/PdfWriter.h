@@ -30,6 +30,19 @@ private:
     std::string& FOut;
 };
 
+// An open file (or pipe) written through as the bytes come, for a batch's
+// one PDF; the caller opens it and closes it. Throws EWriteError naming
+// `name`.
+class TFileSink final : public TByteSink {
+public:
+    TFileSink(int fd, std::string name) : FFd(fd), FName(std::move(name)) {}
+    void Write(std::string_view bytes) override;
+
+private:
+    int FFd;
+    std::string FName;
+};
+
 // One document. No global state: writers on several threads, each with its
 // own sink, do not meet.
 class TPdfWriter {

@@ -2,6 +2,9 @@
 // against the Qt canvas at every angle class, captions in the same place
 // and size in PNG, SVG and PDF, PDF documents valid and written page by
 // page, and the scan check reading the very picture written.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -10,6 +13,7 @@
 #include "CliFixture.h"
 #include "Decoding.h"
 #include "Options.h"
+#include "OutputFile.h"
 #include "PdfWriter.h"
 #include "Pictures.h"
 #include "QtCanvas.h"
@@ -244,6 +248,40 @@ TEST(PdfWriter, WritesEachPageAsItIsAdded)
     cli::TPdfWriter none(empty);
     none.Finish();
     EXPECT_NE(empty.Bytes.find("/Count 0 "), std::string::npos);
+}
+
+// The batch's sink: an open file written through page by page; a full
+// device is a write failure that names the output.
+TEST(PdfWriter, FileSinkWritesThroughOrReportsTheFailure)
+{
+    const cli::TOptions options = cli::ParseCommandLine({"-c", Ean});
+    const std::string path = (std::filesystem::temp_directory_path() / "qelvo-pdfsink-test.pdf").string();
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        cli::TFileSink sink(fd, path);
+        cli::TPdfWriter writer(sink);
+        for (int i = 0; i < 20; ++i) {
+            TBarcode barcode = cli::MakeBarcode(options, std::to_string(400638133393LL + i));
+            writer.AddPage(barcode, options.Picture);
+        }
+        writer.Finish();
+        ::close(fd);
+    }
+    EXPECT_NE(QpdfCheck(path).find("No syntax or stream encoding errors"), std::string::npos);
+    EXPECT_NE(ReadFile(path).find("/Count 20 "), std::string::npos);
+    std::filesystem::remove(path);
+
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    cli::TFileSink sink(full, "/dev/full");
+    try {
+        cli::TPdfWriter writer(sink);
+        ADD_FAILURE() << "the header went to /dev/full";
+    } catch (const cli::EWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write '/dev/full': No space left on device");
+    }
+    ::close(full);
 }
 
 // Captions over the bars' top make some rows of interleaved 2 of 5 read a
