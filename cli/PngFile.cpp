@@ -33,8 +33,9 @@ public:
     explicit TDeflater(int level)
     {
         // A small hash suffices: the rows repeat whole, which the window
-        // finds. The fastest level saves a few microseconds a file, which
-        // the disk never notices, and makes large pictures twice the size.
+        // finds. For PNG the fastest level saves a few microseconds a file,
+        // which the disk never notices, and makes large pictures twice the
+        // size.
         if (::deflateInit2(&FStream, level, Z_DEFLATED, 15, 4, Z_DEFAULT_STRATEGY) != Z_OK)
             throw std::runtime_error("the compressor failed to start");
     }
