@@ -257,8 +257,7 @@ void TRasterCanvas::Polygon(const TQuad& p)
         return;
     }
     // Scaled, the outline is a band one canvas pixel wide around the edges
-    // shifted by half a canvas pixel, so that it covers about the canvas
-    // pixels the outline covers at scale 1.
+    // shifted by half a canvas pixel, as the window's canvas strokes it.
     Stroked(p, std::max(1, FPen.Width), Grey(FBrush.Color), filled, pen);
 }
 
@@ -316,16 +315,27 @@ void TRasterCanvas::Stroked(const TQuad& p, int width, std::uint8_t fill, bool f
             // limit is twice the pen's width.
             const double cosHalf = std::sqrt(std::max(0.0, (1 + dot) / 2));
             if (cosHalf > 1e-9 && std::abs(d) / cosHalf <= 2.0 * width) {
+                // The two offset edges' ends with the miter between, as Qt's
+                // stroker emits them: each is rounded to 26.6 on its own.
                 const double k = d / (1 + dot);
+                out.push_back(device({cur.X + d * n1.X, cur.Y + d * n1.Y}));
                 out.push_back(device({cur.X + k * (n1.X + n2.X), cur.Y + k * (n1.Y + n2.Y)}));
+                out.push_back(device({cur.X + d * n2.X, cur.Y + d * n2.Y}));
             } else {
-                // Turning back, Qt cuts the miter at its limit, twice the
-                // pen's width past the corner.
-                const bool back = dot < -1 + 1e-9;
-                const TPointF t{back ? -n1.Y * sign : 0, back ? n1.X * sign : 0};
+                // Beyond the limit Qt runs both offset edges on past the
+                // corner by the limit, twice the pen's width, and joins
+                // their ends.
+                const auto unit = [](TPointF a, TPointF b) {
+                    const double dx = b.X - a.X, dy = b.Y - a.Y, len = std::hypot(dx, dy);
+                    return TPointF{dx / len, dy / len};
+                };
+                const TPointF in = unit(prev, cur), on = unit(cur, next);
                 const double e = 2 * width;
-                out.push_back(device({cur.X + d * n1.X + e * t.X, cur.Y + d * n1.Y + e * t.Y}));
-                out.push_back(device({cur.X + d * n2.X + e * t.X, cur.Y + d * n2.Y + e * t.Y}));
+                const TPointF a{cur.X + d * n1.X, cur.Y + d * n1.Y}, b{cur.X + d * n2.X, cur.Y + d * n2.Y};
+                out.push_back(device(a));
+                out.push_back(device({a.X + e * in.X, a.Y + e * in.Y}));
+                out.push_back(device({b.X - e * on.X, b.Y - e * on.Y}));
+                out.push_back(device(b));
             }
         }
         return out;

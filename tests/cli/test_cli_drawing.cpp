@@ -70,8 +70,10 @@ std::pair<int, int> Differences(const QImage& a, const QImage& b)
 TEST_F(CliTest, PngMatchesTheWindowsCanvasPixelForPixel)
 {
     // Upright and quarter turns at every scale; slanted at scale 1, where
-    // the one-pixel outline is stepped as Qt steps it.
-    const std::vector<std::vector<std::string>> exact = {
+    // the one-pixel outline is stepped as Qt's cosmetic pen steps it, and
+    // scaled, where it is the band Qt's stroker builds, one-module bars
+    // (outlines that turn back on themselves) included.
+    const std::vector<std::vector<std::string>> cases = {
         {"-c", Ean},
         {"--scale", "3", "-a", "90", "-c", Ean},
         {"--scale", "2", "-t", "PostNet", "-a", "270", "12345"},
@@ -83,24 +85,19 @@ TEST_F(CliTest, PngMatchesTheWindowsCanvasPixelForPixel)
         {"-a", "45", "-H", "7", "-t", "Code128B", "Hello 128"},
         {"-a", "1e300", "-c", Ean},
         {"-a", "-7.5", "--quiet-zone", "0", "-t", "Code93", "CODE93"},
+        {"--scale", "2", "-a", "30", "-c", Ean},
+        {"--scale", "3", "-a", "150", "-m", "1", "-c", Ean},
+        {"--scale", "2", "-a", "300", "-m", "1", "-t", "Code39", "CODE 39"},
+        {"--scale", "3", "-a", "45", "-t", "bcCode_2_5_interleaved", "12345678"},
+        {"--scale", "2", "-a", "1e300", "-m", "3", "-c", Ean},
     };
-    for (const auto& args : exact) {
+    for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const QImage ours = WrittenPng(args, At("e.png"));
         const QImage qt = PaintedByQt(args);
         ASSERT_EQ(ours.size(), qt.size());
         EXPECT_EQ(Differences(qt, ours).first, 0);
     }
-    // Scaled and slanted, the outline is a band one canvas pixel wide that
-    // Qt's stroker builds; ours follows it to within a few edge pixels.
-    for (const char* angle : {"30", "150", "300"})
-        for (const char* scale : {"2", "3"}) {
-            const std::vector<std::string> args{"--scale", scale, "-a", angle, "-c", Ean};
-            SCOPED_TRACE(::testing::PrintToString(args));
-            const QImage ours = WrittenPng(args, At("s.png"));
-            const auto [differ, dark] = Differences(PaintedByQt(args), ours);
-            EXPECT_LT(differ * 100, dark) << differ << " of " << dark;
-        }
 }
 
 // The dark pixels' bounds within the caption rows.
