@@ -24,9 +24,9 @@ public:
     {
         // The closing edge sets the state the first edge joins to; a last
         // corner on the first stands for nothing, so the edge before it does.
-        Trace(p[3] == p[0] ? p[2] : p[3], p[0], false, 0);
+        Trace(p[3] == p[0] ? p[2] : p[3], p[0], false);
         for (int i = 0; i < 4; ++i)
-            Trace(p[i], p[(i + 1) % 4], true, 0);
+            Trace(p[i], p[(i + 1) % 4], true);
     }
 
 private:
@@ -43,12 +43,11 @@ private:
     int FLastDir = 0;
     bool FLastAxisAligned = false;
 
-    static int SwapCaps(int caps) { return ((caps & CapBegin) ? CapEnd : 0) | ((caps & CapEnd) ? CapBegin : 0); }
-
     // Along the major axis from a to b (26.6), the minor coordinate m (16.16)
     // stepping by inc per pixel. Flat lines are steep lines with x and y
-    // swapped.
-    void Trace(TPoint from, TPoint to, bool draw, int caps)
+    // swapped. A closed outline has no caps of its own; an edge that turns
+    // straight back gets one at the turn.
+    void Trace(TPoint from, TPoint to, bool draw)
     {
         std::int64_t x1 = std::int64_t(from.X) * 64, y1 = std::int64_t(from.Y) * 64;
         std::int64_t x2 = std::int64_t(to.X) * 64, y2 = std::int64_t(to.Y) * 64;
@@ -62,12 +61,12 @@ private:
         const int backward = steep ? BottomToTop : RightToLeft;
         const int mask = steep ? VerticalMask : HorizontalMask;
         int dir = forward;
+        int caps = 0;
         bool swapped = false;
         if (y1 > y2) {
             swapped = true;
             std::swap(y1, y2);
             std::swap(x1, x2);
-            caps = SwapCaps(caps);
             dir = backward;
         }
         if (y2 == y1)
@@ -91,7 +90,7 @@ private:
             // Sampled at the middle of the first pixel when the line falls
             // to the right or down, at its start when it rises.
             const std::int64_t round = inc > 0 ? 32 : 0;
-            m += (((ys << 6) - y1 + round) * inc) >> 6;
+            m += ((ys * 64 - y1 + round) * inc) >> 6;
             TPixel first{m >> 16, ys};
             last = {(m + (ye - ys - 1) * inc) >> 16, ye - 1};
             if (swapped)
@@ -167,7 +166,7 @@ void FillFixed(TRaster& raster, std::span<const std::vector<TFixed>> contours, s
             if (rowTop > rowBottom)
                 continue;
             const auto slope = std::int64_t(double(b.X - a.X) / double(b.Y - a.Y) * 65536.0);
-            const std::int64_t x = 32768 + (a.X << 10) + ((slope * ((rowTop << 16) + 32768 - (a.Y << 10))) >> 16);
+            const std::int64_t x = 32768 + a.X * 1024 + ((slope * (rowTop * 65536 + 32768 - a.Y * 1024)) >> 16);
             edges.push_back({x, slope, rowTop, rowBottom, winding});
             top = std::min(top, rowTop), bottom = std::max(bottom, rowBottom);
         }
