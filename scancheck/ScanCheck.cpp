@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -157,19 +158,59 @@ TScanResult CheckScan(const TBarcode& settings, std::string_view typed, const TG
         return NoDecoderResult(barcode, typed);
     if (!image.Pixels || image.Width <= 0 || image.Height <= 0 || image.Stride < image.Width)
         return Judge(barcode, typed, ZXing::Result(), options);
-    // Every reading a scanner might take, row by row and turned: a caption
-    // over part of the bars can make some rows read other data, and one
-    // such reading is enough to mislead.
-    ZXing::DecodeHints hints = HintsFor(options, true);
-    hints.setMaxNumberOfSymbols(0xFF);
     const ZXing::ImageView view(image.Pixels, image.Width, image.Height, ZXing::ImageFormat::Lum, image.Stride);
     std::optional<TScanResult> typedReading;
-    for (const ZXing::Result& read : ZXing::ReadBarcodes(view, hints)) {
+    // Judges one reading: the first that carries other data decides.
+    const auto weigh = [&](const ZXing::Result& read) {
+        if (!read.isValid())
+            return false;
         TScanResult result = Judge(barcode, typed, read, options);
-        if (result.Outcome == TScanOutcome::ReadsAsOther)
-            return result;
-        if (result.Outcome == TScanOutcome::ReadsAsTyped && !typedReading)
+        if (result.Outcome == TScanOutcome::ReadsAsOther) {
             typedReading = std::move(result);
+            return true;
+        }
+        if (!typedReading)
+            typedReading = std::move(result);
+        return false;
+    };
+    // The whole picture, turned and looked at hard: what a scanner finds.
+    if (weigh(ZXing::ReadBarcode(view, HintsFor(options, true))))
+        return *typedReading;
+    // Then line by line, across and down: a caption over part of the bars
+    // can make some scan lines read other data, and one such line is enough
+    // to mislead. A line like the one before reads the same and is skipped.
+    // (zxing-cpp 1.4's own search for several symbols aborts on some
+    // pictures, so it is not asked for.)
+    ZXing::DecodeHints line = HintsFor(options, true);
+    line.setTryRotate(false);
+    line.setTryDownscale(false);
+    line.setMinLineCount(1);
+    const auto pixel = [&](int x, int y) { return image.Pixels[std::size_t(y) * std::size_t(image.Stride) + std::size_t(x)]; };
+    const auto sameRow = [&](int a, int b) {
+        return std::memcmp(image.Pixels + std::size_t(a) * std::size_t(image.Stride),
+                           image.Pixels + std::size_t(b) * std::size_t(image.Stride), std::size_t(image.Width)) == 0;
+    };
+    const auto sameColumn = [&](int a, int b) {
+        for (int y = 0; y < image.Height; ++y)
+            if (pixel(a, y) != pixel(b, y))
+                return false;
+        return true;
+    };
+    // Very large pictures are sampled: a scanner's line is never a pixel wide.
+    constexpr int MaxLines = 512;
+    for (int y = 0, last = -1; y < image.Height; y += std::max(1, image.Height / MaxLines)) {
+        if (last >= 0 && sameRow(y, last))
+            continue;
+        last = y;
+        if (weigh(ZXing::ReadBarcode(view.cropped(0, y, image.Width, 1), line)))
+            return *typedReading;
+    }
+    for (int x = 0, last = -1; x < image.Width; x += std::max(1, image.Width / MaxLines)) {
+        if (last >= 0 && sameColumn(x, last))
+            continue;
+        last = x;
+        if (weigh(ZXing::ReadBarcode(view.cropped(x, 0, 1, image.Height).rotated(90), line)))
+            return *typedReading;
     }
     return typedReading ? *typedReading : Judge(barcode, typed, ZXing::Result(), options);
 }
