@@ -18,6 +18,9 @@
 
 namespace qelvo::cli {
 
+// A glyph form's name in a page's resources.
+std::string GlyphName(const glyphs::TFace& face, int glyph);
+
 namespace {
 
 // The PDF canvas: a page's content stream in canvas pixels, which the page
@@ -25,7 +28,7 @@ namespace {
 // filled as one path; text is the glyph outlines the other canvases draw.
 class TPdfCanvas final : public TStateCanvas {
 public:
-    explicit TPdfCanvas(std::string& out) : FOut(out) {}
+    TPdfCanvas(std::string& out, std::vector<TPdfWriter::TGlyphUse>& glyphs) : FOut(out), FGlyphs(glyphs) {}
 
     void Polygon(const TQuad& p) override
     {
@@ -51,27 +54,36 @@ public:
         FFillColour = filled ? std::optional<TColor>(FBrush.Color) : FFillColour;
     }
 
+    // Each glyph is a form of its outline in font units, placed at its
+    // origin: a page holds a few numbers per character, not its outline.
     void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override
     {
         const TTextLine line(FFont, 1, text);
         if (FBrush.Style != TBrushStyle::bsClear)
             FillRect(x, y, line.Width(), line.Height(), FBrush.Color);
         Flush();
-        std::string path;
-        line.ForEachContour(x, y, [&](std::span<const TPointF> contour) {
-            for (std::size_t i = 0; i < contour.size(); ++i) {
-                AppendNumber(path, contour[i].X);
-                path += ' ';
-                AppendNumber(path, contour[i].Y);
-                path += i == 0 ? " m\n" : " l\n";
-            }
-            path += "h\n";
+        bool coloured = false;
+        line.ForEachGlyph(x, y, [&](int glyph, TPointF origin) {
+            if (line.Face().Glyphs[glyph].ContourCount == 0)
+                return;
+            if (!coloured)
+                SetFill(FFont.Color);
+            coloured = true;
+            FOut += "q ";
+            Number(line.Unit());
+            FOut += " 0 0 ";
+            Number(-line.Unit());
+            FOut += ' ';
+            Point(origin.X, origin.Y);
+            FOut += " cm /";
+            FOut += GlyphName(line.Face(), glyph);
+            FOut += " Do Q\n";
+            const auto used = std::find_if(FGlyphs.begin(), FGlyphs.end(), [&](const TPdfWriter::TGlyphUse& u) {
+                return u.Face == &line.Face() && u.Glyph == glyph;
+            });
+            if (used == FGlyphs.end())
+                FGlyphs.push_back({&line.Face(), glyph});
         });
-        if (path.empty())
-            return;
-        SetFill(FFont.Color);
-        FOut += path;
-        FOut += "f\n";
     }
 
     void FillRect(double x, double y, double w, double h, TColor colour)
@@ -95,6 +107,7 @@ public:
 
 private:
     std::string& FOut;
+    std::vector<TPdfWriter::TGlyphUse>& FGlyphs;
     std::optional<TColor> FFillColour;
     bool FPending = false;  // rectangles waiting for their fill
 
@@ -126,6 +139,40 @@ private:
 std::string Decimal(std::uint64_t v) { return std::to_string(v); }
 
 }  // namespace
+
+std::string GlyphName(const glyphs::TFace& face, int glyph)
+{
+    return (&face == &glyphs::OcrB ? "O" : "S") + std::to_string(glyph);
+}
+
+std::size_t TPdfWriter::GlyphObject(const TGlyphUse& use)
+{
+    auto& numbers = use.Face == &glyphs::OcrB ? FOcrBGlyphs : FSansGlyphs;
+    std::size_t& number = numbers[std::size_t(use.Glyph)];
+    if (number != 0)
+        return number;
+    number = FObjects.size() + 1;
+    const glyphs::TGlyph& glyph = use.Face->Glyphs[use.Glyph];
+    std::string path;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (std::uint32_t c = glyph.FirstContour; c < glyph.FirstContour + glyph.ContourCount; ++c) {
+        const std::uint32_t from = c == 0 ? 0 : use.Face->ContourEnds[c - 1], to = use.Face->ContourEnds[c];
+        for (std::uint32_t p = from; p < to; ++p) {
+            const int x = use.Face->Points[2 * p], y = use.Face->Points[2 * p + 1];
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            path += std::to_string(x) + ' ' + std::to_string(y) + (p == from ? " m\n" : " l\n");
+        }
+        path += "h\n";
+    }
+    path += "f\n";
+    BeginObject(number);
+    Write("<< /Type /XObject /Subtype /Form /BBox [" + std::to_string(x0 - 1) + ' ' + std::to_string(y0 - 1) + ' ' +
+          std::to_string(x1 + 1) + ' ' + std::to_string(y1 + 1) + "] /Length " + Decimal(path.size()) +
+          " >>\nstream\n");
+    Write(path);
+    Write("\nendstream\nendobj\n");
+    return number;
+}
 
 void TFileSink::Write(std::string_view bytes)
 {
@@ -172,6 +219,7 @@ void TPdfWriter::AddPage(TBarcode& barcode, const TPictureSettings& settings)
     const double width = std::max(1.0, points(frame.Width)), height = std::max(1.0, points(frame.Height));
 
     std::string content;
+    std::vector<TGlyphUse> used;
     AppendNumber(content, pointsPerPixel);
     content += " 0 0 ";
     AppendNumber(content, -pointsPerPixel);
@@ -179,19 +227,26 @@ void TPdfWriter::AddPage(TBarcode& barcode, const TPictureSettings& settings)
     AppendNumber(content, height);
     content += " cm\n";
     {
-        TPdfCanvas canvas(content);
+        TPdfCanvas canvas(content, used);
         canvas.FillRect(0, 0, frame.Width, frame.Height, clWhite);
         PaintPlaced(barcode, canvas);
         canvas.Flush();
     }
     const std::string stream = DeflateFast(content);
 
-    const std::size_t page = 3 + 2 * FPages;
+    std::string resources;
+    for (const TGlyphUse& use : used)
+        resources += '/' + GlyphName(*use.Face, use.Glyph) + ' ' + Decimal(GlyphObject(use)) + " 0 R ";
+    const std::size_t page = FObjects.size() + 1;
     std::string head = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
     AppendNumber(head, width);
     head += ' ';
     AppendNumber(head, height);
-    head += "] /Resources << >> /Contents " + Decimal(page + 1) + " 0 R >>\nendobj\n";
+    head += "] /Resources << ";
+    if (!resources.empty())
+        head += "/XObject << " + resources + ">> ";
+    head += ">> /Contents " + Decimal(page + 1) + " 0 R >>\nendobj\n";
+    FPageObjects.push_back(page);
     BeginObject(page);
     Write(head);
     BeginObject(page + 1);
@@ -212,8 +267,8 @@ void TPdfWriter::Finish()
     Write("<< /Type /Pages /Count " + Decimal(FPages) + " /Kids [");
     // In pieces: a batch may hold a million pages.
     std::string kids;
-    for (std::size_t i = 0; i < FPages; ++i) {
-        kids += Decimal(3 + 2 * i) + " 0 R ";
+    for (const std::size_t page : FPageObjects) {
+        kids += Decimal(page) + " 0 R ";
         if (kids.size() > 4096) {
             Write(kids);
             kids.clear();

@@ -1,8 +1,10 @@
 // PDF written as it goes: a page per symbol, each sent to the sink as soon
-// as it is drawn, so that memory does not grow with the pages beyond one
-// offset each for the cross-reference table.
+// as it is drawn, so that memory does not grow with the pages beyond an
+// offset and a number each for the cross-reference table and page tree.
+// Each glyph used is written once, as a form its pages place.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 
 #include "Barcode.h"
 #include "Options.h"
+#include "glyphs/Glyphs.h"
 
 namespace qelvo::cli {
 
@@ -61,15 +64,27 @@ public:
 
     std::size_t PageCount() const { return FPages; }
 
+    // The glyphs a page uses, each written once per document as a form of
+    // its outline that every page places.
+    struct TGlyphUse {
+        const glyphs::TFace* Face;
+        int Glyph;
+    };
+
 private:
     TByteSink& FSink;
     std::uint64_t FOffset = 0;
-    std::vector<std::uint64_t> FObjects;  // offset of object i + 1
+    std::vector<std::uint64_t> FObjects;  // offset of object i + 1, 0 while unwritten
+    std::vector<std::size_t> FPageObjects;
     std::size_t FPages = 0;
     bool FFinished = false;
+    // Object number of each face's glyph forms, 0 until first used.
+    std::array<std::size_t, glyphs::GlyphCount> FSansGlyphs{};
+    std::array<std::size_t, glyphs::GlyphCount> FOcrBGlyphs{};
 
     void Write(std::string_view bytes);
     void BeginObject(std::size_t number);
+    std::size_t GlyphObject(const TGlyphUse& use);
 };
 
 // A whole document of `count` pages (each symbol already known to encode)

@@ -38,6 +38,14 @@ public:
     // cell whose top-left corner is (x, y).
     void ForEachContour(double x, double y, const std::function<void(std::span<const TPointF>)>& each) const;
 
+    // Each glyph with the point its origin lands on (the baseline, y
+    // downwards) for a cell whose top-left corner is (x, y), for a canvas
+    // that draws each glyph's outline once and places it.
+    void ForEachGlyph(double x, double y, const std::function<void(int glyph, TPointF origin)>& each) const;
+
+    const glyphs::TFace& Face() const { return FFace; }
+    double Unit() const { return FUnit; }  // pixels per font unit
+
 private:
     const glyphs::TFace& FFace;
     std::string_view FText;

@@ -177,6 +177,10 @@ TEST_F(CliTest, PdfIsValidWithCaptionsAnglesAndManyPages)
     EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
     const std::string bytes = ReadFile(At("all.pdf"));
     EXPECT_NE(bytes.find("/Type /Pages /Count 299 "), std::string::npos);
+    // Each glyph is written once, however many pages show it: the digits,
+    // and E, A, N of the type caption.
+    const std::regex form(R"(/Subtype /Form)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), form), std::sregex_iterator()), 13);
 }
 
 // The layout asks for OCR-B by name; anything else is the sans face. A
