@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Export.h"
 
@@ -106,6 +107,12 @@ public:
     void SetBrushColor(TColor c) { SetBrush({c, TBrushStyle::bsSolid}); }
     void SetFontSize(int points) { auto f = Font(); f.Size = points; SetFont(f); }
 };
+
+// What an element filled in its own outline's colour covers when each
+// canvas pixel is drawn larger: its corners' whole pixels and all between,
+// the convex hull of the four corners' pixel squares, in pixel-corner
+// coordinates (a corner (x, y) adds (x, y) to (x + 1, y + 1)).
+QELVO_API std::vector<TPoint> CoveredOutline(const TQuad& corners);
 
 // Puts a canvas's font, pen and brush back as they were, however the
 // painting in between ends.

@@ -183,6 +183,32 @@ int QuarterTurns(double angle)
     return (static_cast<int>(angle / 90) % 4 + 4) % 4;
 }
 
+std::vector<TPoint> CoveredOutline(const TQuad& corners)
+{
+    std::vector<TPoint> points;
+    for (const TPoint& c : corners)
+        for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+            points.push_back({c.X + dx, c.Y + dy});
+    std::sort(points.begin(), points.end(),
+              [](const TPoint& a, const TPoint& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
+    const auto turn = [](const TPoint& o, const TPoint& a, const TPoint& b) {
+        return (std::int64_t(a.X) - o.X) * (std::int64_t(b.Y) - o.Y) - (std::int64_t(a.Y) - o.Y) * (std::int64_t(b.X) - o.X);
+    };
+    // Andrew's monotone chain: the lower hull, then the upper.
+    std::vector<TPoint> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::size_t start = hull.size();
+        for (const TPoint& p : points) {
+            while (hull.size() >= start + 2 && turn(hull[hull.size() - 2], hull.back(), p) <= 0)
+                hull.pop_back();
+            hull.push_back(p);
+        }
+        hull.pop_back();  // the next pass starts there
+        std::reverse(points.begin(), points.end());
+    }
+    return hull;
+}
+
 TQuad TStripes::Corners(std::int64_t x, const TStripe& stripe) const
 {
     return WithQuarterMap(QuarterTurns, Origin,

@@ -57,10 +57,17 @@ QString ScanToolTip(const TScanResult& result)
     return {};
 }
 
-void ShowScanCheck(QLabel& panel, const TBarcode& barcode, std::string_view typed)
+TScanResult CheckShown(const TBarcode& barcode, std::string_view typed, const QImage& shown)
+{
+    const QImage gray = shown.convertToFormat(QImage::Format_Grayscale8);
+    return CheckScan(barcode, typed,
+                     {gray.constBits(), gray.width(), gray.height(), static_cast<int>(gray.bytesPerLine())});
+}
+
+void ShowScanCheck(QLabel& panel, const TBarcode& barcode, std::string_view typed, const QImage& shown)
 {
     try {
-        const TScanResult result = CheckScan(barcode, typed);
+        const TScanResult result = CheckShown(barcode, typed, shown);
         Show(panel, ScanPanelText(result.Outcome), ScanToolTip(result));
     } catch (const std::exception& e) {
         Show(panel, ScanPanelText(TScanOutcome::DoesNotRead),

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include <QImage>
 #include <QLabel>
 #include <QString>
 
@@ -18,10 +19,13 @@ QString ScanPanelText(TScanOutcome outcome);
 // What a scanner reads, and what it should read when that differs.
 QString ScanToolTip(const TScanResult& result);
 
-// Checks the symbol of `barcode` with `typed` as its text and shows the
-// result in `panel`. Never raises: a symbol that cannot be checked shows as
-// not readable.
-void ShowScanCheck(QLabel& panel, const TBarcode& barcode, std::string_view typed);
+// What a scanner reads from `shown`, the picture of the symbol of
+// `barcode` with `typed` as its text as the window shows it.
+TScanResult CheckShown(const TBarcode& barcode, std::string_view typed, const QImage& shown);
+
+// Checks `shown` and puts the result in `panel`. Never raises: a symbol
+// that cannot be checked shows as not readable.
+void ShowScanCheck(QLabel& panel, const TBarcode& barcode, std::string_view typed, const QImage& shown);
 
 // After a failed redraw: there is no symbol to read.
 void ShowNothingDrawn(QLabel& panel);

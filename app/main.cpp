@@ -238,9 +238,12 @@ void TForm1::Edit1Change()
     const std::string typed = Edit1->text().toStdString();
     Barcode1.Text = typed;
     ShowNothingDrawn(*StatusPanel2);  // stays when painting raises
-    TImageCanvas canvas(*Image1);
-    Barcode1.PaintTo(canvas.Canvas());
-    ShowScanCheck(*StatusPanel2, Barcode1, typed);
+    {
+        TImageCanvas canvas(*Image1);
+        Barcode1.PaintTo(canvas.Canvas());
+    }
+    // The check reads the picture as shown, captions and all.
+    ShowScanCheck(*StatusPanel2, Barcode1, typed, Image1->Picture());
 }
 
 void TForm1::ComboBox1Click()

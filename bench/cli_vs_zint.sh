@@ -22,7 +22,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [[ -z ${1:-} ]]; then
   cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$root/build" --target qelvo-barcode-cli qelvo-barcode-cli-writers
+  cmake --build "$root/build" --target qelvo-barcode-cli
 fi
 build=$(cd "${1:-$root/build}" && pwd)
 count=${2:-10000}

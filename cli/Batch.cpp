@@ -27,7 +27,6 @@
 #include "NamePattern.h"
 #include "OutputFile.h"
 #include "Symbol.h"
-#include "WriterModule.h"
 
 namespace qelvo::cli {
 
@@ -392,8 +391,8 @@ void Guard(TOutcome& outcome, TWork work)
 
 class TBatch {
 public:
-    TBatch(const TOptions& options, TFormat format, const TWriterApi* writers, const TNamePattern& pattern)
-        : FOptions(options), FFormat(format), FWriters(writers), FPattern(pattern), FWorkers(JobCount(options))
+    TBatch(const TOptions& options, TFormat format, const TNamePattern& pattern)
+        : FOptions(options), FFormat(format), FPattern(pattern), FWorkers(JobCount(options))
     {
         FOutcomes.resize(ChunkLines);
     }
@@ -494,7 +493,7 @@ private:
     {
         std::string bytes;
         outcome.Status =
-            Produce(FOptions, FFormat, FWriters, line.Text, bytes, outcome.Error, outcome.Verdict);
+            Produce(FOptions, FFormat, line.Text, bytes, outcome.Error, outcome.Verdict);
         if (!outcome.Verdict.empty())
             outcome.Verdict = outcome.Name + ": " + outcome.Verdict;
         if (outcome.Status == esOk)
@@ -510,7 +509,7 @@ private:
             return;
         if (!notice.empty())
             PrintError(notice);
-        outcome.Status = CheckForScan(FOptions, FWriters, barcode, outcome.Verdict, outcome.Error);
+        outcome.Status = CheckForScan(FOptions, barcode, line.Text, outcome.Verdict, outcome.Error);
         if (outcome.Status != esOk)
             return;
         outcome.Record = FGathered->Make(barcode);
@@ -556,7 +555,6 @@ private:
 
     const TOptions& FOptions;
     TFormat FFormat;
-    const TWriterApi* FWriters;
     const TNamePattern& FPattern;
     TGatheredOutput* FGathered = nullptr;
     TWorkers FWorkers;
@@ -579,7 +577,6 @@ TExitStatus RunBatch(const TOptions& options)
                           " files needs %n or %s in the output name (-o)");
 
     TBatchInput input(options.BatchFile);
-    const TWriterApi* writers = NeedsWriters(options, format) ? &Writers() : nullptr;
     // The gathered output is checked before any line is read: a pipe
     // without a reader or a read-only file fails at once.
     std::unique_ptr<TGatheredOutput> gathered;
@@ -591,7 +588,7 @@ TExitStatus RunBatch(const TOptions& options)
             gathered = std::make_unique<TRecordOutput>(format, path);
     }
 
-    TBatch batch(options, format, writers, pattern);
+    TBatch batch(options, format, pattern);
     batch.Run(input, gathered.get());
     if (const int signal = StopRequested())
         batch.Fail(esWriteFailed, std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +

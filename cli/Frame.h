@@ -1,6 +1,6 @@
 // Where a symbol goes in a picture file: the picture's size in canvas
-// pixels, with the symbol moved inside the quiet zone. Shared by the
-// writers that need Qt and by those that do not.
+// pixels, with the symbol moved inside the quiet zone. Shared by every
+// format.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,13 @@ inline constexpr std::int64_t MaxCanvasSide = 1 << 22;
 inline constexpr std::int64_t MaxPngPixels = std::int64_t(1) << 27;
 
 class EPictureTooLarge : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// No memory for a picture that is within bounds: a failure of the machine,
+// not of the text.
+class EOutOfMemory : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };

@@ -2,7 +2,6 @@
 // order, failures included, so that a reader can go by position.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +9,7 @@
 #include "Options.h"
 #include "OutputFile.h"
 #include "Symbol.h"
-#include "WriterModule.h"
+#include "PdfWriter.h"
 
 namespace qelvo::cli {
 
@@ -74,12 +73,14 @@ private:
     TOutputFile FFile;
 };
 
-// One PDF, a page per line; a failed line's page is left blank. The pages
-// are drawn as one document at Commit for now, so their symbols are kept
-// until then.
+// One PDF, a page per line, written page by page as the lines come; a failed
+// line's page says why.
 class TPdfOutput final : public TGatheredOutput {
 public:
-    TPdfOutput(const TOptions& options, const std::string& path) : FSettings(options.Picture), FFile(path) {}
+    TPdfOutput(const TOptions& options, const std::string& path)
+        : FSettings(options.Picture), FFile(path), FSink(FFile), FWriter(FSink)
+    {
+    }
 
     std::string Make(TBarcode& barcode) const override
     {
@@ -87,32 +88,40 @@ public:
         return {};
     }
 
-    void Add(TBarcode&& barcode, std::string) override { FPages.push_back(std::move(barcode)); }
-    void AddFailure(long long, const std::string&) override { FPages.emplace_back(std::nullopt); }
+    void Add(TBarcode&& barcode, std::string) override { FWriter.AddPage(barcode, FSettings); }
+
+    void AddFailure(long long line, const std::string& message) override
+    {
+        FWriter.AddNotePage("line " + std::to_string(line) + ": " + message);
+    }
+
+    void Push() override { FFile.Push(); }
 
     void Commit() override
     {
-        std::vector<TBarcode*> pages;
-        bool any = false;
-        for (std::optional<TBarcode>& page : FPages) {
-            pages.push_back(page ? &*page : nullptr);
-            any = any || page;
-        }
-        if (!any)
-            return;
-        std::string bytes, error;
-        if (Writers().DrawPdfPages(pages.data(), pages.size(), FSettings, bytes, error) != esOk)
-            throw EWriteError(error);
-        FFile.Write(bytes);
+        if (FWriter.PageCount() == 0)
+            return;  // no document without a page
+        FWriter.Finish();
         FFile.Commit();
     }
 
-    bool HoldsBack() const override { return true; }
+    bool HoldsBack() const override { return FFile.HoldsBack(); }
 
 private:
+    // The writer's bytes go straight into the output file.
+    class TFileBytes final : public TByteSink {
+    public:
+        explicit TFileBytes(TOutputFile& file) : FFile(file) {}
+        void Write(std::string_view bytes) override { FFile.Write(bytes); }
+
+    private:
+        TOutputFile& FFile;
+    };
+
     TPictureSettings FSettings;
     TOutputFile FFile;
-    std::vector<std::optional<TBarcode>> FPages;
+    TFileBytes FSink;
+    TPdfWriter FWriter;
 };
 
 }  // namespace qelvo::cli

@@ -1,5 +1,5 @@
 // How a drawing failure becomes an exit status and a message, the same for
-// the writers that need Qt and for those that do not.
+// every format.
 #pragma once
 
 #include <exception>
@@ -28,6 +28,9 @@ TExitStatus Guarded(std::string& error, TDraw draw)
         return esEncodeFailed;
     } catch (const std::bad_alloc&) {
         error = "out of memory";
+        return esWriteFailed;
+    } catch (const EOutOfMemory& e) {
+        error = e.what();
         return esWriteFailed;
     } catch (const std::exception& e) {
         error = e.what();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <vector>
 
 #include <zlib.h>
 
@@ -31,29 +30,30 @@ void AppendChunk(std::string& out, const char (&type)[5], std::string_view data)
 // compress, so each thread keeps one.
 class TDeflater {
 public:
-    TDeflater()
+    explicit TDeflater(int level)
     {
         // A small hash suffices: the rows repeat whole, which the window
-        // finds. The fastest level saves a few microseconds a file, which
-        // the disk never notices, and makes large pictures twice the size.
-        if (::deflateInit2(&FStream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 4, Z_DEFAULT_STRATEGY) != Z_OK)
-            throw std::runtime_error("the PNG compressor failed to start");
+        // finds. For PNG the fastest level saves a few microseconds a file,
+        // which the disk never notices, and makes large pictures twice the
+        // size.
+        if (::deflateInit2(&FStream, level, Z_DEFLATED, 15, 4, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::runtime_error("the compressor failed to start");
     }
     ~TDeflater() { ::deflateEnd(&FStream); }
     TDeflater(const TDeflater&) = delete;
     TDeflater& operator=(const TDeflater&) = delete;
 
-    std::string Compress(const std::vector<std::uint8_t>& raw)
+    std::string Compress(std::string_view raw)
     {
         if (::deflateReset(&FStream) != Z_OK)
-            throw std::runtime_error("the PNG compressor failed");
+            throw std::runtime_error("the compressor failed");
         std::string out(::deflateBound(&FStream, static_cast<uLong>(raw.size())), '\0');
-        FStream.next_in = const_cast<Bytef*>(raw.data());
+        FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
         FStream.avail_in = static_cast<uInt>(raw.size());
         FStream.next_out = reinterpret_cast<Bytef*>(out.data());
         FStream.avail_out = static_cast<uInt>(out.size());
         if (::deflate(&FStream, Z_FINISH) != Z_STREAM_END)
-            throw std::runtime_error("the PNG compressor failed");
+            throw std::runtime_error("the compressor failed");
         out.resize(FStream.total_out);
         return out;
     }
@@ -62,26 +62,52 @@ private:
     z_stream FStream{};
 };
 
+// Each row behind filter type 0 (none): bars repeat row after row, which
+// the compressor finds by itself.
+std::string Rows(const TRaster& raster, bool oneBit)
+{
+    const auto width = std::size_t(raster.Width());
+    const std::size_t rowBytes = oneBit ? (width + 7) / 8 : width;
+    std::string raw((rowBytes + 1) * std::size_t(raster.Height()), '\0');
+    for (int y = 0; y < raster.Height(); ++y) {
+        auto* row = reinterpret_cast<std::uint8_t*>(raw.data()) + std::size_t(y) * (rowBytes + 1) + 1;
+        const std::uint8_t* pixels = raster.Row(y);
+        if (!oneBit) {
+            std::copy_n(pixels, width, row);
+            continue;
+        }
+        // Most significant bit first, 1 white.
+        for (std::size_t x = 0; x < width; ++x)
+            if (pixels[x])
+                row[x / 8] = std::uint8_t(row[x / 8] | (0x80 >> (x % 8)));
+    }
+    return raw;
+}
+
 }  // namespace
 
-std::string EncodePng(const TBitmap& bitmap, int dpi)
+std::string Deflate(std::string_view raw)
 {
-    // Each row behind filter type 0 (none): bars repeat row after row, which
-    // the compressor finds by itself.
-    const std::size_t rowBytes = bitmap.RowBytes();
-    std::vector<std::uint8_t> raw((rowBytes + 1) * std::size_t(bitmap.Height()));
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        std::uint8_t* row = raw.data() + std::size_t(y) * (rowBytes + 1);
-        row[0] = 0;
-        std::copy_n(bitmap.Row(y), rowBytes, row + 1);
-    }
-    thread_local TDeflater deflater;
-    const std::string compressed = deflater.Compress(raw);
+    thread_local TDeflater deflater(Z_DEFAULT_COMPRESSION);
+    return deflater.Compress(raw);
+}
+
+std::string DeflateFast(std::string_view raw)
+{
+    thread_local TDeflater deflater(Z_BEST_SPEED);
+    return deflater.Compress(raw);
+}
+
+std::string EncodePng(const TRaster& raster, int dpi)
+{
+    const bool oneBit = raster.BlackAndWhite();
+    const std::string compressed = Deflate(Rows(raster, oneBit));
 
     std::string header;
-    AppendU32(header, static_cast<std::uint32_t>(bitmap.Width()));
-    AppendU32(header, static_cast<std::uint32_t>(bitmap.Height()));
-    header += std::string_view("\x01\x00\x00\x00\x00", 5);  // 1 bit grey, deflate, no interlace
+    AppendU32(header, static_cast<std::uint32_t>(raster.Width()));
+    AppendU32(header, static_cast<std::uint32_t>(raster.Height()));
+    header += oneBit ? '\x01' : '\x08';                          // bits per pixel
+    header += std::string_view("\x00\x00\x00\x00", 4);  // grey, deflate, no filter choice, no interlace
     std::string physical;
     const auto perMetre = static_cast<std::uint32_t>(std::lround(dpi / 0.0254));
     AppendU32(physical, perMetre);

@@ -1,14 +1,22 @@
-// A one-bit grey PNG of a bitmap.
+// A grey PNG of a raster, and the compressor PNG and PDF share.
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "BitmapCanvas.h"
+#include "RasterCanvas.h"
 
 namespace qelvo::cli {
 
-// The whole file; `dpi` goes into its resolution. Throws std::bad_alloc or
+// The whole file; `dpi` goes into its resolution. One bit per pixel when
+// the raster is black and white, else eight. Throws std::bad_alloc or
 // std::runtime_error when the compressor fails.
-std::string EncodePng(const TBitmap& bitmap, int dpi);
+std::string EncodePng(const TRaster& raster, int dpi);
+
+// `raw` as a zlib stream; each thread keeps its compressors.
+std::string Deflate(std::string_view raw);
+// The fastest level: for text such as a page's drawing, where the default
+// level costs a third of a one-page process and saves little.
+std::string DeflateFast(std::string_view raw);
 
 }  // namespace qelvo::cli

@@ -1,7 +1,9 @@
 #include "SvgCanvas.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <cmath>
+
+#include "Text.h"
 
 namespace qelvo::cli {
 
@@ -17,12 +19,13 @@ void TSvgCanvas::Polygon(const TQuad& p)
         return;
     }
     FFill.Flush();
+    // Through the corner pixels' centres, as the raster canvas steps them.
     FBody += "<path d=\"";
     for (std::size_t i = 0; i < p.size(); ++i) {
         FBody += i == 0 ? 'M' : 'L';
-        AppendNumber(FBody, p[i].X);
+        AppendNumber(FBody, p[i].X + 0.5);
         FBody += ',';
-        AppendNumber(FBody, p[i].Y);
+        AppendNumber(FBody, p[i].Y + 0.5);
     }
     FBody += "z\" fill=\"";
     if (FBrush.Style == TBrushStyle::bsClear)
@@ -36,9 +39,40 @@ void TSvgCanvas::Polygon(const TQuad& p)
     FBody += "\" stroke-linejoin=\"bevel\"/>\n";
 }
 
-void TSvgCanvas::TextOut(std::int32_t, std::int32_t, std::string_view)
+void TSvgCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
 {
-    throw std::logic_error("internal error: a caption on the plain SVG canvas");
+    const TTextLine line(FFont, 1, text);
+    if (FBrush.Style != TBrushStyle::bsClear)
+        FillRect(x, y, line.Width(), line.Height(), FBrush.Color);
+    FFill.Flush();
+    std::string d;
+    line.ForEachContour(x, y, [&](std::span<const TPointF> contour) {
+        for (std::size_t i = 0; i < contour.size(); ++i) {
+            d += i == 0 ? 'M' : 'L';
+            AppendNumber(d, contour[i].X);
+            d += ',';
+            AppendNumber(d, contour[i].Y);
+        }
+        d += 'z';
+    });
+    if (!d.empty()) {
+        FBody += "<path fill=\"";
+        AppendColour(FBody, FFont.Color);
+        FBody += "\" shape-rendering=\"geometricPrecision\" d=\"" + d + "\"/>\n";
+    }
+    // The words themselves, drawn by nothing: the outline is what shows.
+    FBody += "<text x=\"";
+    AppendNumber(FBody, x);
+    FBody += "\" y=\"";
+    AppendNumber(FBody, double(y) + line.Ascent());
+    FBody += "\" font-family=\"";
+    FBody += &FaceOf(FFont) == &glyphs::OcrB ? "OCR-B" : "DejaVu Sans";
+    FBody += ", sans-serif\" font-size=\"";
+    AppendNumber(FBody, std::round(FFont.Size * double(CanvasDpi) / 72));
+    FBody += "\" textLength=\"";
+    AppendNumber(FBody, std::max(line.Width(), 1));
+    FBody += "\" lengthAdjust=\"spacingAndGlyphs\" fill-opacity=\"0\" xml:space=\"preserve\">" + XmlText(text) +
+             "</text>\n";
 }
 
 void TSvgCanvas::FillRect(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, TColor colour)

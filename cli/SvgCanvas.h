@@ -1,8 +1,7 @@
-// A canvas that writes SVG text itself, for symbols without captions: no
-// toolkit, so a lone SVG starts as fast as the text formats. Its documents
-// are those the Qt writer makes of the same symbol: runs of upright
-// rectangles of one colour become one path, other elements a path each,
-// outlined one pixel wide as on the raster canvas.
+// The SVG canvas: runs of upright rectangles of one colour become one path,
+// other elements a path each, outlined one pixel wide as on the raster
+// canvas, and text the glyph outlines the raster canvas fills, with the
+// text itself beside them, invisible, for search and selection.
 #pragma once
 
 #include <string>
@@ -18,7 +17,6 @@ public:
     explicit TSvgCanvas(std::string& body) : FBody(body) {}
 
     void Polygon(const TQuad& points) override;
-    // Captions need font metrics; the Qt writer draws them.
     void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
 
     // A filled upright rectangle of whole canvas pixels.

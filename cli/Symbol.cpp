@@ -1,9 +1,15 @@
 #include "Symbol.h"
 
 #include <charconv>
+#include <optional>
 
 #include "DataCheck.h"
-#include "PlainWriters.h"
+#include "Guarded.h"
+#include "Pictures.h"
+#include "PdfWriter.h"
+#include "PngFile.h"
+#include "ScanVerdict.h"
+#include "ZbarReader.h"
 #include "Utf8.h"
 
 namespace qelvo::cli {
@@ -62,32 +68,76 @@ std::string InfoRecord(TBarcode& barcode)
 
 bool WantsScanCheck(const TOptions& options) { return options.Verify || options.Strict; }
 
-bool NeedsWriters(const TOptions& options, TFormat format)
+TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
+                         const TGrayImage& image, std::string& verdict, std::string& error)
 {
-    return (IsDrawingFormat(format) && !DrawsWithoutQt(options, format)) || WantsScanCheck(options);
+    if (!WantsScanCheck(options))
+        return esOk;
+    return Guarded(error, [&] {
+        const TScanResult result = CheckScan(barcode, typed, image);
+        const std::string judged = ScanVerdict(result, barcode);
+        verdict = judged;
+        // zbar's reading beside it, for the user to weigh; the verdict is
+        // zxing-cpp's, whose rules of what each symbology carries are ours.
+        if (options.Verify && result.Outcome != TScanOutcome::NoDecoder)
+            if (const std::string second = ZbarVerdict(ReadWithZbar(image)); !second.empty())
+                verdict += "; " + second;
+        if (options.Strict && result.Outcome != TScanOutcome::ReadsAsTyped)
+            throw Exception("--strict: the symbol " + judged + "; nothing written");
+    });
 }
 
-TExitStatus CheckForScan(const TOptions& options, const TWriterApi* writers, const TBarcode& barcode,
+TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
                          std::string& verdict, std::string& error)
 {
     if (!WantsScanCheck(options))
         return esOk;
-    if (!writers) {
-        error = "internal error: a scan check without the drawing module";
-        return esWriteFailed;
-    }
-    bool asTyped = false;
-    if (const TExitStatus status = writers->Verify(barcode, asTyped, verdict, error); status != esOk)
+    std::optional<TRaster> raster;
+    TBarcode placed = barcode;
+    if (const TExitStatus status = Guarded(error, [&] {
+            placed.Text = std::string(typed);
+            raster.emplace(RasterOf(placed, PlaceSymbol(placed, options.Picture), options.Picture.Scale));
+        });
+        status != esOk)
         return status;
-    if (options.Strict && !asTyped) {
-        error = "--strict: the symbol " + verdict + "; nothing written";
-        return esEncodeFailed;
-    }
-    return esOk;
+    return CheckForScan(options, placed, typed, raster->Image(), verdict, error);
 }
 
-TExitStatus Produce(const TOptions& options, TFormat format, const TWriterApi* writers, std::string text,
-                    std::string& out, std::string& error, std::string& verdict)
+namespace {
+
+// A picture: drawn once, read by the scan check as drawn, then encoded.
+TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barcode, std::string& out,
+                        std::string& error, std::string& verdict)
+{
+    const std::string typed = barcode.Text;
+    if (format == TFormat::Pdf) {
+        if (const TExitStatus status = CheckForScan(options, barcode, typed, verdict, error); status != esOk)
+            return status;
+        TBarcode* page = &barcode;
+        return DrawPdfPages(&page, 1, options.Picture, out, error);
+    }
+    TFrame frame;
+    std::optional<TRaster> raster;
+    if (const TExitStatus status = Guarded(error, [&] {
+            frame = PlaceSymbol(barcode, options.Picture);
+            if (format == TFormat::Png || WantsScanCheck(options))
+                raster.emplace(RasterOf(barcode, frame, options.Picture.Scale));
+        });
+        status != esOk)
+        return status;
+    if (raster)
+        if (const TExitStatus status = CheckForScan(options, barcode, typed, raster->Image(), verdict, error);
+            status != esOk)
+            return status;
+    return Guarded(error, [&] {
+        out = format == TFormat::Png ? EncodePng(*raster, options.Picture.Dpi) : SvgOf(barcode, frame, options.Picture);
+    });
+}
+
+}  // namespace
+
+TExitStatus Produce(const TOptions& options, TFormat format, std::string text, std::string& out, std::string& error,
+                    std::string& verdict)
 {
     TBarcode barcode = MakeBarcode(options, std::move(text));
     std::string notice;
@@ -95,17 +145,10 @@ TExitStatus Produce(const TOptions& options, TFormat format, const TWriterApi* w
         return status;
     if (!notice.empty())
         PrintError(notice);
-    if (const TExitStatus status = CheckForScan(options, writers, barcode, verdict, error); status != esOk)
+    if (IsDrawingFormat(format))
+        return DrawPicture(options, format, barcode, out, error, verdict);
+    if (const TExitStatus status = CheckForScan(options, barcode, barcode.Text, verdict, error); status != esOk)
         return status;
-    if (IsDrawingFormat(format) && DrawsWithoutQt(options, format))
-        return DrawPlain(barcode, format, options.Picture, out, error);
-    if (IsDrawingFormat(format)) {
-        if (!writers) {
-            error = "internal error: drawing without the drawing module";
-            return esWriteFailed;
-        }
-        return writers->Draw(barcode, format, options.Picture, out, error);
-    }
     try {
         out = format == TFormat::Info ? InfoRecord(barcode) : LinesRecord(barcode);
         return esOk;
@@ -113,6 +156,7 @@ TExitStatus Produce(const TOptions& options, TFormat format, const TWriterApi* w
         error = "out of memory";
         return esWriteFailed;
     } catch (const std::exception& e) {
+        // The engine's own refusals and the conversions it passes through.
         error = e.what();
         return esEncodeFailed;
     }

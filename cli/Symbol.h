@@ -1,12 +1,12 @@
-// One symbol from the options: the component set up, and the two text
-// outputs that need no drawing.
+// One symbol from the options: the component set up, the scan check of
+// what is drawn, and the whole output of one text in any format.
 #pragma once
 
 #include <string>
 
 #include "Barcode.h"
 #include "Options.h"
-#include "Writers.h"
+#include "ScanCheck.h"
 
 namespace qelvo::cli {
 
@@ -19,24 +19,27 @@ TBarcode MakeBarcode(const TOptions& options, std::string text);
 std::string LinesRecord(TBarcode& barcode);
 std::string InfoRecord(TBarcode& barcode);
 
-// Whether the options ask for the scan check, which needs the writers.
+// Whether the options ask for the scan check.
 bool WantsScanCheck(const TOptions& options);
 
-// Whether producing `format` needs the drawing module (and so Qt).
-bool NeedsWriters(const TOptions& options, TFormat format);
+// With --verify or --strict: what a scanner reads of `image`, the drawing
+// of `barcode` from the text the user typed (the engine may have changed
+// its Text while encoding), one line in `verdict`. Returns esOk, or
+// esEncodeFailed when --strict refuses it (message in `error`).
+TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
+                         const TGrayImage& image, std::string& verdict, std::string& error);
 
-// With --verify or --strict: what a scanner reads of `barcode`, one line in
-// `verdict`. Returns esOk, or esEncodeFailed when the symbol cannot be
-// encoded or --strict refuses it (message in `error`).
-TExitStatus CheckForScan(const TOptions& options, const TWriterApi* writers, const TBarcode& barcode,
+// The same for a symbol written in no picture of its own (a text format, or
+// a PDF page): the raster a PNG at these settings would hold is read.
+// Returns esEncodeFailed when encoding fails.
+TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
                          std::string& verdict, std::string& error);
 
-// The whole output of one text in `format` into `out`; `writers` is needed
-// only where NeedsWriters says so. Returns esOk or the
+// The whole output of one text in `format` into `out`. Returns esOk or the
 // failure's status with its message in `error`; `verdict` holds the scan
 // check's line when the options ask for it.
-TExitStatus Produce(const TOptions& options, TFormat format, const TWriterApi* writers, std::string text,
-                    std::string& out, std::string& error, std::string& verdict);
+TExitStatus Produce(const TOptions& options, TFormat format, std::string text, std::string& out, std::string& error,
+                    std::string& verdict);
 
 // `bytes` as JSON string content: UTF-8 kept, each byte of an invalid
 // sequence shown as U+FFFD (as the caption is drawn), controls escaped.

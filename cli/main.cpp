@@ -12,7 +12,6 @@
 #include "OutputFile.h"
 #include "Symbol.h"
 #include "TypeNames.h"
-#include "WriterModule.h"
 
 namespace qelvo::cli {
 
@@ -34,9 +33,8 @@ TExitStatus EncodeOne(const TOptions& options)
     // percent sign, %n is 1, %s the text made safe.
     const std::string output = options.Output == "-" ? "-" : TNamePattern(options.Output).Expand(1, text);
     const TFormat format = ResolveFormat(options);
-    const TWriterApi* writers = NeedsWriters(options, format) ? &Writers() : nullptr;
     std::string bytes, error, verdict;
-    const TExitStatus status = Produce(options, format, writers, std::move(text), bytes, error, verdict);
+    const TExitStatus status = Produce(options, format, std::move(text), bytes, error, verdict);
     if (options.Verify && !verdict.empty())
         PrintError("verify: " + OutputName(output) + ": " + verdict);
     if (status != esOk) {
@@ -98,12 +96,5 @@ int main(int argc, char** argv)
     // A signal asked to stop: every output is whole or absent; end as the
     // signal would have.
     EndByStopSignal();
-    if (WritersStarted()) {
-        // Every output is written. Taking Qt down would cost more than the
-        // drawing did (it sets up its font configuration only to drop it),
-        // so leave without it.
-        std::fflush(nullptr);
-        std::_Exit(status);
-    }
     return status;
 }

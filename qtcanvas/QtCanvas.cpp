@@ -96,27 +96,6 @@ private:
 };
 
 // The convex hull of `points`, anticlockwise (monotone chain).
-QPolygonF ConvexHull(std::vector<QPointF> points)
-{
-    std::sort(points.begin(), points.end(),
-              [](const QPointF& a, const QPointF& b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
-    const auto turn = [](const QPointF& o, const QPointF& a, const QPointF& b) {
-        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
-    };
-    QPolygonF hull;
-    for (int pass = 0; pass < 2; ++pass) {
-        const qsizetype start = hull.size();
-        for (const QPointF& p : points) {
-            while (hull.size() >= start + 2 && turn(hull[hull.size() - 2], hull.back(), p) <= 0)
-                hull.removeLast();
-            hull << p;
-        }
-        hull.removeLast();  // the next pass starts there
-        std::reverse(points.begin(), points.end());
-    }
-    return hull;
-}
-
 }  // namespace
 
 TQtCanvas::TQtCanvas(QPainter& painter, int scale)
@@ -262,13 +241,11 @@ void TQtCanvas::DrawPolygon(const TQuad& points)
         // pixel: the element widened by one canvas pixel to the right and
         // downwards, filled without a pen. (A pen a canvas pixel wide would
         // overshoot at the turns of a one-pixel element's outline.)
-        constexpr int Offsets[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-        std::vector<QPointF> corners;
-        for (const TPoint& pt : points)
-            for (const auto& [dx, dy] : Offsets)
-                corners.emplace_back(double(std::int64_t(pt.X) + dx) * FScale, double(std::int64_t(pt.Y) + dy) * FScale);
+        QPolygonF hull;
+        for (const TPoint& pt : CoveredOutline(points))
+            hull << QPointF(double(pt.X) * FScale, double(pt.Y) * FScale);
         FPainter.setPen(Qt::NoPen);
-        FPainter.drawPolygon(ConvexHull(std::move(corners)));
+        FPainter.drawPolygon(hull);
         return;
     }
     // Any other pen and brush: the outline a pen of the pen's width in

@@ -1,14 +1,12 @@
 // What a scanner reads from a symbol, compared with what the user typed.
 //
-// The symbol is drawn at Angle 0 with a quiet zone (or taken from an image
-// the caller already drew) and read with zxing-cpp, in process.
+// The decoder (zxing-cpp, in process) reads the very image the caller
+// judges: the picture written or shown, captions and all.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include <QImage>
 
 #include "Barcode.h"
 
@@ -29,13 +27,22 @@ struct TScanResult {
     std::string SymbologyId;   // e.g. "]C1" for GS1-128
 };
 
-// Draws the symbol of `settings` with `typed` as its text and reads it back.
-// Raises what encoding raises (an invalid text never reaches the decoder).
-// Works on copies of the settings, so it may run on several threads at once.
-TScanResult CheckScan(const TBarcode& settings, std::string_view typed);
+// An 8-bit grey raster, 255 white, rows `Stride` bytes apart.
+struct TGrayImage {
+    const std::uint8_t* Pixels;
+    int Width, Height, Stride;
+};
 
-// The same for a symbol the caller has already drawn into `image`.
-TScanResult CheckScan(const TBarcode& settings, std::string_view typed, const QImage& image);
+// What a scanner reads from `image`, a drawing of the symbol of `settings`
+// with `typed` as its text. Raises what encoding raises (an invalid text
+// never reaches the decoder). Works on a copy of the settings, so it may
+// run on several threads at once.
+TScanResult CheckScan(const TBarcode& settings, std::string_view typed, const TGrayImage& image);
+
+// The symbol of `settings` alone, drawn upright and clean with a quiet zone,
+// no captions: what its bars carry. For tests and tools; a caller that
+// shows or writes a picture checks that picture instead.
+TScanResult CheckSymbolAlone(const TBarcode& settings, std::string_view typed);
 
 bool HasDecoder(TBarcodeType typ);
 

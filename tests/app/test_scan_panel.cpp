@@ -82,13 +82,30 @@ private slots:
         QCOMPARE(Panel().toolTip(), QStringLiteral("扫描读出（Code128）：“       ”\n与输入不符，应为：“价格\\x09”"));
         Form().Edit1->setText(QStringLiteral("690123456789"));
         QCOMPARE(Panel().text(), QStringLiteral("可识读"));
-        // The symbol is checked upright, whatever the window shows.
+        // The picture is read as shown: turned a quarter it still reads,
+        // run off the picture's edge it does not.
         Choose(Form().ComboBox1, bcCodeEAN13);
-        Form().Edit2->setText(QStringLiteral("45"));
+        Form().Edit2->setText(QStringLiteral("90"));
+        QTest::mouseClick(Form().Image1, Qt::LeftButton, {}, QPoint(300, 250));
         QCOMPARE(Panel().text(), QStringLiteral("可识读"));
-        QTest::mouseClick(Form().Image1, Qt::LeftButton, {}, QPoint(590, 270));
-        QCOMPARE(Panel().text(), QStringLiteral("可识读"));
+        QTest::mouseClick(Form().Image1, Qt::LeftButton, {}, QPoint(300, 100));
+        QCOMPARE(Panel().text(), QStringLiteral("不可读"));
         QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
+    }
+
+    // Captions are drawn over the bars' top: where they make some rows read
+    // other data, or none, the panel says so, as a scanner would find.
+    void captionsThatSpoilTheSymbolAreReported()
+    {
+        Choose(Form().ComboBox2, bcoNone);
+        Type(bcCode_2_5_interleaved, false, QStringLiteral("12345670"));
+        QCOMPARE(Panel().text(), QStringLiteral("可识读"));
+        Choose(Form().ComboBox2, bcoBoth);
+        QVERIFY2(Panel().text() == QStringLiteral("不相符") || Panel().text() == QStringLiteral("不可读"),
+                 qPrintable(Panel().text() + " " + Panel().toolTip()));
+        QVERIFY2(!Panel().toolTip().contains(QStringLiteral("“12345670”")) ||
+                     Panel().toolTip().contains(QStringLiteral("应为")),
+                 qPrintable(Panel().toolTip()));
     }
 
     void failedRedrawLeavesNothingToRead()
@@ -111,14 +128,14 @@ private slots:
         QCOMPARE(Panel().width(), 50);
     }
 
-    // A keystroke is the redraw and the check, for the widest symbol that
-    // fits the image.
+    // A keystroke is the redraw and the check, for about the widest symbol
+    // that the picture shows whole.
     void typingStaysFast()
     {
         Choose(Form().ComboBox1, bcCode128B);
         QString text;
         std::vector<double> ms;
-        for (int i = 0; i < 24; ++i) {
+        for (int i = 0; i < 16; ++i) {
             text += QChar(u'a' + i % 26);
             const auto start = std::chrono::steady_clock::now();
             Form().Edit1->setText(text);
@@ -126,7 +143,7 @@ private slots:
         }
         QCOMPARE(Panel().text(), QStringLiteral("可识读"));
         TBarcode barcode = CurrentBarcode(Form());
-        QVERIFY(barcode.Width() <= Form().Image1->width());
+        QVERIFY(barcode.Left + barcode.Width() <= Form().Image1->width());
         std::sort(ms.begin(), ms.end());
         const double median = ms[ms.size() / 2];
         QVERIFY2(median < 10.0 * SlowdownFactor, qPrintable(QString::number(median) + " ms"));

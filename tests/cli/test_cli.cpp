@@ -209,30 +209,29 @@ TEST_F(CliTest, EscapesGiveAnyByte)
     EXPECT_EQ(RunCli({"--esc", "-c", "\\t400638133393\\n"}).Out, std::string(EanLinesWithCheck) + "\n");
 }
 
-TEST_F(CliTest, FormatsThatDoNotDrawNeverLoadQt)
+// Every format draws with its own canvas and glyph outlines built in: no
+// run loads Qt or any module from beside the program, whatever it draws.
+TEST_F(CliTest, NoFormatCaptionAngleOrPdfEverLoadsQt)
 {
-    for (const char* format : {"lines", "info"}) {
-        const CliResult r = RunCli(CliRun({"-f", format, Ean}).WithEnv("LD_DEBUG=libs"));
-        EXPECT_EQ(r.Status, 0);
-        EXPECT_EQ(r.Err.find("libQt6"), std::string::npos) << format;
-    }
-    const CliResult types = RunCli(CliRun({"--types"}).WithEnv("LD_DEBUG=libs"));
-    EXPECT_EQ(types.Err.find("libQt6"), std::string::npos);
-    // Bars alone are drawn without Qt; captions need its fonts, a turned
-    // PNG its rasteriser, PDF its writer.
-    for (const char* format : {"svg", "png"}) {
-        const CliResult r = RunCli(CliRun({"-f", format, "-o", At(std::string("x.") + format), Ean}).WithEnv("LD_DEBUG=libs"));
-        EXPECT_EQ(r.Status, 0);
-        EXPECT_EQ(r.Err.find("libQt6"), std::string::npos) << format;
-    }
-    const std::vector<std::vector<std::string>> drawnByQt = {
-        {"-f", "svg", "--show", "code", Ean}, {"-f", "png", "-a", "30", Ean}, {"-f", "png", "-a", "1e300", Ean},
-        {"-f", "pdf", Ean}};
-    for (std::vector<std::string> args : drawnByQt) {
-        args.insert(args.end() - 1, {"-o", At("q.out")});
+    WriteFile(At("codes.txt"), "400638133393\n12a\n1234567\n");
+    std::vector<std::vector<std::string>> runs = {{"--types"}, {"--help"}};
+    for (const char* format : {"lines", "info", "svg", "png", "pdf"})
+        for (const char* show : {"none", "code", "type", "both"})
+            for (const char* angle : {"0", "90", "30", "1e300"})
+                runs.push_back({"-f", format, "--show", show, "-a", angle, "-o", At(std::string("x.") + format), Ean});
+    runs.push_back({"--verify", "--show", "both", "-a", "30", "-o", At("v.png"), Ean});
+    runs.push_back({"--strict", "-f", "pdf", "-o", At("v.pdf"), "-c", Ean});
+    runs.push_back({"--batch", At("codes.txt"), "--show", "both", "-o", At("all.pdf")});
+    runs.push_back({"--batch", At("codes.txt"), "--show", "both", "-a", "45", "-o", At("%n.png")});
+    for (const auto& args : runs) {
         const CliResult r = RunCli(CliRun(args).WithEnv("LD_DEBUG=libs"));
-        EXPECT_EQ(r.Status, 0);
-        EXPECT_NE(r.Err.find("libQt6Gui"), std::string::npos) << ::testing::PrintToString(args);
+        EXPECT_NE(r.Status, -1) << ::testing::PrintToString(args);
+        EXPECT_EQ(r.Err.find("libQt6"), std::string::npos) << ::testing::PrintToString(args);
+        EXPECT_EQ(r.Err.find("libfreetype"), std::string::npos) << ::testing::PrintToString(args);
+        EXPECT_EQ(r.Err.find("libfontconfig"), std::string::npos) << ::testing::PrintToString(args);
+        // No module beside the program.
+        const std::regex beside(std::filesystem::path(QELVO_CLI_PATH).parent_path().string() + "/[^ \n]*\\.so");
+        EXPECT_FALSE(std::regex_search(r.Err, beside)) << ::testing::PrintToString(args);
     }
 }
 

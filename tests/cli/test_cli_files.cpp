@@ -528,10 +528,10 @@ TEST_F(CliTest, OutOfMemoryIsItsOwnFailure)
     };
     const CliResult one = limited({"--scale", "80", "-o", At("big.png"), "400638133393"});
     EXPECT_EQ(one.Status, 3);
-    EXPECT_EQ(one.Err, "qelvo-barcode-cli: out of memory\n");
+    EXPECT_EQ(one.Err, "qelvo-barcode-cli: out of memory for a picture of 18400 x 7280 pixels\n");
     const CliResult batch = limited({"--scale", "80", "-j", "1", "--batch", At("codes.txt"), "-o", At("%n.png")});
     EXPECT_EQ(batch.Status, 3);
-    EXPECT_EQ(batch.Err, "qelvo-barcode-cli: line 1: out of memory\n");
+    EXPECT_EQ(batch.Err, "qelvo-barcode-cli: line 1: out of memory for a picture of 18400 x 7280 pixels\n");
     EXPECT_EQ(Names(Dir), (std::vector<std::string>{"codes.txt"}));
     EXPECT_EQ(limited({"-o", At("small.png"), "400638133393"}).Status, 0);
 #endif

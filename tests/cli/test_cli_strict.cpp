@@ -135,7 +135,9 @@ TEST_F(CliTest, StrictComputesAMissingCheckDigit)
         args.insert(args.end(), given.begin(), given.end());
         const CliResult r = RunCli(args);
         EXPECT_EQ(r.Status, 0) << r.Err;
-        EXPECT_EQ(r.Err, Prog + "verify: " + At("c.png") + ": reads as typed: " + read + "\n");
+        // zxing-cpp's verdict, then zbar's reading.
+        const std::string verdict = Prog + "verify: " + At("c.png") + ": reads as typed: " + read + "; zbar ";
+        EXPECT_EQ(r.Err.substr(0, verdict.size()), verdict);
         // The same symbol as with -c.
         std::vector<std::string> lines(given.begin(), given.end());
         std::vector<std::string> checked = lines;

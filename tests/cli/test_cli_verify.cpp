@@ -16,7 +16,7 @@ TEST_F(CliTest, VerifyTellsWhatAScannerReadsOfEachFile)
     ASSERT_EQ(typed.Status, 0) << typed.Err;
     EXPECT_TRUE(Exists(At("ean.png")));
     EXPECT_EQ(typed.Err, "qelvo-barcode-cli: verify: " + At("ean.png") +
-                             ": reads as typed: \"6901234567892\" (EAN-13)\n");
+                             ": reads as typed: \"6901234567892\" (EAN-13); zbar reads \"6901234567892\" (EAN-13)\n");
 
     // With --lenient and without --strict an altered text is still written.
     const CliResult other = RunCli({"--lenient", "--verify", "-t", "Code39", "-o", At("c39.svg"), "Ab1"});
@@ -24,12 +24,39 @@ TEST_F(CliTest, VerifyTellsWhatAScannerReadsOfEachFile)
     EXPECT_TRUE(Exists(At("c39.svg")));
     EXPECT_EQ(other.Err, "qelvo-barcode-cli: lenient: Code39 'Ab1': character 2 'b' is skipped: Code39 cannot carry it\n"
                          "qelvo-barcode-cli: verify: " + At("c39.svg") +
-                             ": reads as other data: \"A1\" (Code39), not \"Ab1\"\n");
+                             ": reads as other data: \"A1\" (Code39), not \"Ab1\"; zbar reads \"A1\" (CODE-39)\n");
 
     const CliResult none = RunCli({"--verify", "-t", "PostNet", "90210"});
     ASSERT_EQ(none.Status, 0) << none.Err;
     EXPECT_FALSE(none.Out.empty());  // the line codes, on standard output
     EXPECT_EQ(none.Err, "qelvo-barcode-cli: verify: standard output: no decoder reads PostNet here: not verified\n");
+}
+
+// zbar reads the same picture in process, and says what it reads even where
+// zxing-cpp's verdict differs: a caption over interleaved 2 of 5 misleads
+// one decoder and not the other, a slanted symbol neither.
+TEST_F(CliTest, VerifyReportsZbarsReadingToo)
+{
+    const struct {
+        std::vector<std::string> Args;
+        const char* Verdict;
+    } cases[] = {
+        {{"-t", "Code_2_5_interleaved", "-m", "2", "--show", "both", "12345670"},
+         "reads as other data: \"345670\" (ITF), not \"12345670\"; zbar reads \"12345670\" (I2/5)"},
+        {{"-t", "UPC_A", "-c", "01234567890"}, "reads as typed: \"012345678905\" (UPC-A); zbar reads \"012345678905\" (UPC-A)"},
+        {{"-t", "Code39Extended", "Ab1"}, "reads as typed: \"Ab1\" (Code39); zbar reads \"A+B1\" (CODE-39)"},
+        {{"-a", "30", "-c", "690123456789"}, "does not read: a scanner finds no EAN13 symbol; zbar finds no symbol"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--verify", "-o", At("z.png")};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.Status, 0) << ::testing::PrintToString(args);
+        EXPECT_EQ(r.Err, "qelvo-barcode-cli: verify: " + At("z.png") + ": " + c.Verdict + "\n");
+    }
+    // A run without the check never loads zbar.
+    const CliResult plain = RunCli(CliRun({"-o", At("p.png"), "-c", "690123456789"}).WithEnv("LD_DEBUG=libs"));
+    EXPECT_EQ(plain.Err.find("libzbar"), std::string::npos);
 }
 
 // Each refusal: an altered text, a wrong typed check digit, no decoder.
@@ -83,10 +110,10 @@ TEST_F(CliTest, StrictBatchWritesOnlyTheLinesThatReadAsTyped)
     EXPECT_EQ(Names(Dir), (std::vector<std::string>{"line-1.png", "line-3.png"}));
     EXPECT_EQ(files.Err,
               "qelvo-barcode-cli: lenient: Code39 'Ab1': character 2 'b' is skipped: Code39 cannot carry it\n"
-              "qelvo-barcode-cli: verify: line 1: " + At("line-1.png") + ": reads as typed: \"AB1\" (Code39)\n"
+              "qelvo-barcode-cli: verify: line 1: " + At("line-1.png") + ": reads as typed: \"AB1\" (Code39); zbar reads \"AB1\" (CODE-39)\n"
               "qelvo-barcode-cli: verify: line 2: " + At("line-2.png") +
-                  ": reads as other data: \"A1\" (Code39), not \"Ab1\"\n"
-              "qelvo-barcode-cli: verify: line 3: " + At("line-3.png") + ": reads as typed: \"CODE 39\" (Code39)\n"
+                  ": reads as other data: \"A1\" (Code39), not \"Ab1\"; zbar reads \"A1\" (CODE-39)\n"
+              "qelvo-barcode-cli: verify: line 3: " + At("line-3.png") + ": reads as typed: \"CODE 39\" (Code39); zbar reads \"CODE 39\" (CODE-39)\n"
               "qelvo-barcode-cli: line 2: --strict: the symbol reads as other data: \"A1\" (Code39), not \"Ab1\"; "
               "nothing written\n");
 

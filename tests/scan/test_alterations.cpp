@@ -394,7 +394,7 @@ TEST(ReportAgainstDecoders, Code39ExtendedCheckCharacterVerifiedByTheReader)
         const TBarcode barcode = Settings(bcCode39Extended, true, text);
         const std::vector<TAlteration> report = barcode.Alterations();
         ASSERT_TRUE(Has(report, CheckAdded)) << text;
-        const TScanResult result = CheckScan(barcode, text);
+        const TScanResult result = CheckSymbolAlone(barcode, text);
         EXPECT_EQ(result.Outcome, TScanOutcome::ReadsAsTyped) << text;
         EXPECT_EQ(result.Read, text);
     }

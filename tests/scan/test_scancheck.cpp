@@ -1,6 +1,6 @@
 // The scan check against every symbology: texts that read as typed, texts
-// the component alters, and texts no scanner reads.
-#include <chrono>
+// the component alters, and texts no scanner reads; and reading the image
+// a caller drew.
 #include <random>
 #include <string>
 
@@ -14,6 +14,12 @@ namespace qelvo {
 namespace {
 
 using enum TScanOutcome;
+
+// A grey Qt image as the check's raster; the image must outlive it.
+TGrayImage Gray(const QImage& image)
+{
+    return {image.constBits(), image.width(), image.height(), static_cast<int>(image.bytesPerLine())};
+}
 
 struct ScanCase {
     TBarcodeType Typ;
@@ -46,7 +52,7 @@ TEST_P(ScanTable, ReportsWhatTheDecoderReads)
 {
     const ScanCase& c = GetParam();
     const TBarcode settings = Settings(c.Typ, c.Checksum);
-    const TScanResult result = CheckScan(settings, c.Typed);
+    const TScanResult result = CheckSymbolAlone(settings, c.Typed);
     EXPECT_EQ(OutcomeName(result.Outcome), OutcomeName(c.Outcome))
         << "read \"" << Printable(result.Read) << "\", expected \"" << Printable(result.Expected) << "\"";
     EXPECT_EQ(Printable(result.Read), Printable(c.Read));
@@ -212,7 +218,7 @@ TEST(ScanCheck, EveryCarriedTextReadsAsTyped)
         const TBarcode settings = Settings(a.Typ, a.Checksum);
         for (int i = 0; i < 40; ++i) {
             const std::string text = RandomText(random, a.Characters, a.MinLength, a.MaxLength);
-            const TScanResult result = CheckScan(settings, text);
+            const TScanResult result = CheckSymbolAlone(settings, text);
             EXPECT_EQ(result.Outcome, ReadsAsTyped)
                 << BarcodeTypeTable[a.Typ].DisplayName << " \"" << Printable(text) << "\" read \""
                 << Printable(result.Read) << "\", expected \"" << Printable(result.Expected) << "\"";
@@ -232,7 +238,7 @@ TEST(ScanCheck, RandomBytesGiveAConsistentAnswerOrTheEnginesError)
             for (int i = 0; i < 20; ++i) {
                 const std::string text = RandomText(random, bytes, 0, 16);
                 try {
-                    const TScanResult result = CheckScan(settings, text);
+                    const TScanResult result = CheckSymbolAlone(settings, text);
                     if (result.Outcome == ReadsAsTyped) {
                         EXPECT_EQ(result.Read, result.Expected);
                     }
@@ -269,9 +275,9 @@ TEST(ScanCheck, NoDecoderExactlyForTheSymbologiesNothingHereReads)
 TEST(ScanCheck, AnInvalidTextRaisesTheEncodingError)
 {
     const TBarcode ean = Settings(bcCodeEAN13, false);
-    EXPECT_THROW(CheckScan(ean, "12a4"), Exception);
+    EXPECT_THROW(CheckSymbolAlone(ean, "12a4"), Exception);
     const TBarcode postnet = Settings(bcCodePostNet, false);
-    EXPECT_THROW(CheckScan(postnet, "9o210"), Exception);
+    EXPECT_THROW(CheckSymbolAlone(postnet, "9o210"), Exception);
 }
 
 TEST(ScanCheck, LeavesTheSettingsAlone)
@@ -281,7 +287,7 @@ TEST(ScanCheck, LeavesTheSettingsAlone)
     barcode.Angle = 90;
     barcode.Left = 104;
     barcode.Top = 280;
-    const TScanResult result = CheckScan(barcode, "123456789012");
+    const TScanResult result = CheckSymbolAlone(barcode, "123456789012");
     EXPECT_EQ(result.Outcome, ReadsAsTyped);
     EXPECT_EQ(barcode.Text, "999");
     EXPECT_EQ(barcode.Angle, 90);
@@ -298,14 +304,17 @@ TEST(ScanCheck, ReadsAnImageTheCallerDrew)
     barcode.Angle = 90;
     barcode.Left = 40;
     barcode.Top = 260;
-    const QImage turned = test::PaintOnImage(barcode, 200, 300);
-    const TScanResult result = CheckScan(barcode, barcode.Text, turned);
+    const QImage turned = test::PaintOnImage(barcode, 200, 300).convertToFormat(QImage::Format_Grayscale8);
+    const TScanResult result = CheckScan(barcode, barcode.Text, Gray(turned));
     EXPECT_EQ(result.Outcome, ReadsAsTyped) << Printable(result.Read);
     EXPECT_EQ(result.Read, "4006381333931");
 
-    QImage white(200, 300, QImage::Format_RGB32);
+    QImage white(200, 300, QImage::Format_Grayscale8);
     white.fill(Qt::white);
-    EXPECT_EQ(CheckScan(barcode, barcode.Text, white).Outcome, DoesNotRead);
+    EXPECT_EQ(CheckScan(barcode, barcode.Text, Gray(white)).Outcome, DoesNotRead);
+    // An empty or malformed raster reads as nothing, never out of bounds.
+    EXPECT_EQ(CheckScan(barcode, barcode.Text, {nullptr, 0, 0, 0}).Outcome, DoesNotRead);
+    EXPECT_EQ(CheckScan(barcode, barcode.Text, {white.constBits(), 200, 300, 100}).Outcome, DoesNotRead);
 }
 
 TEST(ScanCheck, PrintableShowsEveryByte)
@@ -314,23 +323,17 @@ TEST(ScanCheck, PrintableShowsEveryByte)
     EXPECT_EQ(Printable(""), "");
 }
 
-// A keystroke in the window: redraw at the window's settings plus the check.
-TEST(ScanCheck, FastEnoughForTyping)
+// A keystroke in the window: the redraw at the window's settings, read as
+// shown, with or without captions over the bars' top.
+TEST(ScanCheck, ReadsTheWindowsPictureAsShown)
 {
     TBarcode barcode = Settings(bcCodeEAN13, true);
     barcode.Left = 104;
     barcode.Top = 100;
     const std::string typed = "123456789012";
-    const auto start = std::chrono::steady_clock::now();
-    constexpr int Rounds = 20;
-    for (int i = 0; i < Rounds; ++i) {
-        barcode.Text = typed;
-        test::PaintOnImage(barcode, 603, 276);
-        ASSERT_EQ(CheckScan(barcode, typed).Outcome, ReadsAsTyped);
-    }
-    const auto each = (std::chrono::steady_clock::now() - start) / Rounds;
-    // Generous: sanitizer builds and a loaded machine run several times slower.
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::microseconds>(each).count(), 50'000);
+    barcode.Text = typed;
+    const QImage shown = test::PaintOnImage(barcode, 603, 276).convertToFormat(QImage::Format_Grayscale8);
+    EXPECT_EQ(CheckScan(barcode, typed, Gray(shown)).Outcome, ReadsAsTyped);
 }
 
 }  // namespace

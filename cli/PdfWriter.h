@@ -1,0 +1,103 @@
+// PDF written as it goes: a page per symbol, each sent to the sink as soon
+// as it is drawn, so that memory does not grow with the pages beyond an
+// offset and a number each for the cross-reference table and page tree.
+// Each glyph used is written once, as a form its pages place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Barcode.h"
+#include "Options.h"
+#include "glyphs/Glyphs.h"
+
+namespace qelvo::cli {
+
+// Where a document's bytes go, in order. Write may throw (EWriteError, say);
+// the writer then stays unfinished.
+class TByteSink {
+public:
+    virtual ~TByteSink() = default;
+    virtual void Write(std::string_view bytes) = 0;
+};
+
+class TStringSink final : public TByteSink {
+public:
+    explicit TStringSink(std::string& out) : FOut(out) {}
+    void Write(std::string_view bytes) override { FOut += bytes; }
+
+private:
+    std::string& FOut;
+};
+
+// An open file (or pipe) written through as the bytes come, for a batch's
+// one PDF; the caller opens it and closes it. Throws EWriteError naming
+// `name`.
+class TFileSink final : public TByteSink {
+public:
+    TFileSink(int fd, std::string name) : FFd(fd), FName(std::move(name)) {}
+    void Write(std::string_view bytes) override;
+
+private:
+    int FFd;
+    std::string FName;
+};
+
+// One document. No global state: writers on several threads, each with its
+// own sink, do not meet.
+class TPdfWriter {
+public:
+    // Writes the header at once.
+    explicit TPdfWriter(TByteSink& sink);
+
+    // Encodes and frames the symbol (setting its Left and Top) and writes it
+    // on a page of its own size. Throws what encoding throws and
+    // EPictureTooLarge before anything of the page is written.
+    void AddPage(TBarcode& barcode, const TPictureSettings& settings);
+
+    // A page that holds one line of text, for a batch line that has no
+    // symbol: a reader going by page number keeps its place.
+    void AddNotePage(std::string_view note);
+
+    // The page tree, cross-reference table and trailer. A document needs at
+    // least one page; nothing may be added afterwards.
+    void Finish();
+
+    std::size_t PageCount() const { return FPages; }
+
+    // The glyphs a page uses, each written once per document as a form of
+    // its outline that every page places.
+    struct TGlyphUse {
+        const glyphs::TFace* Face;
+        int Glyph;
+    };
+
+private:
+    TByteSink& FSink;
+    std::uint64_t FOffset = 0;
+    std::vector<std::uint64_t> FObjects;  // offset of object i + 1, 0 while unwritten
+    std::vector<std::size_t> FPageObjects;
+    std::size_t FPages = 0;
+    bool FFinished = false;
+    // Object number of each face's glyph forms, 0 until first used.
+    std::array<std::size_t, glyphs::GlyphCount> FSansGlyphs{};
+    std::array<std::size_t, glyphs::GlyphCount> FOcrBGlyphs{};
+
+    void Write(std::string_view bytes);
+    void BeginObject(std::size_t number);
+    // One page of `pixelsWide` × `pixelsHigh` canvas pixels of `pixelMm`.
+    void WritePage(int pixelsWide, int pixelsHigh, double pixelMm, const std::function<void(TCanvas&)>& paint);
+    std::size_t GlyphObject(const TGlyphUse& use);
+};
+
+// A whole document of `count` pages (each symbol already known to encode)
+// in `out`, for callers that hold their pages. Returns esOk, or
+// esEncodeFailed with the message in `error`.
+TExitStatus DrawPdfPages(TBarcode* const* pages, std::size_t count, const TPictureSettings& settings,
+                         std::string& out, std::string& error);
+
+}  // namespace qelvo::cli

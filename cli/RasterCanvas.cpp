@@ -1,0 +1,406 @@
+#include "RasterCanvas.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <new>
+
+#include "Frame.h"
+
+namespace qelvo::cli {
+
+namespace {
+
+// A one-pixel outline, stepped as QPainter's cosmetic pen steps it: the
+// ends in 26.6 fixed point, one pixel per row (steep lines) or column (flat
+// ones) sampled at its centre, and at each turn the pixel that keeps the
+// outline connected.
+class TOutliner {
+public:
+    TOutliner(TRaster& raster, std::uint8_t grey) : FRaster(raster), FGrey(grey) {}
+
+    void Closed(const TQuad& p)
+    {
+        // The closing edge sets the state the first edge joins to; a last
+        // corner on the first stands for nothing, so the edge before it does.
+        Trace(p[3] == p[0] ? p[2] : p[3], p[0], false);
+        for (int i = 0; i < 4; ++i)
+            Trace(p[i], p[(i + 1) % 4], true);
+    }
+
+private:
+    enum : int { TopToBottom = 1, BottomToTop = 2, LeftToRight = 4, RightToLeft = 8, VerticalMask = 3, HorizontalMask = 12 };
+    enum : int { CapBegin = 1, CapEnd = 2 };
+
+    struct TPixel {
+        std::int64_t X = INT_MIN, Y = INT_MIN;
+    };
+
+    TRaster& FRaster;
+    std::uint8_t FGrey;
+    TPixel FLast;
+    int FLastDir = 0;
+    bool FLastAxisAligned = false;
+
+    // Along the major axis from a to b (26.6), the minor coordinate m (16.16)
+    // stepping by inc per pixel. Flat lines are steep lines with x and y
+    // swapped. A closed outline has no caps of its own; an edge that turns
+    // straight back gets one at the turn.
+    void Trace(TPoint from, TPoint to, bool draw)
+    {
+        std::int64_t x1 = std::int64_t(from.X) * 64, y1 = std::int64_t(from.Y) * 64;
+        std::int64_t x2 = std::int64_t(to.X) * 64, y2 = std::int64_t(to.Y) * 64;
+        const bool steep = std::llabs(x2 - x1) < std::llabs(y2 - y1);
+        if (!steep) {
+            std::swap(x1, y1);
+            std::swap(x2, y2);
+        }
+        // Now y is the major axis.
+        const int forward = steep ? TopToBottom : LeftToRight;
+        const int backward = steep ? BottomToTop : RightToLeft;
+        const int mask = steep ? VerticalMask : HorizontalMask;
+        int dir = forward;
+        int caps = 0;
+        bool swapped = false;
+        if (y1 > y2) {
+            swapped = true;
+            std::swap(y1, y2);
+            std::swap(x1, x2);
+            dir = backward;
+        }
+        if (y2 == y1)
+            return;
+        const std::int64_t inc = ((x2 - x1) * 65536) / (y2 - y1);
+        std::int64_t m = x1 * 1024;
+        if ((FLastDir ^ mask) == dir)
+            caps |= swapped ? CapEnd : CapBegin;
+        if (caps & CapBegin) {
+            y1 -= 32;
+            m -= inc >> 1;
+        }
+        if (caps & CapEnd)
+            y2 += 32;
+        std::int64_t ys = (y1 + 32) >> 6;
+        std::int64_t ye = (y2 + 32) >> 6;
+        // The last pixel drawn, in (minor, major) order as the pixels here.
+        const TPixel prev = steep || FLast.X == INT_MIN ? FLast : TPixel{FLast.Y, FLast.X};
+        TPixel last = prev;
+        if (ys != ye) {
+            // Sampled at the middle of the first pixel when the line falls
+            // to the right or down, at its start when it rises.
+            const std::int64_t round = inc > 0 ? 32 : 0;
+            m += ((ys * 64 - y1 + round) * inc) >> 6;
+            TPixel first{m >> 16, ys};
+            last = {(m + (ye - ys - 1) * inc) >> 16, ye - 1};
+            if (swapped)
+                std::swap(first, last);
+            const bool axisAligned = std::llabs(inc) < (1 << 14);
+            if (prev.X > INT_MIN) {
+                if (first.X == prev.X && first.Y == prev.Y) {
+                    if (swapped) {
+                        --ye;
+                    } else {
+                        ++ys;
+                        m += inc;
+                    }
+                } else if (FLastDir != dir &&
+                           ((axisAligned && FLastAxisAligned && prev.X != first.X && prev.Y != first.Y) ||
+                            std::llabs(prev.X - first.X) > 1 || std::llabs(prev.Y - first.Y) > 1)) {
+                    if (swapped) {
+                        ++ye;
+                    } else {
+                        --ys;
+                        m -= inc;
+                    }
+                } else if (FLastDir == dir && std::llabs(prev.X - first.X) <= 1 &&
+                           std::llabs(prev.Y - first.Y) > 1) {
+                    m += inc >> 1;
+                    if (swapped)
+                        last.X = m >> 16;
+                    else
+                        last.X = (m + (ye - ys - 1) * inc) >> 16;
+                }
+            }
+            FLastDir = dir;
+            FLastAxisAligned = axisAligned;
+            // At least one pixel, even when the join took the only one.
+            if (draw)
+                do {
+                    steep ? FRaster.Set(m >> 16, ys, FGrey) : FRaster.Set(ys, m >> 16, FGrey);
+                    m += inc;
+                } while (++ys < ye);
+        }
+        FLast = steep || last.X == INT_MIN ? last : TPixel{last.Y, last.X};
+    }
+};
+
+struct TFixed {
+    std::int64_t X, Y;  // 26.6 fixed point
+};
+
+TFixed ToFixed(TPointF p) { return {std::llround(p.X * 64), std::llround(p.Y * 64)}; }
+
+// Contours filled as QPainter fills them without antialiasing: each edge
+// stepped row by row in 16.16 fixed point from the centre of its first row,
+// the slope cut to 16 bits of fraction, so that an edge through a pixel's
+// centre falls where Qt's does. The non-zero rule; a single convex contour
+// fills the same by either rule.
+void FillFixed(TRaster& raster, std::span<const std::vector<TFixed>> contours, std::uint8_t grey)
+{
+    struct TEdge {
+        std::int64_t X, Slope, Top, Bottom;  // rows Top..Bottom inclusive
+        int Winding;
+    };
+    std::vector<TEdge> edges;
+    std::int64_t top = INT64_MAX, bottom = INT64_MIN;
+    for (const auto& contour : contours)
+        for (std::size_t i = 0; i < contour.size(); ++i) {
+            TFixed a = contour[i], b = contour[(i + 1) % contour.size()];
+            int winding = 1;
+            if (a.Y > b.Y) {
+                std::swap(a, b);
+                winding = -1;
+            }
+            const std::int64_t rowTop = (a.Y + 32) >> 6, rowBottom = (b.Y - 32) >> 6;
+            if (rowTop > rowBottom)
+                continue;
+            const auto slope = std::int64_t(double(b.X - a.X) / double(b.Y - a.Y) * 65536.0);
+            const std::int64_t x = 32768 + a.X * 1024 + ((slope * (rowTop * 65536 + 32768 - a.Y * 1024)) >> 16);
+            edges.push_back({x, slope, rowTop, rowBottom, winding});
+            top = std::min(top, rowTop), bottom = std::max(bottom, rowBottom);
+        }
+    top = std::max<std::int64_t>(top, 0);
+    bottom = std::min<std::int64_t>(bottom, raster.Height() - 1);
+    std::vector<std::pair<std::int64_t, int>> crossings;
+    for (std::int64_t y = top; y <= bottom; ++y) {
+        crossings.clear();
+        for (const TEdge& e : edges)
+            if (e.Top <= y && y <= e.Bottom)
+                crossings.emplace_back(e.X + (y - e.Top) * e.Slope, e.Winding);
+        std::sort(crossings.begin(), crossings.end());
+        int winding = 0;
+        for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+            winding += crossings[i].second;
+            if (winding != 0)
+                raster.Fill(crossings[i].first >> 16, y, crossings[i + 1].first >> 16, y + 1, grey);
+        }
+    }
+}
+
+}  // namespace
+
+TRaster::TRaster(int width, int height) : FWidth(width), FHeight(height)
+{
+    try {
+        FPixels.assign(std::size_t(width) * std::size_t(height), 0xFF);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory("out of memory for a picture of " + std::to_string(width) + " x " +
+                               std::to_string(height) + " pixels");
+    }
+}
+
+bool TRaster::BlackAndWhite() const
+{
+    return std::all_of(FPixels.begin(), FPixels.end(), [](std::uint8_t p) { return p == 0 || p == 0xFF; });
+}
+
+void TRaster::Fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint8_t grey)
+{
+    x0 = std::max<std::int64_t>(x0, 0), x1 = std::min<std::int64_t>(x1, FWidth);
+    y0 = std::max<std::int64_t>(y0, 0), y1 = std::min<std::int64_t>(y1, FHeight);
+    if (x0 >= x1)
+        return;
+    for (std::int64_t y = y0; y < y1; ++y)
+        std::fill(FPixels.begin() + y * FWidth + x0, FPixels.begin() + y * FWidth + x1, grey);
+}
+
+void TRaster::Set(std::int64_t x, std::int64_t y, std::uint8_t grey)
+{
+    if (x >= 0 && x < FWidth && y >= 0 && y < FHeight)
+        FPixels[std::size_t(y) * std::size_t(FWidth) + std::size_t(x)] = grey;
+}
+
+void TRaster::FillContours(std::span<const std::span<const TPointF>> contours, std::uint8_t grey)
+{
+    std::vector<std::vector<TFixed>> fixed;
+    for (const auto& c : contours) {
+        fixed.emplace_back();
+        for (const TPointF& p : c)
+            fixed.back().push_back(ToFixed(p));
+    }
+    FillFixed(*this, fixed, grey);
+}
+
+void TRasterCanvas::Polygon(const TQuad& p)
+{
+    const std::uint8_t pen = Grey(FPen.Color);
+    const bool filled = FBrush.Style == TBrushStyle::bsSolid;
+    // An upright element whose outline and fill agree covers its corners'
+    // pixels inclusive, each canvas pixel `scale` pixels square.
+    if (IsUpright(p) && FPen.Width == 1 && filled && FBrush.Color == FPen.Color) {
+        const std::int64_t x0 = std::min(p[0].X, p[2].X), x1 = std::max(p[0].X, p[2].X);
+        const std::int64_t y0 = std::min(p[0].Y, p[2].Y), y1 = std::max(p[0].Y, p[2].Y);
+        const std::int64_t s = FScale;
+        FRaster.Fill(x0 * s, y0 * s, (x1 + 1) * s, (y1 + 1) * s, pen);
+        return;
+    }
+    if (FScale == 1) {
+        if (filled) {
+            std::vector<TFixed> quad;
+            for (const TPoint& corner : p)
+                quad.push_back({std::int64_t(corner.X) * 64, std::int64_t(corner.Y) * 64});
+            FillFixed(FRaster, std::span(&quad, 1), Grey(FBrush.Color));
+        }
+        Outline(p, pen);
+        return;
+    }
+    if (FPen.Width == 1 && filled && FBrush.Color == FPen.Color) {
+        // Scaled, the element with its corners' canvas pixels, filled
+        // without an outline, as the window's canvas fills it.
+        std::vector<TFixed> hull;
+        for (const TPoint& corner : CoveredOutline(p))
+            hull.push_back({std::int64_t(corner.X) * FScale * 64, std::int64_t(corner.Y) * FScale * 64});
+        FillFixed(FRaster, std::span(&hull, 1), pen);
+        return;
+    }
+    // Any other pen and brush: a band one canvas pixel wide around the edges
+    // shifted by half a canvas pixel, as the window's canvas strokes it.
+    Stroked(p, std::max(1, FPen.Width), Grey(FBrush.Color), filled, pen);
+}
+
+void TRasterCanvas::Outline(const TQuad& p, std::uint8_t grey)
+{
+    TOutliner(FRaster, grey).Closed(p);
+}
+
+// The quadrilateral moved by half a canvas pixel, its outline a band
+// `width` canvas pixels wide with mitred corners (bevelled beyond the miter
+// limit, squared where the edges turn back, as Qt's stroker does), in
+// pixels.
+void TRasterCanvas::Stroked(const TQuad& p, int width, std::uint8_t fill, bool filled, std::uint8_t pen)
+{
+    std::vector<TPointF> c;
+    for (const TPoint& corner : p) {
+        const TPointF q{corner.X + 0.5, corner.Y + 0.5};
+        if (c.empty() || c.back().X != q.X || c.back().Y != q.Y)
+            c.push_back(q);
+    }
+    if (c.size() > 1 && c.front().X == c.back().X && c.front().Y == c.back().Y)
+        c.pop_back();
+    const double s = FScale;
+    const auto device = [&](TPointF q) { return ToFixed({q.X * s, q.Y * s}); };
+    if (filled && c.size() > 2) {
+        std::vector<TFixed> shape;
+        for (const TPointF& q : c)
+            shape.push_back(device(q));
+        FillFixed(FRaster, std::span(&shape, 1), fill);
+    }
+    const double half = 0.5 * width;
+    if (c.size() == 1) {
+        const std::vector<TFixed> dot{device({c[0].X - half, c[0].Y - half}), device({c[0].X + half, c[0].Y - half}),
+                                      device({c[0].X + half, c[0].Y + half}), device({c[0].X - half, c[0].Y + half})};
+        FillFixed(FRaster, std::span(&dot, 1), pen);
+        return;
+    }
+    double area = 0;
+    for (std::size_t i = 0; i < c.size(); ++i)
+        area += c[i].X * c[(i + 1) % c.size()].Y - c[(i + 1) % c.size()].X * c[i].Y;
+    const double sign = area < 0 ? -1 : 1;
+    // The outline offset by `d` outwards (inwards when negative).
+    const auto offset = [&](double d) {
+        std::vector<TFixed> out;
+        const std::size_t n = c.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const TPointF prev = c[(i + n - 1) % n], cur = c[i], next = c[(i + 1) % n];
+            const auto normal = [&](TPointF a, TPointF b) {
+                const double dx = b.X - a.X, dy = b.Y - a.Y, len = std::hypot(dx, dy);
+                return TPointF{sign * dy / len, -sign * dx / len};
+            };
+            const TPointF n1 = normal(prev, cur), n2 = normal(cur, next);
+            const double dot = n1.X * n2.X + n1.Y * n2.Y;
+            // The miter reaches d / cos(turn / 2) from the corner; Qt's
+            // limit is twice the pen's width.
+            const double cosHalf = std::sqrt(std::max(0.0, (1 + dot) / 2));
+            if (cosHalf > 1e-9 && std::abs(d) / cosHalf <= 2.0 * width) {
+                // The two offset edges' ends with the miter between, as Qt's
+                // stroker emits them: each is rounded to 26.6 on its own.
+                const double k = d / (1 + dot);
+                out.push_back(device({cur.X + d * n1.X, cur.Y + d * n1.Y}));
+                out.push_back(device({cur.X + k * (n1.X + n2.X), cur.Y + k * (n1.Y + n2.Y)}));
+                out.push_back(device({cur.X + d * n2.X, cur.Y + d * n2.Y}));
+            } else {
+                // Beyond the limit Qt runs both offset edges on past the
+                // corner by the limit, twice the pen's width, and joins
+                // their ends.
+                const auto unit = [](TPointF a, TPointF b) {
+                    const double dx = b.X - a.X, dy = b.Y - a.Y, len = std::hypot(dx, dy);
+                    return TPointF{dx / len, dy / len};
+                };
+                const TPointF in = unit(prev, cur), on = unit(cur, next);
+                const double e = 2 * width;
+                const TPointF a{cur.X + d * n1.X, cur.Y + d * n1.Y}, b{cur.X + d * n2.X, cur.Y + d * n2.Y};
+                out.push_back(device(a));
+                out.push_back(device({a.X + e * in.X, a.Y + e * in.Y}));
+                out.push_back(device({b.X - e * on.X, b.Y - e * on.Y}));
+                out.push_back(device(b));
+            }
+        }
+        return out;
+    };
+    std::vector<std::vector<TFixed>> band{offset(half)};
+    if (!(filled && fill == pen) && c.size() > 2) {
+        band.push_back(offset(-half));
+        std::reverse(band.back().begin(), band.back().end());
+    }
+    FillFixed(FRaster, band, pen);
+}
+
+void TRasterCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
+{
+    const TTextLine line(FFont, FScale, text);
+    const std::int64_t left = std::int64_t(x) * FScale, top = std::int64_t(y) * FScale;
+    if (FBrush.Style != TBrushStyle::bsClear)
+        FRaster.Fill(left, top, left + line.Width(), top + line.Height(), Grey(FBrush.Color));
+    // Glyphs a few pixels high lose their strokes to a one-sample-per-pixel
+    // fill, so text is filled at Sub x Sub samples a pixel and each pixel
+    // takes the share of samples inside, over what lies beneath. All glyphs
+    // at once, so that overlapping contours fill by the non-zero rule as one
+    // shape. Bars stay exact: only text is shaded.
+    constexpr int Sub = 4, Margin = 2;
+    const std::int64_t w = line.Width() + 2 * Margin, h = line.Height() + 2 * Margin;
+    if (w <= 0 || h <= 0 || w * h > MaxPngPixels / (Sub * Sub))
+        return;
+    TRaster samples(int(w * Sub), int(h * Sub));
+    std::vector<std::vector<TPointF>> contours;
+    line.ForEachContour(Margin, Margin, [&](std::span<const TPointF> c) {
+        contours.emplace_back();
+        for (const TPointF& p : c)
+            contours.back().push_back({p.X * Sub, p.Y * Sub});
+    });
+    std::vector<std::span<const TPointF>> spans(contours.begin(), contours.end());
+    samples.FillContours(spans, 0);
+    const int ink = Grey(FFont.Color);
+    for (std::int64_t py = 0; py < h; ++py)
+        for (std::int64_t px = 0; px < w; ++px) {
+            int inside = 0;
+            for (int sy = 0; sy < Sub; ++sy) {
+                const std::uint8_t* row = samples.Row(int(py * Sub + sy)) + px * Sub;
+                for (int sx = 0; sx < Sub; ++sx)
+                    inside += row[sx] == 0;
+            }
+            const std::int64_t dx = left + px - Margin, dy = top + py - Margin;
+            if (inside == 0 || dx < 0 || dy < 0 || dx >= FRaster.Width() || dy >= FRaster.Height())
+                continue;
+            const int under = FRaster.Row(int(dy))[dx];
+            FRaster.Set(dx, dy, std::uint8_t((under * (Sub * Sub - inside) + ink * inside) / (Sub * Sub)));
+        }
+}
+
+std::uint8_t Grey(TColor c)
+{
+    const unsigned r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    return std::uint8_t((r * 11 + g * 16 + b * 5) / 32);
+}
+
+}  // namespace qelvo::cli

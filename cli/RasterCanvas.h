@@ -1,0 +1,61 @@
+// An 8-bit grey picture and the canvas that paints the engine's symbols
+// into it, pixel for pixel as the window's canvas paints them: what the PNG
+// writer encodes and the scan check reads.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "Canvas.h"
+#include "ScanCheck.h"
+#include "Text.h"
+
+namespace qelvo::cli {
+
+// Rows of grey bytes, 255 white.
+class TRaster {
+public:
+    // Starts white. Throws EOutOfMemory when there is no memory for it.
+    TRaster(int width, int height);
+
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    const std::uint8_t* Row(int y) const { return FPixels.data() + std::size_t(y) * std::size_t(FWidth); }
+    TGrayImage Image() const { return {FPixels.data(), FWidth, FHeight, FWidth}; }
+    // Whether every pixel is black or white, so that one bit holds it.
+    bool BlackAndWhite() const;
+
+    // Pixels [x0, x1) x [y0, y1), clipped to the picture.
+    void Fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint8_t grey);
+    void Set(std::int64_t x, std::int64_t y, std::uint8_t grey);
+    // The pixels whose centres lie inside the contours by the non-zero rule
+    // (on a left or top edge counts as inside, as with QPainter's aliased
+    // fill).
+    void FillContours(std::span<const std::span<const TPointF>> contours, std::uint8_t grey);
+
+private:
+    int FWidth, FHeight;
+    std::vector<std::uint8_t> FPixels;
+};
+
+class TRasterCanvas final : public TStateCanvas {
+public:
+    // `scale` pixels per canvas pixel.
+    TRasterCanvas(TRaster& raster, int scale) : FRaster(raster), FScale(scale) {}
+
+    void Polygon(const TQuad& points) override;
+    void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
+
+private:
+    TRaster& FRaster;
+    int FScale;
+
+    void Outline(const TQuad& points, std::uint8_t grey);
+    void Stroked(const TQuad& points, int width, std::uint8_t fill, bool filled, std::uint8_t pen);
+};
+
+// A canvas colour as grey, weighed as Qt weighs it.
+std::uint8_t Grey(TColor colour);
+
+}  // namespace qelvo::cli

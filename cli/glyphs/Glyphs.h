@@ -1,0 +1,34 @@
+// Glyph outlines of the two faces the exporter draws text with, taken from
+// the fonts when the program is built.
+#pragma once
+
+#include <cstdint>
+
+namespace qelvo::cli::glyphs {
+
+// The printable ASCII characters ' ' to '~', then the replacement glyph.
+inline constexpr int GlyphCount = 0x7F - 0x20 + 1;
+inline constexpr int ReplacementGlyph = GlyphCount - 1;
+
+struct TGlyph {
+    std::int32_t Advance;       // font units
+    std::uint32_t FirstContour;
+    std::uint32_t ContourCount;
+};
+
+// Outlines as closed polygons in font units, y upwards: contour i holds the
+// points from ContourEnds[i - 1] (0 for the first) to ContourEnds[i], as
+// x, y pairs in Points. Filled by the non-zero rule.
+struct TFace {
+    int UnitsPerEm;
+    int Ascender;
+    int Descender;  // below the baseline, positive
+    const TGlyph* Glyphs;
+    const std::uint32_t* ContourEnds;
+    const std::int16_t* Points;
+};
+
+extern const TFace Sans;
+extern const TFace OcrB;
+
+}  // namespace qelvo::cli::glyphs

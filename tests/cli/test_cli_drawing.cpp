@@ -1,0 +1,323 @@
+// The exporter's own canvases held to the window's: PNG pixel for pixel
+// against the Qt canvas at every angle class, captions in the same place
+// and size in PNG, SVG and PDF, PDF documents valid and written page by
+// page, and the scan check reading the very picture written.
+#include <set>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include "CliFixture.h"
+#include "Decoding.h"
+#include "Options.h"
+#include "OutputFile.h"
+#include "PdfWriter.h"
+#include "Pictures.h"
+#include "QtCanvas.h"
+#include "Symbol.h"
+#include "Text.h"
+
+namespace qelvo::test {
+namespace {
+
+constexpr const char* Ean = "400638133393";
+
+// The options as the exporter parses them, with its last argument the text.
+cli::TOptions Parse(const std::vector<std::string>& args) { return cli::ParseCommandLine(args); }
+
+// What the window's canvas paints of the exporter's symbol, in the
+// exporter's frame, at its scale.
+QImage PaintedByQt(const std::vector<std::string>& args)
+{
+    const cli::TOptions options = Parse(args);
+    TBarcode barcode = cli::MakeBarcode(options, options.Text);
+    const cli::TFrame frame = cli::PlaceSymbol(barcode, options.Picture);
+    const int scale = options.Picture.Scale;
+    QImage image(frame.Width * scale, frame.Height * scale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(qRound(96 / 0.0254));
+    image.setDotsPerMeterY(qRound(96 / 0.0254));
+    QPainter painter(&image);
+    TQtCanvas canvas(painter, scale);
+    barcode.PaintTo(canvas);
+    return image;
+}
+
+QImage WrittenPng(std::vector<std::string> args, const std::string& path)
+{
+    args.insert(args.begin(), {"-o", path});
+    const CliResult r = RunCli(args);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels where one picture is dark and the other light, and the dark ones.
+std::pair<int, int> Differences(const QImage& a, const QImage& b)
+{
+    int differ = 0, dark = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool da = qGray(a.pixel(x, y)) < 128, db = qGray(b.pixel(x, y)) < 128;
+            differ += da != db;
+            dark += da;
+        }
+    return {differ, dark};
+}
+
+TEST_F(CliTest, PngMatchesTheWindowsCanvasPixelForPixel)
+{
+    // Upright and quarter turns at every scale; slanted at scale 1, where
+    // the one-pixel outline is stepped as Qt's cosmetic pen steps it, and
+    // scaled, where it is the band Qt's stroker builds, one-module bars
+    // (outlines that turn back on themselves) included.
+    const std::vector<std::vector<std::string>> cases = {
+        {"-c", Ean},
+        {"--scale", "3", "-a", "90", "-c", Ean},
+        {"--scale", "2", "-t", "PostNet", "-a", "270", "12345"},
+        {"-a", "30", "-c", Ean},
+        {"-a", "150", "-m", "1", "-c", Ean},
+        {"-a", "210", "-m", "3", "-t", "Code39", "CODE 39"},
+        {"-a", "300", "-t", "bcCode_2_5_interleaved", "-r", "2.5", "12345678"},
+        {"-a", "330", "-m", "1", "-t", "CodeCodabar", "A40156B"},
+        {"-a", "45", "-H", "7", "-t", "Code128B", "Hello 128"},
+        {"-a", "1e300", "-c", Ean},
+        {"-a", "-7.5", "--quiet-zone", "0", "-t", "Code93", "CODE93"},
+        {"--scale", "2", "-a", "30", "-c", Ean},
+        {"--scale", "3", "-a", "150", "-m", "1", "-c", Ean},
+        {"--scale", "2", "-a", "300", "-m", "1", "-t", "Code39", "CODE 39"},
+        {"--scale", "3", "-a", "45", "-t", "bcCode_2_5_interleaved", "12345678"},
+        {"--scale", "2", "-a", "1e300", "-m", "3", "-c", Ean},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const QImage ours = WrittenPng(args, At("e.png"));
+        const QImage qt = PaintedByQt(args);
+        ASSERT_EQ(ours.size(), qt.size());
+        EXPECT_EQ(Differences(qt, ours).first, 0);
+    }
+}
+
+// The dark pixels' bounds within the caption rows.
+QRect InkIn(const QImage& image, int rows)
+{
+    QRect ink;
+    for (int y = 0; y < std::min(rows, image.height()); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+TEST_F(CliTest, CaptionsInTheWindowsPlaceAndSizeInEveryFormat)
+{
+    for (const char* scale : {"1", "3"}) {
+        // On a short symbol's empty background: the caption cell over the
+        // quiet zone, with the bars moved away by a wide quiet zone.
+        const std::vector<std::string> args{"--scale", scale, "--show", "type", "-t", "Code128B", "-H", "40",
+                                            "--quiet-zone", "20", "Ab"};
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const QImage ours = WrittenPng(args, At("c.png"));
+        const QImage qt = PaintedByQt(args);
+        ASSERT_EQ(ours.size(), qt.size());
+        const int s = std::stoi(scale);
+        // The type caption's cell starts 14 canvas pixels below the top.
+        QImage oursBand = ours.copy(0, (40 + 14) * s, ours.width(), 12 * s);
+        QImage qtBand = qt.copy(0, (40 + 14) * s, qt.width(), 12 * s);
+        const QRect a = InkIn(oursBand, 12 * s), b = InkIn(qtBand, 12 * s);
+        ASSERT_FALSE(b.isNull());
+        EXPECT_LE(std::abs(a.left() - b.left()), s) << a.x() << " " << b.x();
+        EXPECT_LE(std::abs(a.right() - b.right()), 2 * s) << a.right() << " " << b.right();
+        EXPECT_LE(std::abs(a.top() - b.top()), s);
+        EXPECT_LE(std::abs(a.bottom() - b.bottom()), s);
+    }
+    // SVG and PDF show the very outlines the PNG fills, at their place.
+    const CliResult svg = RunCli({"-f", "svg", "--show", "both", "-c", Ean});
+    ASSERT_EQ(svg.Status, 0);
+    EXPECT_NE(svg.Out.find("shape-rendering=\"geometricPrecision\" d=\"M"), std::string::npos);
+    QSvgRenderer renderer(QByteArray::fromStdString(svg.Out));
+    ASSERT_TRUE(renderer.isValid());
+    QImage fromSvg(renderer.viewBox().size() * 4, QImage::Format_RGB32);
+    fromSvg.fill(Qt::white);
+    {
+        QPainter painter(&fromSvg);
+        renderer.render(&painter);
+    }
+    const QImage png = WrittenPng({"--scale", "4", "--show", "both", "-c", Ean}, At("b.png"));
+    ASSERT_EQ(fromSvg.size(), png.size());
+    const auto [differ, dark] = Differences(png, fromSvg);
+    // The PNG's text is set at the scaled point size rounded to whole
+    // pixels, as the window's canvas sets it: a little larger here.
+    EXPECT_LT(differ * 20, dark) << differ << " of " << dark;
+}
+
+std::string QpdfCheck(const std::string& pdf)
+{
+    return RunCli(CliRun({"--check", pdf}).WithProgram("/usr/bin/qpdf")).Out;
+}
+
+TEST_F(CliTest, PdfIsValidWithCaptionsAnglesAndManyPages)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-c", Ean}, {"--show", "both", "-a", "30", "-c", Ean}, {"-t", "Code39", "--show", "code", "-a", "90", "AB"}}) {
+        auto run = args;
+        run.insert(run.begin(), {"-o", At("one.pdf")});
+        ASSERT_EQ(RunCli(run).Status, 0);
+        EXPECT_NE(QpdfCheck(At("one.pdf")).find("No syntax or stream encoding errors"), std::string::npos)
+            << ::testing::PrintToString(args);
+    }
+    std::string codes;
+    for (int i = 0; i < 300; ++i)
+        codes += std::to_string(100000000000LL + i * 7919LL) + (i == 5 ? "x\n" : "\n");
+    WriteFile(At("codes.txt"), codes);
+    ASSERT_EQ(RunCli({"--show", "both", "--batch", At("codes.txt"), "-o", At("all.pdf")}).Status, 1);
+    const std::string check = QpdfCheck(At("all.pdf"));
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+    const std::string bytes = ReadFile(At("all.pdf"));
+    // A page per line, the failed one saying why in its place.
+    EXPECT_NE(bytes.find("/Type /Pages /Count 300 "), std::string::npos);
+    // Each glyph is written once, however many pages show it: the digits,
+    // E, A, N of the type caption, and the failed line's note.
+    const std::string note = "line 6: Barcode must be numeric";
+    std::set<char> glyphs(note.begin(), note.end());
+    glyphs.insert({'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'E', 'A', 'N'});
+    glyphs.erase(' ');  // a space has no outline
+    const std::regex form(R"(/Subtype /Form)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), form), std::sregex_iterator()),
+              std::ptrdiff_t(glyphs.size()));
+}
+
+// The layout asks for OCR-B by name; anything else is the sans face. A
+// character without a glyph, or a byte that is no UTF-8, is one
+// replacement glyph.
+TEST(Text, FontNameSelectsTheFaceAndUnknownCharactersShowOneGlyph)
+{
+    const struct {
+        const char* Name;
+        const cli::glyphs::TFace* Face;
+    } faces[] = {{"OCR-B", &cli::glyphs::OcrB}, {"", &cli::glyphs::Sans}, {"ocr-b", &cli::glyphs::Sans},
+                 {"DejaVu Sans", &cli::glyphs::Sans}};
+    for (const auto& f : faces)
+        EXPECT_EQ(&cli::FaceOf({f.Name, 8, clBlack}), f.Face) << f.Name;
+    const TFont ocr{"OCR-B", 8, clBlack}, sans{"", 8, clBlack};
+    EXPECT_NE(cli::TTextLine(ocr, 1, "4006381333931").Width(), cli::TTextLine(sans, 1, "4006381333931").Width());
+    const int one = cli::TTextLine(sans, 1, "\xEF\xBF\xBD").Width();
+    EXPECT_GT(one, 0);
+    EXPECT_EQ(cli::TTextLine(sans, 1, "\xC3\xA9").Width(), one);      // é: a character, one glyph
+    EXPECT_EQ(cli::TTextLine(sans, 1, "\xFF\xC3").Width(),             // two stray bytes
+              cli::TTextLine(sans, 1, "\xEF\xBF\xBD\xEF\xBF\xBD").Width());
+    // The caption's 4 points as Qt measures them at 96 dpi, at scale 1 and 3.
+    const TFont caption{"", 4, clBlack};
+    EXPECT_EQ(cli::TTextLine(caption, 1, "400638133393").Width(), 38);
+    EXPECT_EQ(cli::TTextLine(caption, 1, "EAN13").Height(), 6);
+    EXPECT_EQ(cli::TTextLine(caption, 3, "400638133393").Width(), 122);
+    EXPECT_EQ(cli::TTextLine(caption, 3, "EAN13").Height(), 19);
+}
+
+// A sink that notes how much had arrived when each page was added.
+class TCountingSink final : public cli::TByteSink {
+public:
+    std::string Bytes;
+    void Write(std::string_view bytes) override { Bytes += bytes; }
+};
+
+TEST(PdfWriter, WritesEachPageAsItIsAdded)
+{
+    TCountingSink sink;
+    cli::TPdfWriter writer(sink);
+    const cli::TOptions options = cli::ParseCommandLine({"-c", "--show", "both", Ean});
+    std::vector<std::size_t> after;
+    for (const char* text : {"400638133393", "12a", "1234567", "012345678905"}) {
+        TBarcode barcode = cli::MakeBarcode(options, text);
+        const std::size_t before = sink.Bytes.size();
+        try {
+            writer.AddPage(barcode, options.Picture);
+        } catch (const Exception&) {
+            EXPECT_EQ(sink.Bytes.size(), before) << "a refused page writes nothing";
+            continue;
+        }
+        after.push_back(sink.Bytes.size());
+    }
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_LT(after[0], after[1]);
+    EXPECT_LT(after[1], after[2]);
+    EXPECT_EQ(sink.Bytes.find("xref"), std::string::npos) << "nothing of the end before Finish";
+    writer.Finish();
+    EXPECT_EQ(writer.PageCount(), 3u);
+    const std::string path = (std::filesystem::temp_directory_path() / "qelvo-pdfwriter-test.pdf").string();
+    WriteFile(path, sink.Bytes);
+    EXPECT_NE(QpdfCheck(path).find("No syntax or stream encoding errors"), std::string::npos);
+    std::filesystem::remove(path);
+    // A document without pages is still one.
+    TCountingSink empty;
+    cli::TPdfWriter none(empty);
+    none.Finish();
+    EXPECT_NE(empty.Bytes.find("/Count 0 "), std::string::npos);
+}
+
+// The batch's sink: an open file written through page by page; a full
+// device is a write failure that names the output.
+TEST(PdfWriter, FileSinkWritesThroughOrReportsTheFailure)
+{
+    const cli::TOptions options = cli::ParseCommandLine({"-c", Ean});
+    const std::string path = (std::filesystem::temp_directory_path() / "qelvo-pdfsink-test.pdf").string();
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        cli::TFileSink sink(fd, path);
+        cli::TPdfWriter writer(sink);
+        for (int i = 0; i < 20; ++i) {
+            TBarcode barcode = cli::MakeBarcode(options, std::to_string(400638133393LL + i));
+            writer.AddPage(barcode, options.Picture);
+        }
+        writer.Finish();
+        ::close(fd);
+    }
+    EXPECT_NE(QpdfCheck(path).find("No syntax or stream encoding errors"), std::string::npos);
+    EXPECT_NE(ReadFile(path).find("/Count 20 "), std::string::npos);
+    std::filesystem::remove(path);
+
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    cli::TFileSink sink(full, "/dev/full");
+    try {
+        cli::TPdfWriter writer(sink);
+        ADD_FAILURE() << "the header went to /dev/full";
+    } catch (const cli::EWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write '/dev/full': No space left on device");
+    }
+    ::close(full);
+}
+
+// Captions over the bars' top make some rows of interleaved 2 of 5 read a
+// shorter number; the check reads the picture written and says so.
+TEST_F(CliTest, ScanCheckReadsThePictureAsWritten)
+{
+    const std::vector<std::string> spoilt{"-t", "Code_2_5_interleaved", "-m", "2", "--show", "both", "12345670"};
+    for (const char* extension : {"png", "svg", "pdf"}) {
+        auto strict = spoilt;
+        strict.insert(strict.begin(), {"--strict", "-o", At(std::string("itf.") + extension)});
+        const CliResult r = RunCli(strict);
+        EXPECT_EQ(r.Status, 1) << extension;
+        EXPECT_EQ(r.Err, "qelvo-barcode-cli: --strict: the symbol reads as other data: \"345670\" (ITF), not "
+                         "\"12345670\"; nothing written\n");
+        EXPECT_TRUE(Names(Dir).empty());
+    }
+    auto verify = spoilt;
+    verify.insert(verify.begin(), {"--verify", "-o", At("itf.png")});
+    const CliResult v = RunCli(verify);
+    EXPECT_EQ(v.Status, 0);
+    EXPECT_NE(v.Err.find("reads as other data: \"345670\""), std::string::npos) << v.Err;
+    // Without captions the same symbol reads as typed.
+    auto clean = spoilt;
+    clean[5] = "none";
+    clean.insert(clean.begin(), {"--strict", "-o", At("clean.png")});
+    EXPECT_EQ(RunCli(clean).Status, 0);
+}
+
+}  // namespace
+}  // namespace qelvo::test
