@@ -8,8 +8,10 @@
 #include "Pictures.h"
 #include "PdfWriter.h"
 #include "PngFile.h"
+#ifndef QELVO_STATIC_CLI
 #include "ScanVerdict.h"
 #include "ZbarReader.h"
+#endif
 #include "Utf8.h"
 
 namespace qelvo::cli {
@@ -73,6 +75,11 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
 {
     if (!WantsScanCheck(options))
         return esOk;
+#ifdef QELVO_STATIC_CLI
+    (void)barcode, (void)typed, (void)image, (void)verdict;
+    error = "--verify and --strict need the scan check, which this static build of the exporter leaves out";
+    return esUsage;
+#else
     return Guarded(error, [&] {
         const TScanResult result = CheckScan(barcode, typed, image);
         const std::string judged = ScanVerdict(result, barcode);
@@ -85,6 +92,7 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
         if (options.Strict && result.Outcome != TScanOutcome::ReadsAsTyped)
             throw Exception("--strict: the symbol " + judged + "; nothing written");
     });
+#endif
 }
 
 TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
