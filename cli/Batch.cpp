@@ -358,6 +358,7 @@ struct TOutcome {
     TExitStatus Status = esOk;
     std::string Error;
     std::string Verdict;
+    std::string Notice;  // what --lenient lets change
     std::string Name;    // files: the output's name, empty when refused
     std::string Record;  // gathered: the record
     std::optional<TBarcode> Symbol;
@@ -493,7 +494,7 @@ private:
     {
         std::string bytes;
         outcome.Status =
-            Produce(FOptions, FFormat, line.Text, bytes, outcome.Error, outcome.Verdict);
+            Produce(FOptions, FFormat, line.Text, bytes, outcome.Error, outcome.Verdict, outcome.Notice);
         if (!outcome.Verdict.empty())
             outcome.Verdict = outcome.Name + ": " + outcome.Verdict;
         if (outcome.Status == esOk)
@@ -503,12 +504,9 @@ private:
     void MakeRecord(const TBatchLine& line, TOutcome& outcome)
     {
         TBarcode barcode = MakeBarcode(FOptions, line.Text);
-        std::string notice;
-        outcome.Status = CheckData(FOptions, barcode, notice, outcome.Error);
+        outcome.Status = CheckData(FOptions, barcode, outcome.Notice, outcome.Error);
         if (outcome.Status != esOk)
             return;
-        if (!notice.empty())
-            PrintError(notice);
         outcome.Status = CheckForScan(FOptions, barcode, line.Text, outcome.Verdict, outcome.Error);
         if (outcome.Status != esOk)
             return;
@@ -526,6 +524,8 @@ private:
             ++done;
         for (std::size_t i = 0; i < done; ++i) {
             TOutcome& outcome = FOutcomes[i];
+            if (!outcome.Notice.empty())
+                PrintError("line " + std::to_string(lines[i].Number) + ": " + outcome.Notice);
             if (FOptions.Verify && !outcome.Verdict.empty())
                 PrintError("verify: line " + std::to_string(lines[i].Number) + ": " + outcome.Verdict);
             if (FGathered && outcome.Status == esOk)

@@ -145,14 +145,11 @@ TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barco
 }  // namespace
 
 TExitStatus Produce(const TOptions& options, TFormat format, std::string text, std::string& out, std::string& error,
-                    std::string& verdict)
+                    std::string& verdict, std::string& notice)
 {
     TBarcode barcode = MakeBarcode(options, std::move(text));
-    std::string notice;
     if (const TExitStatus status = CheckData(options, barcode, notice, error); status != esOk)
         return status;
-    if (!notice.empty())
-        PrintError(notice);
     if (IsDrawingFormat(format))
         return DrawPicture(options, format, barcode, out, error, verdict);
     if (const TExitStatus status = CheckForScan(options, barcode, barcode.Text, verdict, error); status != esOk)

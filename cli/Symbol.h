@@ -37,9 +37,10 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
 
 // The whole output of one text in `format` into `out`. Returns esOk or the
 // failure's status with its message in `error`; `verdict` holds the scan
-// check's line when the options ask for it.
+// check's line when the options ask for it, `notice` what --lenient lets
+// change. The caller prints both, so that a batch tells them in line order.
 TExitStatus Produce(const TOptions& options, TFormat format, std::string text, std::string& out, std::string& error,
-                    std::string& verdict);
+                    std::string& verdict, std::string& notice);
 
 // `bytes` as JSON string content: UTF-8 kept, each byte of an invalid
 // sequence shown as U+FFFD (as the caption is drawn), controls escaped.

@@ -33,8 +33,10 @@ TExitStatus EncodeOne(const TOptions& options)
     // percent sign, %n is 1, %s the text made safe.
     const std::string output = options.Output == "-" ? "-" : TNamePattern(options.Output).Expand(1, text);
     const TFormat format = ResolveFormat(options);
-    std::string bytes, error, verdict;
-    const TExitStatus status = Produce(options, format, std::move(text), bytes, error, verdict);
+    std::string bytes, error, verdict, notice;
+    const TExitStatus status = Produce(options, format, std::move(text), bytes, error, verdict, notice);
+    if (!notice.empty())
+        PrintError(notice);
     if (options.Verify && !verdict.empty())
         PrintError("verify: " + OutputName(output) + ": " + verdict);
     if (status != esOk) {

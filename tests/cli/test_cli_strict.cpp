@@ -189,11 +189,13 @@ TEST_F(CliTest, StrictBatchRefusesLineByLine)
     const CliResult lenient = RunCli({"--lenient", "--batch", At("codes.txt"), "-f", "lines", "-j", "1"});
     EXPECT_EQ(lenient.Status, 0);
     EXPECT_EQ(std::count(lenient.Out.begin(), lenient.Out.end(), '\n'), 3);
-    // Lenient, twelve digits are padded as the engine does, not completed.
-    EXPECT_EQ(lenient.Err, Prog + "lenient: EAN13 '4006381333932': check digit 2 is wrong, the right one is 1\n" +
-                               Prog + "lenient: EAN13 '400638133393': a zero is put in front; check digit 3 is "
-                                      "wrong, the right one is 0\n" +
-                               Prog + "lenient: EAN13 '': 13 zeros are put in front; the symbol carries no data\n");
+    // Lenient, twelve digits are padded as the engine does, not completed;
+    // each notice names its line, in line order.
+    EXPECT_EQ(lenient.Err,
+              Prog + "line 1: lenient: EAN13 '4006381333932': check digit 2 is wrong, the right one is 1\n" + Prog +
+                  "line 2: lenient: EAN13 '400638133393': a zero is put in front; check digit 3 is "
+                  "wrong, the right one is 0\n" +
+                  Prog + "line 3: lenient: EAN13 '': 13 zeros are put in front; the symbol carries no data\n");
 }
 
 }  // namespace

@@ -109,8 +109,8 @@ TEST_F(CliTest, StrictBatchWritesOnlyTheLinesThatReadAsTyped)
     EXPECT_EQ(files.Status, 1);
     EXPECT_EQ(Names(Dir), (std::vector<std::string>{"line-1.png", "line-3.png"}));
     EXPECT_EQ(files.Err,
-              "qelvo-barcode-cli: lenient: Code39 'Ab1': character 2 'b' is skipped: Code39 cannot carry it\n"
               "qelvo-barcode-cli: verify: line 1: " + At("line-1.png") + ": reads as typed: \"AB1\" (Code39); zbar reads \"AB1\" (CODE-39)\n"
+              "qelvo-barcode-cli: line 2: lenient: Code39 'Ab1': character 2 'b' is skipped: Code39 cannot carry it\n"
               "qelvo-barcode-cli: verify: line 2: " + At("line-2.png") +
                   ": reads as other data: \"A1\" (Code39), not \"Ab1\"; zbar reads \"A1\" (CODE-39)\n"
               "qelvo-barcode-cli: verify: line 3: " + At("line-3.png") + ": reads as typed: \"CODE 39\" (Code39); zbar reads \"CODE 39\" (CODE-39)\n"
