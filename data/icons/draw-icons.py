@@ -10,10 +10,10 @@ import importlib.util
 import os
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location(
+source = importlib.util.spec_from_file_location(
     "pictures", os.path.join(here, "..", "..", "app", "resources", "draw-pictures.py"))
-pictures = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(pictures)
+pictures = importlib.util.module_from_spec(source)
+source.loader.exec_module(pictures)
 
 
 def icon(size, module):
