@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a symbol's data will differ from Text, told before anything is drawn.
 // Each rule follows what its encoder does; symbol check characters that a
 // scanner never passes on (Code 128's, Code 93's) are not listed.

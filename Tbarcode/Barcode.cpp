@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The component's core: settings, module widths, validation and dispatch.
 #include "Barcode.h"
 

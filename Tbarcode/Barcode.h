@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TBarcode: the settings of one symbol, its encoding into a line-code string
 // and its painting onto a canvas.
 //

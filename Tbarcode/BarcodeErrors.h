@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every failure of the engine is one of these; all derive from std::exception
 // so one handler can report any of them.
 #pragma once

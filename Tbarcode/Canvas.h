@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing surface the engine paints on. The engine knows nothing of any
 // toolkit: an adapter implements this interface on a real canvas.
 #pragma once

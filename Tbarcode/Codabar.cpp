@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Codabar: digits and six symbols between a start and a stop character.
 #include <array>
 #include <string_view>

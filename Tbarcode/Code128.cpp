@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code 128 and EAN-128: one subset for the whole symbol, no shifts.
 #include "Code128.h"
 

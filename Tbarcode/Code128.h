@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Code 128 lookups that do not depend on the settings, with the width
 // conversion that builds its symbols.
 #pragma once

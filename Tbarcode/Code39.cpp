@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code 39 and Code 39 Extended: nine elements per character, three of them
 // wide, with a narrow gap between characters.
 #include "Code39.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code 39 lookups that do not depend on the settings.
 #pragma once
 

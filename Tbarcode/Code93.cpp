@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code 93 and Code 93 Extended: six elements in nine modules per
 // character, two check characters.
 #include "Code93.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Digit helpers of the EAN family: the EAN, UPC and add-on encoders.
 #pragma once
 

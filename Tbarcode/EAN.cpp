@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EAN-13 and EAN-8.
 #include "EAN.h"
 

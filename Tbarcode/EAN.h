@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The EAN character sets, shared by the EAN, UPC and UPC supplement encoders.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What some encoders add or leave out, exported for the report of how a
 // symbol's data differs from Text (Alterations.cpp).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line codes written into room made beforehand for a symbol of known
 // length: the encoders count first, then write.
 #pragma once

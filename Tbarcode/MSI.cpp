@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MSI: four bits per digit and a modulo-10 check digit.
 #include <array>
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PostNet: five bars per digit in two heights, closed by a correction digit.
 #include <array>
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting a line-code string as rotated quadrilaterals, and the captions.
 #include <algorithm>
 #include <array>

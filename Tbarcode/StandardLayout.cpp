@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Working out the standard layout of a label, and painting it.
 #include "StandardLayout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard layout of a label: the retail symbols' long guards and
 // digits, every other symbol's text centred below it, quiet zones and heights
 // by symbology, all worked out before anything is painted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // First-match searches over the symbology tables, and the same search done
 // for every byte at compile time so encoders look characters up in one step.
 #pragma once

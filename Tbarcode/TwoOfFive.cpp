@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interleaved, industrial and matrix 2 of 5: one narrow/wide table, three
 // ways of laying it out.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UPC-A, UPC-E0 and UPC-E1.
 #include "UPC.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the UPC encoders and the UPC add-ons.
 #pragma once
 

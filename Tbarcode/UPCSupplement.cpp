@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 2- and 5-digit UPC add-ons, each drawn as a symbol of its own.
 #include "Barcode.h"
 #include "Digits.h"

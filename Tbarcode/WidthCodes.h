@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Element widths into line codes, and the six-element characters that Code
 // 128 and Code 93 build their symbols from.
 #pragma once

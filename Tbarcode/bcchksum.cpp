@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bcchksum.h"
 
 #include "BarcodeErrors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modulo-10 check digit of the EAN/UPC family.
 #pragma once
 

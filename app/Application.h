@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application as a whole: its title, its modal boxes and the one handler
 // that reports every failure an event handler lets through.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Image1: an area that holds one picture, stretched to its own size, and
 // offers the engine a canvas on it.
 #pragma once

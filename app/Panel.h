@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A panel with an outer lowered and an inner raised one-pixel bevel.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status bar's second panel: what a scanner reads from the symbol on
 // screen, in a word, with the detail in its tooltip.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The symbol on its own: the area it covers, a bitmap of exactly that area
 // for the clipboard, and the scale that keeps it at screen size on paper.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: --help and --version answered before any window exists, then the
 // application object, its title, the window and the event loop.
 #include <cstdio>

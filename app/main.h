@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form1: the generator's only window. Its controls keep their designer names
 // and its handlers the names of the events they answer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows the window with a sample symbol, as a user would set it up, and
 // saves what the display shows of it. Run under an X server.
 #include <QApplication>

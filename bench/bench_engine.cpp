@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encoding and painting speed against libzint and zxing-cpp, measured in the
 // same run on the same data. Repetitions are interleaved at random and the
 // closing table gives medians and ratios; painting is also timed in rounds

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times qelvo-barcode-cli against Debian's zint (and GNU barcode for the
 # PDF of many pages) on the same machine, in one run, on tmpfs:
 #   - one EAN-13 with its digits per process, as SVG, PNG and PDF (zint: EPS);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fuzzes the engine for as long as asked (default ten minutes), keeping what
 # it learns in build-fuzz/corpus; crashes and slow inputs land in
 # build-fuzz/artifacts/. Replay one with: build-fuzz/fuzz_barcode FILE

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up time (start until the window is mapped) and resident memory
 # (half a second after that) of our window against Debian's zint-qt, each
 # started ROUNDS times on a private Xvfb, the two taking turns. Prints the

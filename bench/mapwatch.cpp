@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // mapwatch CLASS SETTLE_MS COMMAND [ARGS...]
 // Starts COMMAND and prints two numbers: the milliseconds from the start
 // until a top-level window whose WM_CLASS contains CLASS is mapped, and the

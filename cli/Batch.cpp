@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Batches: lines read a chunk at a time, each chunk drawn on all cores and
 // its outputs and failures put out in line order before the next is read.
 #include "Batch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many texts, one per line, read, drawn and written a chunk at a time on
 // all cores.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Strict by default: a symbol that would carry other data than typed is
 // refused before it is drawn, so a script never writes a wrong label quietly.
 #include "DataCheck.h"

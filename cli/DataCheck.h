@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exporter's check of what a symbol will carry, before anything is drawn:
 // strict by default, the engine's own conventions with --lenient.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Backslash escapes, so that control characters and any byte can be typed.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a symbol goes in a picture file: the picture's size in canvas
 // pixels, with the symbol moved inside the quiet zone. Shared by every
 // format.

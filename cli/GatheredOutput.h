@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outputs that gather a whole batch: a record per input line in line
 // order, failures included, so that a reader can go by position.
 #pragma once

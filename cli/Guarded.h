@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a drawing failure becomes an exit status and a message, the same for
 // every format.
 #pragma once

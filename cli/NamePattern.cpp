@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "NamePattern.h"
 
 #include "Options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output names of a batch: a pattern with the line number and the text.
 #pragma once
 

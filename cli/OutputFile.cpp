@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outputs written whole or not at all, and the signals that stop a run.
 #include "OutputFile.h"
 

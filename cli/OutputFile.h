@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing an output whole or not at all, and stopping on a signal without
 // leaving anything half written.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PDF written as it goes: a page per symbol, each sent to the sink as soon
 // as it is drawn, so that memory does not grow with the pages beyond an
 // offset and a number each for the cross-reference table and page tree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A symbol in a picture: where it goes, and the SVG and raster canvases
 // painting it there. The PDF pages are placed the same way (PdfWriter).
 #pragma once

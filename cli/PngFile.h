@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A grey PNG of a raster, and the compressor PNG and PDF share.
 #pragma once
 

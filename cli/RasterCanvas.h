@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An 8-bit grey picture and the canvas that paints the engine's symbols
 // into it, pixel for pixel as the window's canvas paints them: what the PNG
 // writer encodes and the scan check reads.

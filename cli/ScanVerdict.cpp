@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ScanVerdict.h"
 
 namespace qelvo::cli {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan check's result as one line for standard error.
 #pragma once
 

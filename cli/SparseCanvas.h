@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A canvas in front of another that leaves out the elements painted in the
 // background colour on a page already filled with it, and passes pen and
 // brush on only when something is drawn. Vector writers then emit one

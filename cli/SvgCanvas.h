@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SVG canvas: runs of upright rectangles of one colour become one path,
 // other elements a path each, outlined one pixel wide as on the raster
 // canvas, and text the glyph outlines the raster canvas fills, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SvgText.h"
 
 #include <charconv>

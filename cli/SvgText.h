@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pieces of text every SVG this program writes is made of.
 #pragma once
 

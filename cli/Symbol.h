@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One symbol from the options: the component set up, the scan check of
 // what is drawn, and the whole output of one text in any format.
 #pragma once

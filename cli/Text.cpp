@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Text.h"
 
 #include "StandardLayout.h"

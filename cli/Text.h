@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the canvases put text and what shapes it is made of: one layout for
 // SVG, PDF and PNG, in the place and size the window's canvas gives it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TypeNames.h"
 
 #include <algorithm>

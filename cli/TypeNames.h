@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names people give a symbology on the command line.
 #pragma once
 

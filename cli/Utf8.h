@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading UTF-8 as the captions are drawn: a byte that starts no valid
 // sequence stands for itself and is shown as U+FFFD.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // qelvo-barcode-cli: barcodes as files, for scripts and label runs.
 #include <csignal>
 #include <cstdlib>

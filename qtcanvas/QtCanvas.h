@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's canvas on a QPainter.
 #pragma once
 

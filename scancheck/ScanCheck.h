@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a scanner reads from a symbol, compared with what the user typed.
 //
 // The decoder (zxing-cpp, in process) reads the very image the caller

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ScanRules.h"
 
 #include <array>

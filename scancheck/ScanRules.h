@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Per symbology: how the decoder is asked, and what it must read for the
 // symbol to carry the typed text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ZbarReader.h"
 
 #include <algorithm>

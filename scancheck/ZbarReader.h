@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A second decoder's opinion: what zbar reads from the same grey raster.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the window's decorative picture and its icon as PNG files.
 
 Only the standard library: the pictures are plain pixel arrays written with

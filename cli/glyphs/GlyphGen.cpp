@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build-time tool: flattens the outlines of the printable ASCII glyphs (and
 // a replacement glyph) of a font into a C++ table, so that the exporter
 // draws text without reading any font when it runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Glyph outlines of the two faces the exporter draws text with, taken from
 // the fonts when the program is built.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window tests share: a recorder in place of modal boxes, a shown
 // window for each test and oracles for what Image1 should show.
 #pragma once

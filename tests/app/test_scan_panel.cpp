@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status bar's scan panel: one word per outcome after every redraw,
 // the decoder's reading in its tooltip, and no delay for typing.
 #include <algorithm>

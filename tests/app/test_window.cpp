@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's layout, start-up state and handlers, on the offscreen platform.
 #include <array>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A few thousand random user actions on the window: any text, any list item,
 // any angle text, clicks anywhere, copying and printing without a printer.
 // After each one the window must still answer events, and the only box must

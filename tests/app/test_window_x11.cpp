@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real clipboard and a real printer: run by with-x-and-cups on a private
 // X server and beside a private CUPS scheduler that has no printer yet.
 #include <limits>

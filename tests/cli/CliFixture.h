@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scratch folder per test, removed afterwards, and small readers of the
 // exporter's outputs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built exporter with an argument vector (no shell) and collects
 // what it printed.
 #pragma once

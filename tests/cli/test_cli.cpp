@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: options, names, exit statuses, escapes, batches and
 // writing outputs whole.
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exporter's own canvases held to the window's: PNG pixel for pixel
 // against the Qt canvas at every angle class, captions in the same place
 // and size in PNG, SVG and PDF, PDF documents valid and written page by

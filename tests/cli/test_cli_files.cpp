@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures: read back by a decoder as the typed data, and drawn at the
 // size the options ask for; and the files that survive faults.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Strict by default: texts whose symbol would carry other data are refused
 // with one line and nothing written; missing EAN/UPC check digits are
 // computed; --lenient draws what the engine draws and tells what changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --verify and --strict: what a scanner reads of each symbol, and refusing
 // every symbol that does not read as typed.
 #include <algorithm>

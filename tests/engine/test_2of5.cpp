@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interleaved, industrial and matrix 2 of 5: the worked examples, the
 // leading zero of odd interleaved texts, zxing reading interleaved symbols
 // and Zint's module patterns for all three.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt canvas: each call draws at once under the painter's current state,
 // its direct writer and its painter path cover the same pixels at every
 // scale and angle, and a caption keeps its size beside the bars on any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Codabar: the worked examples, a text's own start and stop characters,
 // skipped characters, and zxing reading the symbols back.
 #include <gtest/gtest.h>

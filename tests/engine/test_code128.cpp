@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code 128 and EAN-128: the worked examples, stable repeated encodings, and
 // real decoding.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code 39 and Code 39 Extended: the worked examples, skipped characters, and
 // real decoding.
 #include <gtest/gtest.h>

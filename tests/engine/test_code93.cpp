@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code 93 and Code 93 Extended: the worked examples, the check weights, the
 // refusal of characters outside the set, and real decoding.
 #include <gtest/gtest.h>

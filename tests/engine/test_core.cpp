@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Settings, module widths, validation, widths and check digits.
 #include <cmath>
 #include <limits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EAN-13 and EAN-8: the worked examples, the length checks, and real decoding.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MSI: the worked examples, the check digit doubled from the right, and
 // Zint's module patterns.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PostNet: the worked examples with their correction digit, short bars on
 // the bottom line, and Zint's module patterns.
 #include <gtest/gtest.h>

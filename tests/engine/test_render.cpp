@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PaintTo: polygons, rotation, captions and the canvas state.
 #include <cmath>
 #include <limits>

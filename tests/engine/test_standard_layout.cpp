@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard layout: its geometry per symbology, what it paints, and real
 // decoders reading the labels it paints.
 #include <algorithm>

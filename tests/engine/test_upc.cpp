@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UPC-A, UPC-E0 and UPC-E1: the worked examples, what Text holds afterwards,
 // and real decoding with zxing-cpp and zbar.
 #include <gtest/gtest.h>

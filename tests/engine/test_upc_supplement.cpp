@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 2- and 5-digit UPC add-ons: the worked examples, the check value, and
 // real decoding beside an EAN-13 symbol and on their own.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the engine fuzzer with clang and runs it.
 #   fuzz-engine.sh build  DIR            configure and build into DIR
 #   fuzz-engine.sh replay DIR            run every seed of the corpus once

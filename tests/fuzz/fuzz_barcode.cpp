@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target: arbitrary bytes become the settings and the text of a
 // TBarcode; Width, EncodeLines and PaintTo must either raise a clean
 // qelvo::Exception or agree with one another and with the renderer's

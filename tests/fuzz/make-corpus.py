@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the fuzzer's seed corpus into corpus/: one symbol per symbology and
 the tricky settings. The layout is the one fuzz_barcode.cpp reads."""
 import math

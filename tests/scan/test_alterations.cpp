@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's report of how a symbol's data differs from Text: its words
 // for each kind of change, and its predictions held against what zxing-cpp
 // and zbar read of the drawn symbol (Zint's encoding where no decoder reads

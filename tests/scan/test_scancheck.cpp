@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan check against every symbology: texts that read as typed, texts
 // the component alters, and texts no scanner reads; and reading the image
 // a caller drew.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading rendered symbols back with zxing-cpp.
 #pragma once
 

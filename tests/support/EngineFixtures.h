@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small helpers the engine tests share: building a component, reading the
 // message of a refused encoding, and feeding it random bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GoogleTest's main with a Qt application, so tests can draw text and read
 // fonts. The offscreen platform needs no display.
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A canvas that records what the engine asks of it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing symbols into images, as the window and the exporter do.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Zbar.h"
 
 #include <QProcess>

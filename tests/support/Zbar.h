@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading rendered symbols back with zbar's command-line scanner, for the
 // symbols zxing-cpp does not read on their own.
 #pragma once

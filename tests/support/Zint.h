@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Module patterns from Zint, the independent encoder, to hold ours against.
 #pragma once
 
