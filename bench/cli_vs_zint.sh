@@ -198,7 +198,7 @@ for n in 10000 100000 1000000; do
 done
 rm -f lines.txt out/all.*
 
-echo "qelvo-barcode-cli against zint $(zint --version 2>/dev/null | head -1 | grep -o '[0-9][0-9.]*' | head -1) and GNU barcode $(barcode -V 2>&1 | grep -o '[0-9][0-9.]*' | head -1), $count codes, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), median of $runs runs (one-symbol cases: $repeat processes a run; symbologies: $sweep_runs runs of $((repeat / 2))), on $tmpfs_dir"
+echo "qelvo-barcode-cli against zint $(zint --version 2>/dev/null | head -1 | grep -o '[0-9][0-9.]*' | head -1) and GNU barcode $(barcode --version 2>&1 | grep -o "barcode [0-9][0-9.]*" | head -1 | cut -d" " -f2), $count codes, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), median of $runs runs (one-symbol cases: $repeat processes a run; symbologies: $sweep_runs runs of $((repeat / 2))), on $tmpfs_dir"
 printf '%-28s %11s %11s %8s\n' case qelvo-ms peer-ms ratio
 for row in "${rows[@]}"; do
   read -r name a b <<<"$row"
