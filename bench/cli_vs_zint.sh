@@ -146,24 +146,28 @@ pair one-png "$repeat" "$q -c --show code -o out/one.png 400638133393" "zint -b 
 pair one-pdf-vs-eps "$repeat" "$q -c --show code -o out/one.pdf 400638133393" "zint -b EANX -d 400638133393 -o out/one.eps" check_one
 pair one-svg-bare "$repeat" "$q -c -o out/one.svg 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg" check_one
 if [[ -n $static_cli ]]; then
-  pair static-svg-bare "$repeat" "'$static_cli' -c -o out/one.svg 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg" check_one
-  pair static-png-bare "$repeat" "'$static_cli' -c -o out/one.png 400638133393" "zint -b EANX -d 400638133393 -o out/one.png" check_one
+  s="'$static_cli'"
+  pair static-one-svg "$repeat" "$s -c --show code -o out/one.svg 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg" check_one
+  pair static-one-png "$repeat" "$s -c --show code -o out/one.png 400638133393" "zint -b EANX -d 400638133393 -o out/one.png" check_one
+  pair static-one-pdf-vs-eps "$repeat" "$s -c --show code -o out/one.pdf 400638133393" "zint -b EANX -d 400638133393 -o out/one.eps" check_one
 fi
 
-# --- each symbology with its text, one per process (ours, zint's number, data) ---
+# --- each symbology with its text, one per process (ours, zint's number,
+# data, and zint's data where it differs: zint takes UPC-E's number system as
+# a leading digit, ours by the type; both compute the check digit) ---
 symbologies=(
   "Code_2_5_interleaved 3 12345678" "Code_2_5_industrial 7 1234567" "Code_2_5_matrix 2 1234567"
   "Code39 8 CODE39" "Code39Extended 9 Code39" "Code128A 20 CODE128" "Code128B 20 Code128"
   "Code128C 20 12345678" "Code93 25 CODE93" "Code93Extended 25 Code93" "CodeMSI 47 1234567"
   "CodePostNet 40 12345" "CodeCodabar 18 A40156B" "CodeEAN8 13 1234567" "CodeEAN13 13 400638133393"
-  "CodeUPC_A 34 01234567890" "CodeUPC_E0 37 0123456" "CodeUPC_E1 37 1123456" "CodeUPC_Supp2 13 12"
+  "CodeUPC_A 34 01234567890" "CodeUPC_E0 37 123456 123456" "CodeUPC_E1 37 123456 1123456" "CodeUPC_Supp2 13 12"
   "CodeUPC_Supp5 13 12345" "CodeEAN128A 20 CODE128" "CodeEAN128B 20 Code128" "CodeEAN128C 20 12345678"
 )
 sweep_runs=$(((runs + 1) / 2))
 for entry in "${symbologies[@]}"; do
-  read -r type number data <<<"$entry"
+  read -r type number data peer_data <<<"$entry"
   saved=$runs runs=$sweep_runs
-  pair "type-$type" $((repeat / 2)) "$q -t $type --show code -o out/one.svg '$data'" "zint -b $number -d '$data' -o out/one.svg" check_svgs
+  pair "type-$type" $((repeat / 2)) "$q -t $type --show code -o out/one.svg '$data'" "zint -b $number -d '${peer_data:-$data}' -o out/one.svg" check_svgs
   runs=$saved
 done
 
@@ -195,7 +199,7 @@ for n in 10000 100000 1000000; do
 done
 rm -f lines.txt out/all.*
 
-echo "qelvo-barcode-cli against zint $(zint --version 2>/dev/null | head -1 | grep -o '[0-9][0-9.]*' | head -1) and GNU barcode $(barcode -V 2>&1 | grep -o '[0-9][0-9.]*' | head -1), $count codes, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), median of $runs runs (one-symbol cases: $repeat processes a run; symbologies: $sweep_runs runs of $((repeat / 2))), on $tmpfs_dir"
+echo "qelvo-barcode-cli against zint $(zint --version 2>/dev/null | head -1 | grep -o '[0-9][0-9.]*' | head -1) and GNU barcode $(barcode --version 2>&1 | grep -o "barcode [0-9][0-9.]*" | head -1 | cut -d" " -f2), $count codes, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), median of $runs runs (one-symbol cases: $repeat processes a run; symbologies: $sweep_runs runs of $((repeat / 2))), on $tmpfs_dir"
 printf '%-28s %11s %11s %8s\n' case qelvo-ms peer-ms ratio
 for row in "${rows[@]}"; do
   read -r name a b <<<"$row"

@@ -11,13 +11,25 @@ namespace qelvo::cli {
 
 void AppendNumber(std::string& out, double v)
 {
-    if (std::abs(v) < 1e-9)
-        v = 0;
     char buf[32];
-    const double rounded = std::round(v);
-    const auto [end, ec] = std::abs(v - rounded) < 1e-9 && std::abs(v) < 1e15
-                               ? std::to_chars(buf, buf + sizeof buf, static_cast<long long>(rounded))
-                               : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+    // Thousandths as one integer: a double's to_chars with a precision costs
+    // several times as much, and a caption's outline is thousands of numbers.
+    // Ties go to even (the default rounding mode), as to_chars rounds them.
+    if (std::abs(v) < 1e12) {
+        long long milli = std::llrint(v * 1000);
+        if (milli < 0) {
+            out += '-';
+            milli = -milli;
+        }
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, milli / 1000).ptr);
+        if (const int frac = int(milli % 1000); frac != 0) {
+            const char decimals[3] = {char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10)};
+            out += '.';
+            out.append(decimals, frac % 10 != 0 ? 3 : frac % 100 != 0 ? 2 : 1);
+        }
+        return;
+    }
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
     if (ec != std::errc())
         return;
     std::string_view digits(buf, std::size_t(end - buf));
