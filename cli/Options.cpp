@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <algorithm>
 
 #include "DataCheck.h"
 #include "TypeNames.h"
@@ -72,6 +73,43 @@ constexpr std::pair<const char*, TBarcodeOption> ShowChoices[] = {
     {"none", bcoNone}, {"code", bcoCode}, {"type", bcoTyp}, {"both", bcoBoth}};
 constexpr std::pair<const char*, TCheckSumMethod> MethodChoices[] = {
     {"none", csmNone}, {"mod10", csmModulo10}};
+constexpr std::pair<const char*, TLayoutKind> LayoutChoices[] = {
+    {"standard", TLayoutKind::Standard}, {"classic", TLayoutKind::Classic}};
+
+constexpr TColor Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r | g << 8 | b << 16; }
+
+constexpr std::pair<const char*, TColor> ColourNames[] = {
+    {"black", Rgb(0, 0, 0)},      {"white", Rgb(255, 255, 255)}, {"red", Rgb(255, 0, 0)},
+    {"green", Rgb(0, 128, 0)},    {"blue", Rgb(0, 0, 255)},      {"navy", Rgb(0, 0, 128)},
+    {"yellow", Rgb(255, 255, 0)}, {"grey", Rgb(128, 128, 128)},  {"gray", Rgb(128, 128, 128)},
+};
+
+TColor ColourOption(const std::string& option, const std::string& value)
+{
+    const auto colour = ParseColour(value);
+    if (!colour)
+        throw EUsageError(option + " takes #RRGGBB or one of black, white, red, green, blue, navy, yellow, grey; not '" +
+                          value + "'");
+    return *colour;
+}
+
+// A channel's share of light, sRGB undone.
+double Linear(std::uint32_t channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(TColor c)
+{
+    return 0.2126 * Linear(c & 255) + 0.7152 * Linear(c >> 8 & 255) + 0.0722 * Linear(c >> 16 & 255);
+}
+
+double ContrastRatio(double light, double dark) { return (light + 0.05) / (dark + 0.05); }
+
+// Bars must be this many times darker than the background, by luminance and
+// under the red light most scanners read with.
+constexpr double MinContrast = 3.0;
 
 using TSetter = std::function<void(TOptions&, const std::string& option, const std::string& value)>;
 
@@ -110,9 +148,32 @@ const std::vector<TOptionRule>& OptionTable()
              o.Ratio = RealInRange(n, v, 0, 100, "a number above 0 and at most 100");
          }},
         {'H', "height", true,
-         [](TOptions& o, const std::string& n, const std::string& v) { o.Height = WholeInRange(n, v, 1, 100000); }},
+         [](TOptions& o, const std::string& n, const std::string& v) {
+             o.HeightGiven = true;
+             if (v.ends_with("mm")) {
+                 o.HeightMm = RealInRange(n, v.substr(0, v.size() - 2), 0, 10000,
+                                          "a height in pixels or in millimetres (25mm) above 0");
+                 return;
+             }
+             if (!v.empty() && (v.back() < '0' || v.back() > '9'))
+                 throw EUsageError(n + " takes pixels (50) or millimetres (25mm), not '" + v + "'");
+             o.HeightMm.reset();
+             o.Height = WholeInRange(n, v, 1, 100000);
+         }},
         {0, "show", true,
-         [](TOptions& o, const std::string& n, const std::string& v) { o.ShowText = Choice(n, v, ShowChoices); }},
+         [](TOptions& o, const std::string& n, const std::string& v) {
+             o.ShowText = Choice(n, v, ShowChoices);
+             o.Picture.ShowText = o.ShowText != bcoNone;
+         }},
+        {0, "layout", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.Picture.Layout = Choice(n, v, LayoutChoices); }},
+        {0, "addon", true,
+         [](TOptions& o, const std::string&, const std::string& v) { o.AddOn = v; }},
+        {0, "stars", false, [](TOptions& o, auto&, auto&) { o.Picture.Code39Stars = true; }},
+        {0, "fg", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.Foreground = ColourOption(n, v); }},
+        {0, "bg", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.Background = ColourOption(n, v); }},
         {0, "quiet-zone", true,
          [](TOptions& o, const std::string& n, const std::string& v) {
              o.Picture.QuietZone = WholeInRange(n, v, 0, 1000);
@@ -124,7 +185,10 @@ const std::vector<TOptionRule>& OptionTable()
              o.Picture.XDimMm = RealInRange(n, v, 0, 100, "a width in millimetres above 0 and at most 100");
          }},
         {0, "dpi", true,
-         [](TOptions& o, const std::string& n, const std::string& v) { o.Picture.Dpi = WholeInRange(n, v, 1, 100000); }},
+         [](TOptions& o, const std::string& n, const std::string& v) {
+             o.Picture.Dpi = WholeInRange(n, v, 1, 100000);
+             o.DpiGiven = true;
+         }},
         {'f', "format", true,
          [](TOptions& o, const std::string& n, const std::string& v) { o.Format = Choice(n, v, FormatChoices); }},
         {'o', "output", true,
@@ -188,7 +252,99 @@ std::string ExtensionOf(const std::string& name)
     return ext;
 }
 
+// What one option means depends on another: heights in millimetres, the
+// quiet zone, and what the standard layout cannot draw.
+void Settle(TOptions& o)
+{
+    TPictureSettings& p = o.Picture;
+    const bool standard = p.Layout == TLayoutKind::Standard;
+    if (o.HeightMm) {
+        const double pixels = std::round(*o.HeightMm / p.XDimMm * o.Modul);
+        if (!(pixels >= 1 && pixels <= 100000))
+            throw EUsageError("-H " + FormatRatio(*o.HeightMm) + "mm is " + FormatRatio(pixels) +
+                              " pixels at --xdim " + FormatRatio(p.XDimMm) + " and -m " + std::to_string(o.Modul) +
+                              "; it must be from 1 to 100000");
+        o.Height = static_cast<int>(pixels);
+    }
+    if (!standard) {
+        if (p.QuietZone < 0)
+            p.QuietZone = ClassicQuietZone;
+        if (p.Code39Stars)
+            throw EUsageError("--stars belongs to the standard layout; --layout classic shows the engine's captions");
+    } else {
+        if (o.Angle != 0.0)
+            throw EUsageError("-a draws turned symbols with --layout classic only; the standard layout is upright");
+        if (o.ShowText == bcoTyp || o.ShowText == bcoBoth)
+            throw EUsageError("--show type|both belongs to --layout classic; the standard layout shows the code or none");
+        if (o.DpiGiven)
+            throw EUsageError("--dpi belongs to --layout classic; with the standard layout a PNG's resolution "
+                              "follows from -m, --scale and --xdim");
+        if (o.HeightGiven)
+            p.BarHeight = o.Height;
+    }
+    if (!o.Lenient)
+        if (const std::string problem = ContrastProblem(o.Foreground, o.Background); !problem.empty())
+            throw EUsageError(problem + " (--lenient draws it anyway)");
+    if (!o.AddOn.empty()) {
+        std::string text, addOn;
+        TakeAddOn(o, text, addOn);
+    }
+}
+
 }  // namespace
+
+std::optional<TColor> ParseColour(std::string_view text)
+{
+    for (const auto& [name, colour] : ColourNames)
+        if (text == name)
+            return colour;
+    if (text.size() != 7 || text[0] != '#')
+        return std::nullopt;
+    std::uint32_t rgb = 0;
+    const auto [end, ec] = std::from_chars(text.data() + 1, text.data() + 7, rgb, 16);
+    if (ec != std::errc() || end != text.data() + 7)
+        return std::nullopt;
+    return Rgb(rgb >> 16 & 255, rgb >> 8 & 255, rgb & 255);
+}
+
+std::string ContrastProblem(TColor bars, TColor background)
+{
+    const double lum = ContrastRatio(Luminance(background), Luminance(bars));
+    if (Luminance(bars) >= Luminance(background))
+        return "the bars must be darker than the background (--fg and --bg)";
+    if (lum < MinContrast)
+        return "the bars are only " + FormatRatio(std::floor(lum * 100) / 100) +
+               " times darker than the background by luminance; scanners need " + FormatRatio(MinContrast);
+    const double red = ContrastRatio(Linear(background & 255), Linear(bars & 255));
+    if (red < MinContrast)
+        return "under a scanner's red light the bars are only " + FormatRatio(std::floor(red * 100) / 100) +
+               " times darker than the background; scanners need " + FormatRatio(MinContrast);
+    return {};
+}
+
+void TakeAddOn(const TOptions& options, std::string& text, std::string& addOn)
+{
+    addOn = options.AddOn;
+    const bool retail = options.Typ == bcCodeEAN13 || options.Typ == bcCodeUPC_A;
+    const auto plus = text.find('+');
+    const bool numeric = BarcodeTypeTable[options.Typ].NumericOnly;
+    if (plus != std::string::npos && numeric) {
+        if (!addOn.empty())
+            throw EUsageError("an add-on given both by --addon and after '+' in the text");
+        addOn = text.substr(plus + 1);
+        text.resize(plus);
+    }
+    if (addOn.empty())
+        return;
+    const std::string name(BarcodeTypeTable[options.Typ].DisplayName);
+    if (!retail)
+        throw EUsageError("an add-on follows an EAN13 or UPC_A symbol only, not " + name);
+    if (options.Picture.Layout != TLayoutKind::Standard)
+        throw EUsageError("an add-on is drawn by the standard layout only, not with --layout classic");
+    if ((addOn.size() != 2 && addOn.size() != 5) ||
+        !std::all_of(addOn.begin(), addOn.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        throw EUsageError("an add-on has 2 or 5 digits, not '" + addOn + "'");
+}
 
 TOptions ParseCommandLine(const std::vector<std::string>& args)
 {
@@ -247,6 +403,7 @@ TOptions ParseCommandLine(const std::vector<std::string>& args)
         throw EUsageError("-r " + FormatRatio(options.Ratio) + " is refused for " +
                           std::string(BarcodeTypeTable[options.Typ].DisplayName) +
                           ": its elements have four widths, in proportion only at 2 (--lenient draws it anyway)");
+    Settle(options);
     if (options.Action == TOptions::TAction::Batch) {
         if (!positional.empty())
             throw EUsageError("--batch takes its texts from the file, not from the command line");

@@ -208,13 +208,13 @@ void TPdfWriter::BeginObject(std::size_t number)
     Write(Decimal(number) + " 0 obj\n");
 }
 
-void TPdfWriter::AddPage(TBarcode& barcode, const TPictureSettings& settings)
+void TPdfWriter::AddPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn)
 {
     if (FFinished)
         throw std::logic_error("internal error: a page after the PDF was finished");
-    const TFrame frame = PlaceSymbol(barcode, settings);
-    WritePage(frame.Width, frame.Height, CanvasPixelMm(barcode, settings),
-              [&](TCanvas& canvas) { PaintPlaced(barcode, canvas); });
+    const TPlacement placement = PlaceSymbol(barcode, settings, addOn);
+    WritePage(placement.Frame.Width, placement.Frame.Height, CanvasPixelMm(barcode, settings),
+              [&](TCanvas& canvas) { PaintPlaced(barcode, placement, canvas); });
 }
 
 void TPdfWriter::AddNotePage(std::string_view note)

@@ -57,7 +57,8 @@ public:
     // Encodes and frames the symbol (setting its Left and Top) and writes it
     // on a page of its own size. Throws what encoding throws and
     // EPictureTooLarge before anything of the page is written.
-    void AddPage(TBarcode& barcode, const TPictureSettings& settings);
+    // `addOn` follows an EAN-13 or UPC-A in the standard layout.
+    void AddPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn = {});
 
     // A page that holds one line of text, for a batch line that has no
     // symbol: a reader going by page number keeps its place.

@@ -98,7 +98,7 @@ std::string DeflateFast(std::string_view raw)
     return deflater.Compress(raw);
 }
 
-std::string EncodePng(const TRaster& raster, int dpi)
+std::string EncodePng(const TRaster& raster, std::uint32_t pixelsPerMetre)
 {
     const bool oneBit = raster.BlackAndWhite();
     const std::string compressed = Deflate(Rows(raster, oneBit));
@@ -109,9 +109,8 @@ std::string EncodePng(const TRaster& raster, int dpi)
     header += oneBit ? '\x01' : '\x08';                          // bits per pixel
     header += std::string_view("\x00\x00\x00\x00", 4);  // grey, deflate, no filter choice, no interlace
     std::string physical;
-    const auto perMetre = static_cast<std::uint32_t>(std::lround(dpi / 0.0254));
-    AppendU32(physical, perMetre);
-    AppendU32(physical, perMetre);
+    AppendU32(physical, pixelsPerMetre);
+    AppendU32(physical, pixelsPerMetre);
     physical += '\x01';  // per metre
 
     std::string png("\x89PNG\r\n\x1a\n", 8);

@@ -11,7 +11,7 @@ namespace qelvo::cli {
 // The whole file; `dpi` goes into its resolution. One bit per pixel when
 // the raster is black and white, else eight. Throws std::bad_alloc or
 // std::runtime_error when the compressor fails.
-std::string EncodePng(const TRaster& raster, int dpi);
+std::string EncodePng(const TRaster& raster, std::uint32_t pixelsPerMetre);
 
 // `raw` as a zlib stream; each thread keeps its compressors.
 std::string Deflate(std::string_view raw);
