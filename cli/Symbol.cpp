@@ -160,8 +160,11 @@ TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barco
             status != esOk)
             return status;
     return Guarded(error, [&] {
-        out = format == TFormat::Png ? EncodePng(*raster, PngPixelsPerMetre(barcode, options.Picture))
-                                     : SvgOf(barcode, placement, options.Picture);
+        const TPngColours colours{options.Foreground, options.Background};
+        const bool coloured = options.Foreground != clBlack || options.Background != clWhite;
+        out = format == TFormat::Png
+                  ? EncodePng(*raster, PngPixelsPerMetre(barcode, options.Picture), coloured ? &colours : nullptr)
+                  : SvgOf(barcode, placement, options.Picture);
     });
 }
 

@@ -266,6 +266,16 @@ TEST_F(LayoutTest, HeightQuietZoneAndColoursAsAsked)
     EXPECT_NE(svg.find("#ffffcc"), std::string::npos);
     EXPECT_EQ(svg.find("#000000"), std::string::npos);
     EXPECT_EQ(Decode(FromSvg(At("c.svg"), 300), {.Formats = "EAN-13"}).Text, "4006381333931");
+
+    // The PNG in the same colours, with its digits and without.
+    for (const char* show : {"code", "none"}) {
+        ASSERT_EQ(RunCli({"--fg", "navy", "--bg", "#ffffcc", "--show", show, "-o", At("c.png"), "400638133393"}).Status, 0);
+        const QImage png = QImage(QString::fromStdString(At("c.png"))).convertToFormat(QImage::Format_RGB32);
+        const Row bars = RunsAlong(png, 20);
+        EXPECT_EQ(png.pixel(0, 0), qRgb(0xff, 0xff, 0xcc)) << show;
+        EXPECT_EQ(png.pixel(bars.First, 20), qRgb(0, 0, 0x80)) << show;
+        EXPECT_EQ(Decode(png, {.Formats = "EAN-13"}).Text, "4006381333931") << show;
+    }
 }
 
 // Each refusal names its reason, exits with its status and writes nothing.
