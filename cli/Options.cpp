@@ -285,9 +285,10 @@ void Settle(TOptions& o)
     if (!o.Lenient)
         if (const std::string problem = ContrastProblem(o.Foreground, o.Background); !problem.empty())
             throw EUsageError(problem + " (--lenient draws it anyway)");
+    // --addon is checked here, once; a "+" in a text is checked per text.
     if (!o.AddOn.empty()) {
-        std::string text, addOn;
-        TakeAddOn(o, text, addOn);
+        std::string noText, addOn;
+        TakeAddOn(o, noText, addOn);
     }
 }
 
