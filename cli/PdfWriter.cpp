@@ -315,15 +315,14 @@ void TPdfWriter::Finish()
           "\n%%EOF\n");
 }
 
-TExitStatus DrawPdfPages(TBarcode* const* pages, std::size_t count, const TPictureSettings& settings,
-                         std::string& out, std::string& error)
+TExitStatus DrawPdfPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn,
+                        std::string& out, std::string& error)
 {
     return Guarded(error, [&] {
         std::string document;
         TStringSink sink(document);
         TPdfWriter writer(sink);
-        for (std::size_t i = 0; i < count; ++i)
-            writer.AddPage(*pages[i], settings);
+        writer.AddPage(barcode, settings, addOn);
         writer.Finish();
         out = std::move(document);
     });

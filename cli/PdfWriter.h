@@ -95,10 +95,10 @@ private:
     std::size_t GlyphObject(const TGlyphUse& use);
 };
 
-// A whole document of `count` pages (each symbol already known to encode)
-// in `out`, for callers that hold their pages. Returns esOk, or
-// esEncodeFailed with the message in `error`.
-TExitStatus DrawPdfPages(TBarcode* const* pages, std::size_t count, const TPictureSettings& settings,
-                         std::string& out, std::string& error);
+// A whole document of one page in `out`, `addOn` following the symbol as
+// AddPage places it. Returns esOk, or the failure's status with the message
+// in `error`.
+TExitStatus DrawPdfPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn,
+                        std::string& out, std::string& error);
 
 }  // namespace qelvo::cli

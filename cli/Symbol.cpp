@@ -137,14 +137,7 @@ TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barco
     if (format == TFormat::Pdf) {
         if (const TExitStatus status = CheckForScan(options, barcode, typed, verdict, error, addOn); status != esOk)
             return status;
-        return Guarded(error, [&] {
-            std::string document;
-            TStringSink sink(document);
-            TPdfWriter writer(sink);
-            writer.AddPage(barcode, options.Picture, addOn);
-            writer.Finish();
-            out = std::move(document);
-        });
+        return DrawPdfPage(barcode, options.Picture, addOn, out, error);
     }
     TPlacement placement;
     std::optional<TRaster> raster;
