@@ -168,7 +168,11 @@ const std::vector<TOptionRule>& OptionTable()
         {0, "layout", true,
          [](TOptions& o, const std::string& n, const std::string& v) { o.Picture.Layout = Choice(n, v, LayoutChoices); }},
         {0, "addon", true,
-         [](TOptions& o, const std::string&, const std::string& v) { o.AddOn = v; }},
+         [](TOptions& o, const std::string&, const std::string& v) {
+             if (v.empty())
+                 throw EUsageError("an add-on has 2 or 5 digits, not ''");
+             o.AddOn = v;
+         }},
         {0, "stars", false, [](TOptions& o, auto&, auto&) { o.Picture.Code39Stars = true; }},
         {0, "fg", true,
          [](TOptions& o, const std::string& n, const std::string& v) { o.Foreground = ColourOption(n, v); }},
@@ -329,13 +333,14 @@ void TakeAddOn(const TOptions& options, std::string& text, std::string& addOn)
     const bool retail = options.Typ == bcCodeEAN13 || options.Typ == bcCodeUPC_A;
     const auto plus = text.find('+');
     const bool numeric = BarcodeTypeTable[options.Typ].NumericOnly;
-    if (plus != std::string::npos && numeric) {
+    const bool split = plus != std::string::npos && numeric;
+    if (split) {
         if (!addOn.empty())
             throw EUsageError("an add-on given both by --addon and after '+' in the text");
         addOn = text.substr(plus + 1);
         text.resize(plus);
     }
-    if (addOn.empty())
+    if (addOn.empty() && !split)
         return;
     const std::string name(BarcodeTypeTable[options.Typ].DisplayName);
     if (!retail)

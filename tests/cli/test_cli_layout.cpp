@@ -288,6 +288,9 @@ TEST_F(LayoutTest, RefusedOptionsWriteNothing)
     } cases[] = {
         {{"--addon", "123", "978014300723"}, 2, "an add-on has 2 or 5 digits, not '123'"},
         {{"978014300723+12a"}, 2, "an add-on has 2 or 5 digits, not '12a'"},
+        {{"978014300723+"}, 2, "an add-on has 2 or 5 digits, not ''"},
+        {{"--addon", "", "978014300723"}, 2, "an add-on has 2 or 5 digits, not ''"},
+        {{"--lenient", "-t", "ITF", "1234+56"}, 2, "an add-on follows an EAN13 or UPC_A symbol only"},
         {{"-t", "EAN8", "--addon", "12", "9638507"}, 2, "an add-on follows an EAN13 or UPC_A symbol only, not EAN8"},
         {{"-t", "Code128B", "--addon", "12", "AB"}, 2, "an add-on follows an EAN13 or UPC_A symbol only"},
         {{"--addon", "12", "978014300723+34"}, 2, "an add-on given both by --addon and after '+'"},
