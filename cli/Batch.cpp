@@ -363,6 +363,7 @@ struct TOutcome {
     std::string Name;    // files: the output's name, empty when refused
     std::string Record;  // gathered: the record
     std::optional<TBarcode> Symbol;
+    std::string AddOn;
     bool Done = false;
 };
 
@@ -504,11 +505,15 @@ private:
 
     void MakeRecord(const TBatchLine& line, TOutcome& outcome)
     {
-        TBarcode barcode = MakeBarcode(FOptions, line.Text);
+        std::string text = line.Text;
+        outcome.Status = SplitAddOn(FOptions, FFormat, text, outcome.AddOn, outcome.Error);
+        if (outcome.Status != esOk)
+            return;
+        TBarcode barcode = MakeBarcode(FOptions, text);
         outcome.Status = CheckData(FOptions, barcode, outcome.Notice, outcome.Error);
         if (outcome.Status != esOk)
             return;
-        outcome.Status = CheckForScan(FOptions, barcode, line.Text, outcome.Verdict, outcome.Error);
+        outcome.Status = CheckForScan(FOptions, barcode, text, outcome.Verdict, outcome.Error, outcome.AddOn);
         if (outcome.Status != esOk)
             return;
         outcome.Record = FGathered->Make(barcode);
@@ -530,7 +535,7 @@ private:
             if (FOptions.Verify && !outcome.Verdict.empty())
                 PrintError("verify: line " + std::to_string(lines[i].Number) + ": " + outcome.Verdict);
             if (FGathered && outcome.Status == esOk)
-                FGathered->Add(std::move(*outcome.Symbol), std::move(outcome.Record));
+                FGathered->Add(std::move(*outcome.Symbol), std::move(outcome.Record), outcome.AddOn);
             else if (FGathered)
                 FGathered->AddFailure(lines[i].Number, outcome.Error);
             FWritten += outcome.Status == esOk;

@@ -22,9 +22,9 @@ public:
     // exceptions when the symbol cannot be encoded.
     virtual std::string Make(TBarcode& barcode) const = 0;
 
-    // In line order, on one thread: the record Make gave, or one that says
-    // why the line failed.
-    virtual void Add(TBarcode&& barcode, std::string record) = 0;
+    // In line order, on one thread: the record Make gave (with the add-on
+    // the line's text carried), or one that says why the line failed.
+    virtual void Add(TBarcode&& barcode, std::string record, const std::string& addOn) = 0;
     virtual void AddFailure(long long line, const std::string& message) = 0;
 
     // After each chunk's records.
@@ -49,7 +49,7 @@ public:
         return FInfo ? InfoRecord(barcode) : LinesRecord(barcode);
     }
 
-    void Add(TBarcode&&, std::string record) override { FFile.Write(record); }
+    void Add(TBarcode&&, std::string record, const std::string&) override { FFile.Write(record); }
 
     void AddFailure(long long line, const std::string& message) override
     {
@@ -89,7 +89,10 @@ public:
         return {};
     }
 
-    void Add(TBarcode&& barcode, std::string) override { FWriter.AddPage(barcode, FSettings); }
+    void Add(TBarcode&& barcode, std::string, const std::string& addOn) override
+    {
+        FWriter.AddPage(barcode, FSettings, addOn);
+    }
 
     void AddFailure(long long line, const std::string& message) override
     {

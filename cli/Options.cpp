@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <algorithm>
 
 #include "DataCheck.h"
 #include "TypeNames.h"
@@ -73,6 +74,43 @@ constexpr std::pair<const char*, TBarcodeOption> ShowChoices[] = {
     {"none", bcoNone}, {"code", bcoCode}, {"type", bcoTyp}, {"both", bcoBoth}};
 constexpr std::pair<const char*, TCheckSumMethod> MethodChoices[] = {
     {"none", csmNone}, {"mod10", csmModulo10}};
+constexpr std::pair<const char*, TLayoutKind> LayoutChoices[] = {
+    {"standard", TLayoutKind::Standard}, {"classic", TLayoutKind::Classic}};
+
+constexpr TColor Rgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r | g << 8 | b << 16; }
+
+constexpr std::pair<const char*, TColor> ColourNames[] = {
+    {"black", Rgb(0, 0, 0)},      {"white", Rgb(255, 255, 255)}, {"red", Rgb(255, 0, 0)},
+    {"green", Rgb(0, 128, 0)},    {"blue", Rgb(0, 0, 255)},      {"navy", Rgb(0, 0, 128)},
+    {"yellow", Rgb(255, 255, 0)}, {"grey", Rgb(128, 128, 128)},  {"gray", Rgb(128, 128, 128)},
+};
+
+TColor ColourOption(const std::string& option, const std::string& value)
+{
+    const auto colour = ParseColour(value);
+    if (!colour)
+        throw EUsageError(option + " takes #RRGGBB or one of black, white, red, green, blue, navy, yellow, grey; not '" +
+                          value + "'");
+    return *colour;
+}
+
+// A channel's share of light, sRGB undone.
+double Linear(std::uint32_t channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(TColor c)
+{
+    return 0.2126 * Linear(c & 255) + 0.7152 * Linear(c >> 8 & 255) + 0.0722 * Linear(c >> 16 & 255);
+}
+
+double ContrastRatio(double light, double dark) { return (light + 0.05) / (dark + 0.05); }
+
+// Bars must be this many times darker than the background, by luminance and
+// under the red light most scanners read with.
+constexpr double MinContrast = 3.0;
 
 using TSetter = std::function<void(TOptions&, const std::string& option, const std::string& value)>;
 
@@ -111,9 +149,36 @@ const std::vector<TOptionRule>& OptionTable()
              o.Ratio = RealInRange(n, v, 0, 100, "a number above 0 and at most 100");
          }},
         {'H', "height", true,
-         [](TOptions& o, const std::string& n, const std::string& v) { o.Height = WholeInRange(n, v, 1, 100000); }},
+         [](TOptions& o, const std::string& n, const std::string& v) {
+             o.HeightGiven = true;
+             if (v.ends_with("mm")) {
+                 o.HeightMm = RealInRange(n, v.substr(0, v.size() - 2), 0, 10000,
+                                          "a height in pixels or in millimetres (25mm) above 0");
+                 return;
+             }
+             if (!v.empty() && (v.back() < '0' || v.back() > '9'))
+                 throw EUsageError(n + " takes pixels (50) or millimetres (25mm), not '" + v + "'");
+             o.HeightMm.reset();
+             o.Height = WholeInRange(n, v, 1, 100000);
+         }},
         {0, "show", true,
-         [](TOptions& o, const std::string& n, const std::string& v) { o.ShowText = Choice(n, v, ShowChoices); }},
+         [](TOptions& o, const std::string& n, const std::string& v) {
+             o.ShowText = Choice(n, v, ShowChoices);
+             o.Picture.ShowText = o.ShowText != bcoNone;
+         }},
+        {0, "layout", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.Picture.Layout = Choice(n, v, LayoutChoices); }},
+        {0, "addon", true,
+         [](TOptions& o, const std::string&, const std::string& v) {
+             if (v.empty())
+                 throw EUsageError("an add-on has 2 or 5 digits, not ''");
+             o.AddOn = v;
+         }},
+        {0, "stars", false, [](TOptions& o, auto&, auto&) { o.Picture.Code39Stars = true; }},
+        {0, "fg", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.Foreground = ColourOption(n, v); }},
+        {0, "bg", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.Background = ColourOption(n, v); }},
         {0, "quiet-zone", true,
          [](TOptions& o, const std::string& n, const std::string& v) {
              o.Picture.QuietZone = WholeInRange(n, v, 0, 1000);
@@ -125,7 +190,10 @@ const std::vector<TOptionRule>& OptionTable()
              o.Picture.XDimMm = RealInRange(n, v, 0, 100, "a width in millimetres above 0 and at most 100");
          }},
         {0, "dpi", true,
-         [](TOptions& o, const std::string& n, const std::string& v) { o.Picture.Dpi = WholeInRange(n, v, 1, 100000); }},
+         [](TOptions& o, const std::string& n, const std::string& v) {
+             o.Picture.Dpi = WholeInRange(n, v, 1, 100000);
+             o.DpiGiven = true;
+         }},
         {'f', "format", true,
          [](TOptions& o, const std::string& n, const std::string& v) { o.Format = Choice(n, v, FormatChoices); }},
         {'o', "output", true,
@@ -189,7 +257,101 @@ std::string ExtensionOf(const std::string& name)
     return ext;
 }
 
+// What one option means depends on another: heights in millimetres, the
+// quiet zone, and what the standard layout cannot draw.
+void Settle(TOptions& o)
+{
+    TPictureSettings& p = o.Picture;
+    const bool standard = p.Layout == TLayoutKind::Standard;
+    if (o.HeightMm) {
+        const double pixels = std::round(*o.HeightMm / p.XDimMm * o.Modul);
+        if (!(pixels >= 1 && pixels <= 100000))
+            throw EUsageError("-H " + FormatRatio(*o.HeightMm) + "mm is " + FormatRatio(pixels) +
+                              " pixels at --xdim " + FormatRatio(p.XDimMm) + " and -m " + std::to_string(o.Modul) +
+                              "; it must be from 1 to 100000");
+        o.Height = static_cast<int>(pixels);
+    }
+    if (!standard) {
+        if (p.QuietZone < 0)
+            p.QuietZone = ClassicQuietZone;
+        if (p.Code39Stars)
+            throw EUsageError("--stars belongs to the standard layout; --layout classic shows the engine's captions");
+    } else {
+        if (o.Angle != 0.0)
+            throw EUsageError("-a draws turned symbols with --layout classic only; the standard layout is upright");
+        if (o.ShowText == bcoTyp || o.ShowText == bcoBoth)
+            throw EUsageError("--show type|both belongs to --layout classic; the standard layout shows the code or none");
+        if (o.DpiGiven)
+            throw EUsageError("--dpi belongs to --layout classic; with the standard layout a PNG's resolution "
+                              "follows from -m, --scale and --xdim");
+        if (o.HeightGiven)
+            p.BarHeight = o.Height;
+    }
+    if (!o.Lenient)
+        if (const std::string problem = ContrastProblem(o.Foreground, o.Background); !problem.empty())
+            throw EUsageError(problem + " (--lenient draws it anyway)");
+    // --addon is checked here, once; a "+" in a text is checked per text.
+    if (!o.AddOn.empty()) {
+        std::string noText, addOn;
+        TakeAddOn(o, noText, addOn);
+    }
+}
+
 }  // namespace
+
+std::optional<TColor> ParseColour(std::string_view text)
+{
+    for (const auto& [name, colour] : ColourNames)
+        if (text == name)
+            return colour;
+    if (text.size() != 7 || text[0] != '#')
+        return std::nullopt;
+    std::uint32_t rgb = 0;
+    const auto [end, ec] = std::from_chars(text.data() + 1, text.data() + 7, rgb, 16);
+    if (ec != std::errc() || end != text.data() + 7)
+        return std::nullopt;
+    return Rgb(rgb >> 16 & 255, rgb >> 8 & 255, rgb & 255);
+}
+
+std::string ContrastProblem(TColor bars, TColor background)
+{
+    const double lum = ContrastRatio(Luminance(background), Luminance(bars));
+    if (Luminance(bars) >= Luminance(background))
+        return "the bars must be darker than the background (--fg and --bg)";
+    if (lum < MinContrast)
+        return "the bars are only " + FormatRatio(std::floor(lum * 100) / 100) +
+               " times darker than the background by luminance; scanners need " + FormatRatio(MinContrast);
+    const double red = ContrastRatio(Linear(background & 255), Linear(bars & 255));
+    if (red < MinContrast)
+        return "under a scanner's red light the bars are only " + FormatRatio(std::floor(red * 100) / 100) +
+               " times darker than the background; scanners need " + FormatRatio(MinContrast);
+    return {};
+}
+
+void TakeAddOn(const TOptions& options, std::string& text, std::string& addOn)
+{
+    addOn = options.AddOn;
+    const bool retail = options.Typ == bcCodeEAN13 || options.Typ == bcCodeUPC_A;
+    const auto plus = text.find('+');
+    const bool numeric = BarcodeTypeTable[options.Typ].NumericOnly;
+    const bool split = plus != std::string::npos && numeric;
+    if (split) {
+        if (!addOn.empty())
+            throw EUsageError("an add-on given both by --addon and after '+' in the text");
+        addOn = text.substr(plus + 1);
+        text.resize(plus);
+    }
+    if (addOn.empty() && !split)
+        return;
+    const std::string name(BarcodeTypeTable[options.Typ].DisplayName);
+    if (!retail)
+        throw EUsageError("an add-on follows an EAN13 or UPC_A symbol only, not " + name);
+    if (options.Picture.Layout != TLayoutKind::Standard)
+        throw EUsageError("an add-on is drawn by the standard layout only, not with --layout classic");
+    if ((addOn.size() != 2 && addOn.size() != 5) ||
+        !std::all_of(addOn.begin(), addOn.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        throw EUsageError("an add-on has 2 or 5 digits, not '" + addOn + "'");
+}
 
 TOptions ParseCommandLine(const std::vector<std::string>& args)
 {
@@ -248,6 +410,7 @@ TOptions ParseCommandLine(const std::vector<std::string>& args)
         throw EUsageError("-r " + FormatRatio(options.Ratio) + " is refused for " +
                           std::string(BarcodeTypeTable[options.Typ].DisplayName) +
                           ": its elements have four widths, in proportion only at 2 (--lenient draws it anyway)");
+    Settle(options);
     if (options.Action == TOptions::TAction::Batch) {
         if (!positional.empty())
             throw EUsageError("--batch takes its texts from the file, not from the command line");
@@ -293,34 +456,62 @@ std::string UsageText()
            "Writes a one-dimensional barcode as its line codes, a JSON summary, SVG, PNG or PDF.\n"
            "\n"
            "Symbol:\n"
-           "  -t, --type NAME        symbology, by list name (CodeEAN13), display name (EAN13)\n"
-           "                         or enumeration name (bcCodeEAN13), any case; default EAN13\n"
+           "  -t, --type NAME        symbology, by list name (CodeEAN13), display name (EAN13),\n"
+           "                         enumeration name (bcCodeEAN13) or a name other tools use\n"
+           "                         (UPCA, ITF, C25INTER, CODE128 = Code128B, ...), any case;\n"
+           "                         default EAN13\n"
            "      --types            list the 23 symbologies and their names\n"
            "  -c, --checksum         add the check character; without it an EAN/UPC text one\n"
            "                         digit short gets its check digit, a whole one is verified\n"
            "      --check-method M   none|mod10 (default mod10)\n"
-           "  -a, --angle DEG        rotation in degrees (default 0)\n"
+           "      --addon DIGITS     a 2- or 5-digit add-on after an EAN13 or UPC_A symbol\n"
+           "                         (also TEXT+DIGITS: 978014300723+51299); SVG, PNG, PDF\n"
            "  -m, --modul PX         narrow module width in pixels, 1..49 (default 2)\n"
            "  -r, --ratio R          wide to narrow ratio (default 2.0; clamped per symbology;\n"
            "                         EAN/UPC, add-ons, Code 128, EAN-128 and Code 93 take\n"
            "                         2 only, unless --lenient)\n"
-           "  -H, --height PX        bar height in pixels (default 50)\n"
-           "      --show WHAT        captions: none|code|type|both (default none)\n"
+           "  -H, --height H         bar height in pixels (50) or millimetres (25mm, through\n"
+           "                         --xdim and -m); default: the standard's (EAN13 22.85 mm\n"
+           "                         at X 0.33 mm; others 15% of the length, at least 6.35 mm),\n"
+           "                         with --layout classic 50 pixels\n"
+           "      --fg COLOUR        bars and text, --bg COLOUR the background: #RRGGBB or\n"
+           "      --bg COLOUR        black|white|red|green|blue|navy|yellow|grey (default black\n"
+           "                         on white). The bars must be at least 3 times darker than\n"
+           "                         the background by luminance ((L1 + 0.05) / (L2 + 0.05))\n"
+           "                         and by the red channel, the light scanners read with;\n"
+           "                         otherwise refused unless --lenient\n"
            "      --lenient          draw what the engine draws by its own rules (characters\n"
            "                         skipped or drawn as spaces, digits dropped, a wrong\n"
-           "                         check digit) and tell on standard error what changes;\n"
-           "                         without it such a text is refused\n"
+           "                         check digit, too little contrast) and tell on standard\n"
+           "                         error what changes; without it such a text is refused\n"
            "      --esc              backslash escapes in TEXT and batch lines:\n"
            "                         \\\\ \\t \\n \\r \\0 \\xNN\n"
+           "\n"
+           "Layout:\n"
+           "      --layout L         standard|classic (default standard). standard: the retail\n"
+           "                         symbols' long guards and OCR-B digits, other symbols' text\n"
+           "                         centred below, quiet zones and heights by symbology,\n"
+           "                         upright only. classic: the engine's own drawing with\n"
+           "                         --show captions and --angle\n"
+           "      --quiet-zone N     white margin of N narrow modules: standard, left and\n"
+           "                         right, default the symbology's (EAN13 11/7, EAN8 7,\n"
+           "                         UPC_A 9, UPC_E 9/7, others 10); classic, on every\n"
+           "                         side, default 10\n"
+           "      --show WHAT        standard: code|none (default code); classic: captions\n"
+           "                         none|code|type|both (default none)\n"
+           "      --stars            standard: Code39's text with its * start and stop\n"
+           "  -a, --angle DEG        classic: rotation in degrees (default 0); the standard\n"
+           "                         layout refuses any other angle than 0\n"
            "\n"
            "Output:\n"
            "  -f, --format F         lines|info|svg|png|pdf (default from the output name's\n"
            "                         extension: .svg .png .pdf, .json for info; else lines)\n"
            "  -o, --output FILE      output file, '-' for standard output (default -)\n"
-           "      --quiet-zone N     white margin of N narrow modules on every side (default 10)\n"
            "      --scale N          PNG: device pixels per canvas pixel (default 1)\n"
-           "      --xdim MM          SVG and PDF: physical narrow module width (default 0.33)\n"
-           "      --dpi N            PNG: resolution stored in the file (default 96)\n"
+           "      --xdim MM          physical narrow module width (default 0.33): the size of\n"
+           "                         SVG and PDF, and with the standard layout the PNG's\n"
+           "                         resolution, -m x --scale pixels per MM\n"
+           "      --dpi N            classic PNG: resolution stored in the file (default 96)\n"
            "\n"
            "Batch:\n"
            "      --batch FILE|-     encode every line of FILE (or standard input); a line\n"

@@ -27,12 +27,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+enum class TLayoutKind { Standard, Classic };
+
+// The quiet zone of the classic picture, in narrow modules on every side.
+inline constexpr int ClassicQuietZone = 10;
+
 // How a symbol becomes a picture in a file.
 struct TPictureSettings {
-    int QuietZone = 10;    // narrow modules of white on every side
+    TLayoutKind Layout = TLayoutKind::Standard;
+    int QuietZone = -1;    // narrow modules; -1: the symbology's (classic: 10 on every side)
     int Scale = 1;         // PNG: device pixels per canvas pixel
-    double XDimMm = 0.33;  // SVG and PDF: physical width of the narrow module
-    int Dpi = 96;          // PNG metadata
+    double XDimMm = 0.33;  // physical width of the narrow module
+    int Dpi = 96;          // PNG metadata of the classic picture
+    // The standard layout's own settings.
+    int BarHeight = 0;     // pixels; 0: the standard's
+    bool ShowText = true;
+    bool Code39Stars = false;
 };
 
 struct TOptions {
@@ -46,8 +56,14 @@ struct TOptions {
     double Angle = 0.0;
     int Modul = 2;
     double Ratio = 2.0;
-    int Height = 50;
+    int Height = 50;                  // pixels; the classic picture's default
+    bool HeightGiven = false;
+    std::optional<double> HeightMm;   // -H with "mm": pixels from --xdim and -m
+    bool DpiGiven = false;
     TBarcodeOption ShowText = bcoNone;
+    TColor Foreground = clBlack;
+    TColor Background = clWhite;
+    std::string AddOn;                // --addon; a "+" in TEXT gives it per text
 
     TPictureSettings Picture;
     std::optional<TFormat> Format;  // unset: from the output name
@@ -71,6 +87,18 @@ TFormat ResolveFormat(const TOptions& options);
 
 bool IsDrawingFormat(TFormat format);
 const char* FormatName(TFormat format);
+
+// Splits an EAN-13 or UPC-A text's "+DIGITS" add-on off `text` into `addOn`
+// (which --addon may already hold). Throws EUsageError for an add-on that
+// cannot be drawn: other symbologies, not 2 or 5 digits, given twice, or
+// with the classic layout.
+void TakeAddOn(const TOptions& options, std::string& text, std::string& addOn);
+
+// "#RRGGBB" or a colour name; nullopt for anything else.
+std::optional<TColor> ParseColour(std::string_view text);
+
+// Why bars of `bars` on `background` may not scan; empty when they will.
+std::string ContrastProblem(TColor bars, TColor background);
 
 std::string UsageText();
 std::string VersionText();

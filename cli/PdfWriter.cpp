@@ -209,13 +209,13 @@ void TPdfWriter::BeginObject(std::size_t number)
     Write(Decimal(number) + " 0 obj\n");
 }
 
-void TPdfWriter::AddPage(TBarcode& barcode, const TPictureSettings& settings)
+void TPdfWriter::AddPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn)
 {
     if (FFinished)
         throw std::logic_error("internal error: a page after the PDF was finished");
-    const TFrame frame = PlaceSymbol(barcode, settings);
-    WritePage(frame.Width, frame.Height, CanvasPixelMm(barcode, settings),
-              [&](TCanvas& canvas) { PaintPlaced(barcode, canvas); });
+    const TPlacement placement = PlaceSymbol(barcode, settings, addOn);
+    WritePage(placement.Frame.Width, placement.Frame.Height, CanvasPixelMm(barcode, settings),
+              [&](TCanvas& canvas) { PaintPlaced(barcode, placement, canvas); });
 }
 
 void TPdfWriter::AddNotePage(std::string_view note)
@@ -316,15 +316,14 @@ void TPdfWriter::Finish()
           "\n%%EOF\n");
 }
 
-TExitStatus DrawPdfPages(TBarcode* const* pages, std::size_t count, const TPictureSettings& settings,
-                         std::string& out, std::string& error)
+TExitStatus DrawPdfPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn,
+                        std::string& out, std::string& error)
 {
     return Guarded(error, [&] {
         std::string document;
         TStringSink sink(document);
         TPdfWriter writer(sink);
-        for (std::size_t i = 0; i < count; ++i)
-            writer.AddPage(*pages[i], settings);
+        writer.AddPage(barcode, settings, addOn);
         writer.Finish();
         out = std::move(document);
     });

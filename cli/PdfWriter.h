@@ -58,7 +58,8 @@ public:
     // Encodes and frames the symbol (setting its Left and Top) and writes it
     // on a page of its own size. Throws what encoding throws and
     // EPictureTooLarge before anything of the page is written.
-    void AddPage(TBarcode& barcode, const TPictureSettings& settings);
+    // `addOn` follows an EAN-13 or UPC-A in the standard layout.
+    void AddPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn = {});
 
     // A page that holds one line of text, for a batch line that has no
     // symbol: a reader going by page number keeps its place.
@@ -95,10 +96,10 @@ private:
     std::size_t GlyphObject(const TGlyphUse& use);
 };
 
-// A whole document of `count` pages (each symbol already known to encode)
-// in `out`, for callers that hold their pages. Returns esOk, or
-// esEncodeFailed with the message in `error`.
-TExitStatus DrawPdfPages(TBarcode* const* pages, std::size_t count, const TPictureSettings& settings,
-                         std::string& out, std::string& error);
+// A whole document of one page in `out`, `addOn` following the symbol as
+// AddPage places it. Returns esOk, or the failure's status with the message
+// in `error`.
+TExitStatus DrawPdfPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn,
+                        std::string& out, std::string& error);
 
 }  // namespace qelvo::cli

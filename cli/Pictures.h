@@ -3,29 +3,40 @@
 // painting it there. The PDF pages are placed the same way (PdfWriter).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "Barcode.h"
 #include "Frame.h"
+#include "StandardLayout.h"
 #include "Options.h"
 #include "RasterCanvas.h"
 
 namespace qelvo::cli {
 
-// Encodes and frames the symbol with its captions and the quiet zone,
-// setting its Left and Top. Throws the engine's exceptions and
-// EPictureTooLarge.
-TFrame PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings);
+// A symbol placed in its picture: the classic drawing (the engine's
+// captions, the same quiet zone on every side) or the standard layout.
+struct TPlacement {
+    TFrame Frame;
+    std::optional<TLayout> Layout;  // the standard layout's label
+};
 
-// Paints the placed symbol on a canvas already white. Upright and
-// quarter-turned symbols leave their spaces out: their elements never
-// overlap, so no pixel changes.
-void PaintPlaced(TBarcode& barcode, TCanvas& canvas);
+// Encodes and frames the symbol, setting its Left and Top; `addOn` (two or
+// five digits, or empty) follows it in the standard layout. Throws the
+// engine's exceptions and EPictureTooLarge.
+TPlacement PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn = {});
+
+// Paints the placed symbol, background included.
+void PaintPlaced(TBarcode& barcode, const TPlacement& placement, TCanvas& canvas);
 
 // The PNG's pixels: the placed symbol at `scale` pixels per canvas pixel.
-TRaster RasterOf(TBarcode& barcode, const TFrame& frame, int scale);
+TRaster RasterOf(TBarcode& barcode, const TPlacement& placement, int scale);
 
 // The whole SVG document of the placed symbol.
-std::string SvgOf(TBarcode& barcode, const TFrame& frame, const TPictureSettings& settings);
+std::string SvgOf(TBarcode& barcode, const TPlacement& placement, const TPictureSettings& settings);
+
+// The PNG's pixels per metre: the classic picture's --dpi, or with the
+// standard layout what makes a module --xdim wide.
+std::uint32_t PngPixelsPerMetre(const TBarcode& barcode, const TPictureSettings& settings);
 
 }  // namespace qelvo::cli

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include <zlib.h>
@@ -65,8 +66,10 @@ private:
 
 // Each row behind filter type 0 (none): bars repeat row after row, which
 // the compressor finds by itself.
-std::string Rows(const TRaster& raster, bool oneBit)
+// One bit a pixel when `light` is set: 1 where the pixel is that grey.
+std::string Rows(const TRaster& raster, std::optional<std::uint8_t> light)
 {
+    const bool oneBit = light.has_value();
     const auto width = std::size_t(raster.Width());
     const std::size_t rowBytes = oneBit ? (width + 7) / 8 : width;
     std::string raw((rowBytes + 1) * std::size_t(raster.Height()), '\0');
@@ -77,12 +80,23 @@ std::string Rows(const TRaster& raster, bool oneBit)
             std::copy_n(pixels, width, row);
             continue;
         }
-        // Most significant bit first, 1 white.
+        // Most significant bit first.
         for (std::size_t x = 0; x < width; ++x)
-            if (pixels[x])
+            if (pixels[x] == *light)
                 row[x / 8] = std::uint8_t(row[x / 8] | (0x80 >> (x % 8)));
     }
     return raw;
+}
+
+// `t` of the way from the bars' colour to the background's.
+TColor Mix(const TPngColours& colours, double t)
+{
+    TColor out = 0;
+    for (const int shift : {0, 8, 16}) {
+        const double a = colours.Bars >> shift & 0xFF, b = colours.Background >> shift & 0xFF;
+        out |= TColor(std::lround(a + (b - a) * t)) << shift;
+    }
+    return out;
 }
 
 }  // namespace
@@ -99,25 +113,48 @@ std::string DeflateFast(std::string_view raw)
     return deflater.Compress(raw);
 }
 
-std::string EncodePng(const TRaster& raster, int dpi)
+std::string EncodePng(const TRaster& raster, std::uint32_t pixelsPerMetre, const TPngColours* colours)
 {
-    const bool oneBit = raster.BlackAndWhite();
-    const std::string compressed = Deflate(Rows(raster, oneBit));
+    // A label in two colours is drawn in their greys (text edges in
+    // between): a palette gives the colours back, each grey mixed from the
+    // two as it lies between theirs.
+    std::string palette;
+    std::optional<std::uint8_t> light;
+    const auto add = [&](TColor c) {
+        for (const int shift : {0, 8, 16})
+            palette += static_cast<char>(c >> shift & 0xFF);
+    };
+    if (colours && Grey(colours->Bars) != Grey(colours->Background)) {
+        const int dark = Grey(colours->Bars), paper = Grey(colours->Background);
+        if (raster.OnlyGreys(std::uint8_t(dark), std::uint8_t(paper))) {
+            light = std::uint8_t(paper);
+            add(colours->Bars);
+            add(colours->Background);
+        } else {
+            for (int v = 0; v < 256; ++v)
+                add(Mix(*colours, std::clamp(double(v - dark) / (paper - dark), 0.0, 1.0)));
+        }
+    } else if (raster.BlackAndWhite()) {
+        light = 0xFF;
+    }
+    const std::string compressed = Deflate(Rows(raster, light));
 
     std::string header;
     AppendU32(header, static_cast<std::uint32_t>(raster.Width()));
     AppendU32(header, static_cast<std::uint32_t>(raster.Height()));
-    header += oneBit ? '\x01' : '\x08';                          // bits per pixel
-    header += std::string_view("\x00\x00\x00\x00", 4);  // grey, deflate, no filter choice, no interlace
+    header += light ? '\x01' : '\x08';  // bits per pixel
+    header += palette.empty() ? '\x00' : '\x03';  // grey or palette
+    header += std::string_view("\x00\x00\x00", 3);  // deflate, no filter choice, no interlace
     std::string physical;
-    const auto perMetre = static_cast<std::uint32_t>(std::lround(dpi / 0.0254));
-    AppendU32(physical, perMetre);
-    AppendU32(physical, perMetre);
+    AppendU32(physical, pixelsPerMetre);
+    AppendU32(physical, pixelsPerMetre);
     physical += '\x01';  // per metre
 
     std::string png("\x89PNG\r\n\x1a\n", 8);
     png.reserve(compressed.size() + 80);
     AppendChunk(png, "IHDR", header);
+    if (!palette.empty())
+        AppendChunk(png, "PLTE", palette);
     AppendChunk(png, "pHYs", physical);
     AppendChunk(png, "IDAT", compressed);
     AppendChunk(png, "IEND", {});

@@ -12,7 +12,15 @@ namespace qelvo::cli {
 // The whole file; `dpi` goes into its resolution. One bit per pixel when
 // the raster is black and white, else eight. Throws std::bad_alloc or
 // std::runtime_error when the compressor fails.
-std::string EncodePng(const TRaster& raster, int dpi);
+// The two colours a label is drawn in.
+struct TPngColours {
+    TColor Bars;
+    TColor Background;
+};
+
+// With `colours`, a raster of only their two greys is written in those
+// colours (a two-entry palette).
+std::string EncodePng(const TRaster& raster, std::uint32_t pixelsPerMetre, const TPngColours* colours = nullptr);
 
 // `raw` as a zlib stream; each thread keeps its compressors.
 std::string Deflate(std::string_view raw);

@@ -206,6 +206,11 @@ bool TRaster::BlackAndWhite() const
     return std::all_of(FPixels.begin(), FPixels.end(), [](std::uint8_t p) { return p == 0 || p == 0xFF; });
 }
 
+bool TRaster::OnlyGreys(std::uint8_t a, std::uint8_t b) const
+{
+    return std::all_of(FPixels.begin(), FPixels.end(), [=](std::uint8_t p) { return p == a || p == b; });
+}
+
 void TRaster::Fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint8_t grey)
 {
     x0 = std::max<std::int64_t>(x0, 0), x1 = std::min<std::int64_t>(x1, FWidth);

@@ -26,6 +26,8 @@ public:
     TGrayImage Image() const { return {FPixels.data(), FWidth, FHeight, FWidth}; }
     // Whether every pixel is black or white, so that one bit holds it.
     bool BlackAndWhite() const;
+    // Whether every pixel is one of these two greys.
+    bool OnlyGreys(std::uint8_t a, std::uint8_t b) const;
 
     // Pixels [x0, x1) x [y0, y1), clipped to the picture.
     void Fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint8_t grey);

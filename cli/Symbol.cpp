@@ -39,6 +39,8 @@ TBarcode MakeBarcode(const TOptions& options, std::string text)
     barcode.Ratio = options.Ratio;
     barcode.Height = options.Height;
     barcode.ShowText = options.ShowText;
+    barcode.Color = options.Background;
+    barcode.ColorBar = options.Foreground;
     barcode.Text = std::move(text);
     return barcode;
 }
@@ -96,8 +98,22 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
 #endif
 }
 
+TExitStatus SplitAddOn(const TOptions& options, TFormat format, std::string& text, std::string& addOn,
+                       std::string& error)
+{
+    try {
+        TakeAddOn(options, text, addOn);
+        if (!addOn.empty() && !IsDrawingFormat(format))
+            throw EUsageError("an add-on is drawn in SVG, PNG and PDF, not in " + std::string(FormatName(format)));
+        return esOk;
+    } catch (const EUsageError& e) {
+        error = e.what();
+        return esUsage;
+    }
+}
+
 TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
-                         std::string& verdict, std::string& error)
+                         std::string& verdict, std::string& error, const std::string& addOn)
 {
     if (!WantsScanCheck(options))
         return esOk;
@@ -105,7 +121,7 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
     TBarcode placed = barcode;
     if (const TExitStatus status = Guarded(error, [&] {
             placed.Text = std::string(typed);
-            raster.emplace(RasterOf(placed, PlaceSymbol(placed, options.Picture), options.Picture.Scale));
+            raster.emplace(RasterOf(placed, PlaceSymbol(placed, options.Picture, addOn), options.Picture.Scale));
         });
         status != esOk)
         return status;
@@ -115,22 +131,21 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
 namespace {
 
 // A picture: drawn once, read by the scan check as drawn, then encoded.
-TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barcode, std::string& out,
-                        std::string& error, std::string& verdict)
+TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barcode, const std::string& addOn,
+                        std::string& out, std::string& error, std::string& verdict)
 {
     const std::string typed = barcode.Text;
     if (format == TFormat::Pdf) {
-        if (const TExitStatus status = CheckForScan(options, barcode, typed, verdict, error); status != esOk)
+        if (const TExitStatus status = CheckForScan(options, barcode, typed, verdict, error, addOn); status != esOk)
             return status;
-        TBarcode* page = &barcode;
-        return DrawPdfPages(&page, 1, options.Picture, out, error);
+        return DrawPdfPage(barcode, options.Picture, addOn, out, error);
     }
-    TFrame frame;
+    TPlacement placement;
     std::optional<TRaster> raster;
     if (const TExitStatus status = Guarded(error, [&] {
-            frame = PlaceSymbol(barcode, options.Picture);
+            placement = PlaceSymbol(barcode, options.Picture, addOn);
             if (format == TFormat::Png || WantsScanCheck(options))
-                raster.emplace(RasterOf(barcode, frame, options.Picture.Scale));
+                raster.emplace(RasterOf(barcode, placement, options.Picture.Scale));
         });
         status != esOk)
         return status;
@@ -139,7 +154,11 @@ TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barco
             status != esOk)
             return status;
     return Guarded(error, [&] {
-        out = format == TFormat::Png ? EncodePng(*raster, options.Picture.Dpi) : SvgOf(barcode, frame, options.Picture);
+        const TPngColours colours{options.Foreground, options.Background};
+        const bool coloured = options.Foreground != clBlack || options.Background != clWhite;
+        out = format == TFormat::Png
+                  ? EncodePng(*raster, PngPixelsPerMetre(barcode, options.Picture), coloured ? &colours : nullptr)
+                  : SvgOf(barcode, placement, options.Picture);
     });
 }
 
@@ -148,11 +167,14 @@ TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barco
 TExitStatus Produce(const TOptions& options, TFormat format, std::string text, std::string& out, std::string& error,
                     std::string& verdict, std::string& notice)
 {
+    std::string addOn;
+    if (const TExitStatus status = SplitAddOn(options, format, text, addOn, error); status != esOk)
+        return status;
     TBarcode barcode = MakeBarcode(options, std::move(text));
     if (const TExitStatus status = CheckData(options, barcode, notice, error); status != esOk)
         return status;
     if (IsDrawingFormat(format))
-        return DrawPicture(options, format, barcode, out, error, verdict);
+        return DrawPicture(options, format, barcode, addOn, out, error, verdict);
     if (const TExitStatus status = CheckForScan(options, barcode, barcode.Text, verdict, error); status != esOk)
         return status;
     try {

@@ -34,7 +34,12 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
 // a PDF page): the raster a PNG at these settings would hold is read.
 // Returns esEncodeFailed when encoding fails.
 TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
-                         std::string& verdict, std::string& error);
+                         std::string& verdict, std::string& error, const std::string& addOn = {});
+
+// Takes the add-on off `text` (see TakeAddOn) into `addOn`; esUsage with
+// the message in `error` for one that cannot be drawn in `format`.
+TExitStatus SplitAddOn(const TOptions& options, TFormat format, std::string& text, std::string& addOn,
+                       std::string& error);
 
 // The whole output of one text in `format` into `out`. Returns esOk or the
 // failure's status with its message in `error`; `verdict` holds the scan

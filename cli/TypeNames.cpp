@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace qelvo::cli {
 
@@ -13,6 +14,27 @@ bool SameIgnoringCase(std::string_view a, std::string_view b)
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Names other tools give a symbology that is exactly one of ours (Zint's -b
+// names among them). CODE128 takes subset B, the one that holds every
+// printable character; UPCE is number system 0.
+constexpr std::pair<std::string_view, TBarcodeType> OtherNames[] = {
+    {"ITF", bcCode_2_5_interleaved},    {"C25INTER", bcCode_2_5_interleaved},
+    {"C25IND", bcCode_2_5_industrial},  {"C25STANDARD", bcCode_2_5_matrix},
+    {"C25MATRIX", bcCode_2_5_matrix},   {"EXCODE39", bcCode39Extended},
+    {"CODE128", bcCode128B},            {"MSI_PLESSEY", bcCodeMSI},
+    {"Codabar", bcCodeCodabar},         {"UPCA", bcCodeUPC_A},
+    {"UPCE", bcCodeUPC_E0},             {"EANX", bcCodeEAN13},
+};
+
+std::string OtherNamesOf(TBarcodeType typ)
+{
+    std::string out;
+    for (const auto& [name, t] : OtherNames)
+        if (t == typ)
+            out += (out.empty() ? "" : ", ") + std::string(name);
+    return out;
 }
 
 }  // namespace
@@ -29,21 +51,28 @@ std::optional<TBarcodeType> ResolveTypeName(std::string_view name)
             SameIgnoringCase(name, BarcodeTypeTable[t].DisplayName))
             return typ;
     }
+    for (const auto& [other, typ] : OtherNames)
+        if (SameIgnoringCase(name, other))
+            return typ;
     return std::nullopt;
 }
 
 std::string TypeListText()
 {
-    std::string out = "#   list name             display name      enumeration name        data\n";
+    std::string out = "#   list name             display name      enumeration name        data          also\n";
     for (int t = 0; t < BarcodeTypeCount; ++t) {
         const auto typ = static_cast<TBarcodeType>(t);
         char line[160];
-        std::snprintf(line, sizeof line, "%-3d %-21.*s %-17.*s %-23.*s %s\n", t,
+        const std::string other = OtherNamesOf(typ);
+        std::snprintf(line, sizeof line, "%-3d %-21.*s %-17.*s %-23.*s %-13s %s", t,
                       int(ListName(typ).size()), ListName(typ).data(),
                       int(BarcodeTypeTable[t].DisplayName.size()), BarcodeTypeTable[t].DisplayName.data(),
                       int(EnumName(typ).size()), EnumName(typ).data(),
-                      BarcodeTypeTable[t].NumericOnly ? "numeric-only" : "any");
+                      BarcodeTypeTable[t].NumericOnly ? "numeric-only" : "any", other.c_str());
         out += line;
+        while (out.back() == ' ')
+            out.pop_back();
+        out += '\n';
     }
     return out;
 }

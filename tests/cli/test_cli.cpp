@@ -34,9 +34,9 @@ TEST_F(CliTest, HelpVersionAndTypes)
     const CliResult types = RunCli({"--types"});
     EXPECT_EQ(types.Status, 0);
     EXPECT_EQ(std::count(types.Out.begin(), types.Out.end(), '\n'), 1 + 23);
-    EXPECT_TRUE(std::regex_search(types.Out, std::regex(R"(\n14 +CodeEAN13 +EAN13 +bcCodeEAN13 +numeric-only\n)")));
-    EXPECT_TRUE(std::regex_search(types.Out, std::regex(R"(\n4 +Code39Extended +Code39 Extended +bcCode39Extended +any\n)")));
-    EXPECT_TRUE(std::regex_search(types.Out, std::regex(R"(\n12 +CodeCodabar +Codebar +bcCodeCodabar +any\n)")));
+    EXPECT_TRUE(std::regex_search(types.Out, std::regex(R"(\n14 +CodeEAN13 +EAN13 +bcCodeEAN13 +numeric-only( |\n))")));
+    EXPECT_TRUE(std::regex_search(types.Out, std::regex(R"(\n4 +Code39Extended +Code39 Extended +bcCode39Extended +any +EXCODE39\n)")));
+    EXPECT_TRUE(std::regex_search(types.Out, std::regex(R"(\n12 +CodeCodabar +Codebar +bcCodeCodabar +any +Codabar\n)")));
 }
 
 TEST_F(CliTest, TypeNamesResolveAsListed)
@@ -126,9 +126,9 @@ TEST_F(CliTest, EveryExitStatusWithItsMessage)
     const Case cases[] = {
         {{Ean}, 0, ""},
         // An angle too large to turn by quarters is drawn slanted.
-        {{"-a", "1e300", "-o", At("huge.png"), Ean}, 0, ""},
-        {{"-a", "-1e300", "-o", At("huge.png"), Ean}, 0, ""},
-        {{"-a", "1e300", "-o", At("huge.svg"), Ean}, 0, ""},
+        {{"--layout", "classic", "-a", "1e300", "-o", At("huge.png"), Ean}, 0, ""},
+        {{"--layout", "classic", "-a", "-1e300", "-o", At("huge.png"), Ean}, 0, ""},
+        {{"--layout", "classic", "-a", "1e300", "-o", At("huge.svg"), Ean}, 0, ""},
         {{"12a"}, 1, "qelvo-barcode-cli: Barcode must be numeric\n"},
         {{"-f", "png", "-o", "-", "4 5"}, 1, "Barcode must be numeric"},
         {{"-t", "nope", "1"}, 2, "unknown type 'nope' (see --types)"},
@@ -219,11 +219,11 @@ TEST_F(CliTest, NoFormatCaptionAngleOrPdfEverLoadsQt)
     for (const char* format : {"lines", "info", "svg", "png", "pdf"})
         for (const char* show : {"none", "code", "type", "both"})
             for (const char* angle : {"0", "90", "30", "1e300"})
-                runs.push_back({"-f", format, "--show", show, "-a", angle, "-o", At(std::string("x.") + format), Ean});
-    runs.push_back({"--verify", "--show", "both", "-a", "30", "-o", At("v.png"), Ean});
-    runs.push_back({"--strict", "-f", "pdf", "-o", At("v.pdf"), "-c", Ean});
-    runs.push_back({"--batch", At("codes.txt"), "--show", "both", "-o", At("all.pdf")});
-    runs.push_back({"--batch", At("codes.txt"), "--show", "both", "-a", "45", "-o", At("%n.png")});
+                runs.push_back({"--layout", "classic", "-f", format, "--show", show, "-a", angle, "-o", At(std::string("x.") + format), Ean});
+    runs.push_back({"--layout", "classic", "--verify", "--show", "both", "-a", "30", "-o", At("v.png"), Ean});
+    runs.push_back({"--layout", "classic", "--strict", "-f", "pdf", "-o", At("v.pdf"), "-c", Ean});
+    runs.push_back({"--layout", "classic", "--batch", At("codes.txt"), "--show", "both", "-o", At("all.pdf")});
+    runs.push_back({"--layout", "classic", "--batch", At("codes.txt"), "--show", "both", "-a", "45", "-o", At("%n.png")});
     for (const auto& args : runs) {
         const CliResult r = RunCli(CliRun(args).WithEnv("LD_DEBUG=libs"));
         EXPECT_NE(r.Status, -1) << ::testing::PrintToString(args);

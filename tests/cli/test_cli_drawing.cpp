@@ -29,7 +29,11 @@ namespace {
 constexpr const char* Ean = "400638133393";
 
 // The options as the exporter parses them, with its last argument the text.
-cli::TOptions Parse(const std::vector<std::string>& args) { return cli::ParseCommandLine(args); }
+cli::TOptions Parse(std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"--layout", "classic"});
+    return cli::ParseCommandLine(args);
+}
 
 // What the window's canvas paints of the exporter's symbol, in the
 // exporter's frame, at its scale.
@@ -37,7 +41,7 @@ QImage PaintedByQt(const std::vector<std::string>& args)
 {
     const cli::TOptions options = Parse(args);
     TBarcode barcode = cli::MakeBarcode(options, options.Text);
-    const cli::TFrame frame = cli::PlaceSymbol(barcode, options.Picture);
+    const cli::TFrame frame = cli::PlaceSymbol(barcode, options.Picture).Frame;
     const int scale = options.Picture.Scale;
     QImage image(frame.Width * scale, frame.Height * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -51,7 +55,7 @@ QImage PaintedByQt(const std::vector<std::string>& args)
 
 QImage WrittenPng(std::vector<std::string> args, const std::string& path)
 {
-    args.insert(args.begin(), {"-o", path});
+    args.insert(args.begin(), {"--layout", "classic", "-o", path});
     const CliResult r = RunCli(args);
     EXPECT_EQ(r.Status, 0) << r.Err;
     return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
@@ -137,7 +141,7 @@ TEST_F(CliTest, CaptionsInTheWindowsPlaceAndSizeInEveryFormat)
         EXPECT_LE(std::abs(a.bottom() - b.bottom()), s);
     }
     // SVG and PDF show the very outlines the PNG fills, at their place.
-    const CliResult svg = RunCli({"-f", "svg", "--show", "both", "-c", Ean});
+    const CliResult svg = RunCli({"--layout", "classic", "-f", "svg", "--show", "both", "-c", Ean});
     ASSERT_EQ(svg.Status, 0);
     EXPECT_NE(svg.Out.find("shape-rendering=\"geometricPrecision\" d=\"M"), std::string::npos);
     QSvgRenderer renderer(QByteArray::fromStdString(svg.Out));
@@ -164,7 +168,10 @@ std::string QpdfCheck(const std::string& pdf)
 TEST_F(CliTest, PdfIsValidWithCaptionsAnglesAndManyPages)
 {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"-c", Ean}, {"--show", "both", "-a", "30", "-c", Ean}, {"-t", "Code39", "--show", "code", "-a", "90", "AB"}}) {
+             {"-c", Ean},
+             {"-c", "--addon", "12", Ean},
+             {"--layout", "classic", "--show", "both", "-a", "30", "-c", Ean},
+             {"--layout", "classic", "-t", "Code39", "--show", "code", "-a", "90", "AB"}}) {
         auto run = args;
         run.insert(run.begin(), {"-o", At("one.pdf")});
         ASSERT_EQ(RunCli(run).Status, 0);
@@ -175,7 +182,7 @@ TEST_F(CliTest, PdfIsValidWithCaptionsAnglesAndManyPages)
     for (int i = 0; i < 300; ++i)
         codes += std::to_string(100000000000LL + i * 7919LL) + (i == 5 ? "x\n" : "\n");
     WriteFile(At("codes.txt"), codes);
-    ASSERT_EQ(RunCli({"--show", "both", "--batch", At("codes.txt"), "-o", At("all.pdf")}).Status, 1);
+    ASSERT_EQ(RunCli({"--layout", "classic", "--show", "both", "--batch", At("codes.txt"), "-o", At("all.pdf")}).Status, 1);
     const std::string check = QpdfCheck(At("all.pdf"));
     EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
     const std::string bytes = ReadFile(At("all.pdf"));
@@ -230,7 +237,7 @@ TEST(PdfWriter, WritesEachPageAsItIsAdded)
 {
     TCountingSink sink;
     cli::TPdfWriter writer(sink);
-    const cli::TOptions options = cli::ParseCommandLine({"-c", "--show", "both", Ean});
+    const cli::TOptions options = cli::ParseCommandLine({"--layout", "classic", "-c", "--show", "both", Ean});
     std::vector<std::size_t> after;
     for (const char* text : {"400638133393", "12a", "1234567", "012345678905"}) {
         TBarcode barcode = cli::MakeBarcode(options, text);
@@ -264,7 +271,7 @@ TEST(PdfWriter, WritesEachPageAsItIsAdded)
 // device is a write failure that names the output.
 TEST(PdfWriter, FileSinkWritesThroughOrReportsTheFailure)
 {
-    const cli::TOptions options = cli::ParseCommandLine({"-c", Ean});
+    const cli::TOptions options = cli::ParseCommandLine({"--layout", "classic", "-c", Ean});
     const std::string path = (std::filesystem::temp_directory_path() / "qelvo-pdfsink-test.pdf").string();
     {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -298,7 +305,7 @@ TEST(PdfWriter, FileSinkWritesThroughOrReportsTheFailure)
 // shorter number; the check reads the picture written and says so.
 TEST_F(CliTest, ScanCheckReadsThePictureAsWritten)
 {
-    const std::vector<std::string> spoilt{"-t", "Code_2_5_interleaved", "-m", "2", "--show", "both", "12345670"};
+    const std::vector<std::string> spoilt{"--layout", "classic", "-t", "Code_2_5_interleaved", "-m", "2", "--show", "both", "12345670"};
     for (const char* extension : {"png", "svg", "pdf"}) {
         auto strict = spoilt;
         strict.insert(strict.begin(), {"--strict", "-o", At(std::string("itf.") + extension)});
@@ -315,7 +322,7 @@ TEST_F(CliTest, ScanCheckReadsThePictureAsWritten)
     EXPECT_NE(v.Err.find("reads as other data: \"345670\""), std::string::npos) << v.Err;
     // Without captions the same symbol reads as typed.
     auto clean = spoilt;
-    clean[5] = "none";
+    clean[7] = "none";
     clean.insert(clean.begin(), {"--strict", "-o", At("clean.png")});
     EXPECT_EQ(RunCli(clean).Status, 0);
 }

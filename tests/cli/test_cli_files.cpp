@@ -53,7 +53,7 @@ const Symbology Symbologies[] = {
     {"Code128C", "12345678", {}, "Code128", "12345678"},
     {"Code39", "CODE 39", {}, "Code39", "CODE 39"},
     {"Code93", "CODE93", {}, "Code93", "CODE93"},
-    {"EAN13", "400638133393", {"-c", "-a", "90", "-m", "3"}, "EAN-13", "4006381333931"},
+    {"EAN13", "400638133393", {"--layout", "classic", "-c", "-a", "90", "-m", "3"}, "EAN-13", "4006381333931"},
 };
 
 TEST_F(CliTest, PngAndSvgReadBackAsTheTypedData)
@@ -100,10 +100,10 @@ TEST_F(CliTest, PngAndSvgAgreePixelForPixel)
     for (const auto& args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
         auto png = args;
-        png.insert(png.begin(), {"-o", At("a.png")});
+        png.insert(png.begin(), {"--layout", "classic", "-o", At("a.png")});
         ASSERT_EQ(RunCli(png).Status, 0);
         auto svg = args;
-        svg.insert(svg.begin(), {"-f", "svg"});
+        svg.insert(svg.begin(), {"--layout", "classic", "-f", "svg"});
         const CliResult v = RunCli(svg);
         ASSERT_EQ(v.Status, 0) << v.Err;
         const QImage fromPng = QImage(QString::fromStdString(At("a.png"))).convertToFormat(QImage::Format_RGB32);
@@ -125,12 +125,12 @@ QImage PdfPage(const std::string& pdf, int page, const std::string& prefix)
 TEST_F(CliTest, PdfPagesReadBackAsTheTypedData)
 {
     for (const char* angle : {"0", "90"}) {
-        ASSERT_EQ(RunCli({"-c", "-a", angle, "-o", At("one.pdf"), "400638133393"}).Status, 0);
+        ASSERT_EQ(RunCli({"--layout", "classic", "-c", "-a", angle, "-o", At("one.pdf"), "400638133393"}).Status, 0);
         const Decoded d = Decode(PdfPage(At("one.pdf"), 1, At("one")), {.Formats = "EAN-13"});
         EXPECT_EQ(d.Text, "4006381333931") << angle;
     }
     WriteFile(At("codes.txt"), "400638133393\n1234567\n012345678905\n");
-    ASSERT_EQ(RunCli({"-c", "--batch", At("codes.txt"), "-o", At("all.pdf")}).Status, 0);
+    ASSERT_EQ(RunCli({"--layout", "classic", "-c", "--batch", At("codes.txt"), "-o", At("all.pdf")}).Status, 0);
     const char* expected[] = {"4006381333931", "0000012345670", "0123456789050"};
     for (int page = 1; page <= 3; ++page)
         EXPECT_EQ(Decode(PdfPage(At("all.pdf"), page, At("page")), {.Formats = "EAN-13"}).Text,
@@ -139,7 +139,7 @@ TEST_F(CliTest, PdfPagesReadBackAsTheTypedData)
 
 QImage Png(const std::string& path, std::vector<std::string> args)
 {
-    args.insert(args.begin(), {"-o", path});
+    args.insert(args.begin(), {"--layout", "classic", "-o", path});
     args.push_back("400638133393");
     const CliResult r = RunCli(args);
     EXPECT_EQ(r.Status, 0) << r.Err;
@@ -209,13 +209,13 @@ TEST_F(CliTest, CaptionsAreDrawnInsideThePicture)
 TEST_F(CliTest, SvgCaptionsHoldAnyTextAsValidXml)
 {
     const CliResult r =
-        RunCli({"--lenient", "-f", "svg", "--show", "both", "--esc", "-t", "CodeCodabar", "1<&>\"'\\x01\\xff2"});
+        RunCli({"--layout", "classic", "--lenient", "-f", "svg", "--show", "both", "--esc", "-t", "CodeCodabar", "1<&>\"'\\x01\\xff2"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Out.find(">1&lt;&amp;&gt;&quot;&apos;\uFFFD\uFFFD" "2</text>"), std::string::npos) << r.Out;
     EXPECT_NE(r.Out.find(">Codebar</text>"), std::string::npos);
     EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(r.Out)).isValid());
     // Turned by an odd angle the bars are polygons; the file stays valid.
-    const CliResult turned = RunCli({"-f", "svg", "-a", "30", "--show", "code", "400638133393"});
+    const CliResult turned = RunCli({"--layout", "classic", "-f", "svg", "-a", "30", "--show", "code", "400638133393"});
     ASSERT_EQ(turned.Status, 0);
     EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(turned.Out)).isValid());
     EXPECT_FALSE(RasteriseSvg(turned.Out, 1).isNull());
@@ -227,7 +227,7 @@ TEST_F(CliTest, SlantedSvgDrawsTheSpacesToo)
     // the spaces are drawn as the Qt writer draws them, however large the
     // angle.
     for (const char* angle : {"30", "1e300", "-1e300"}) {
-        const CliResult r = RunCli({"-f", "svg", "-a", angle, "400638133393"});
+        const CliResult r = RunCli({"--layout", "classic", "-f", "svg", "-a", angle, "400638133393"});
         ASSERT_EQ(r.Status, 0) << angle << " " << r.Err;
         EXPECT_NE(r.Out.find(R"(fill="#ffffff" stroke="#ffffff")"), std::string::npos) << angle;
         EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(r.Out)).isValid()) << angle;
@@ -259,13 +259,13 @@ TEST_F(CliTest, SvgAndPdfHaveThePhysicalSizeAsked)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.Args));
         auto svg = c.Args;
-        svg.insert(svg.begin(), {"-f", "svg", "400638133393"});
+        svg.insert(svg.begin(), {"--layout", "classic", "-f", "svg", "400638133393"});
         const std::string svgText = RunCli(svg).Out;
         EXPECT_NEAR(Number(svgText, svgWidth), c.WidthMm, 1e-3);
         EXPECT_NEAR(Number(svgText, svgHeight), c.HeightMm, 1e-3);
 
         auto pdf = c.Args;
-        pdf.insert(pdf.begin(), {"-o", At("s.pdf"), "400638133393"});
+        pdf.insert(pdf.begin(), {"--layout", "classic", "-o", At("s.pdf"), "400638133393"});
         ASSERT_EQ(RunCli(pdf).Status, 0);
         const std::string pdfText = ReadFile(At("s.pdf"));
         std::smatch m;
@@ -277,12 +277,12 @@ TEST_F(CliTest, SvgAndPdfHaveThePhysicalSizeAsked)
         }
     }
     // The name's extension picks the format, --format overrides it.
-    ASSERT_EQ(RunCli({"-o", At("x.PNG"), "400638133393"}).Status, 0);
+    ASSERT_EQ(RunCli({"--layout", "classic", "-o", At("x.PNG"), "400638133393"}).Status, 0);
     EXPECT_TRUE(ReadFile(At("x.PNG")).starts_with("\x89PNG"));
-    ASSERT_EQ(RunCli({"-o", At("x.png"), "-f", "svg", "400638133393"}).Status, 0);
+    ASSERT_EQ(RunCli({"--layout", "classic", "-o", At("x.png"), "-f", "svg", "400638133393"}).Status, 0);
     EXPECT_TRUE(ReadFile(At("x.png")).starts_with("<?xml"));
-    ASSERT_EQ(RunCli({"-o", At("x.out"), "400638133393"}).Status, 0);
-    EXPECT_EQ(ReadFile(At("x.out")), RunCli({"400638133393"}).Out);
+    ASSERT_EQ(RunCli({"--layout", "classic", "-o", At("x.out"), "400638133393"}).Status, 0);
+    EXPECT_EQ(ReadFile(At("x.out")), RunCli({"--layout", "classic", "400638133393"}).Out);
 }
 
 // --- files that survive faults ---
@@ -524,7 +524,7 @@ TEST_F(CliTest, OutOfMemoryIsItsOwnFailure)
     // 40 MB of address space start the exporter but do not hold a PNG of
     // 18400 x 7280 pixels.
     const auto limited = [&](std::vector<std::string> args) {
-        args.insert(args.begin(), {"--as=40000000", QELVO_CLI_PATH, "-f", "png"});
+        args.insert(args.begin(), {"--as=40000000", QELVO_CLI_PATH, "--layout", "classic", "-f", "png"});
         return RunCli(CliRun(std::move(args)).WithProgram(Prlimit));
     };
     const CliResult one = limited({"--scale", "80", "-o", At("big.png"), "400638133393"});

@@ -42,11 +42,11 @@ TEST_F(CliTest, VerifyReportsZbarsReadingToo)
         std::vector<std::string> Args;
         const char* Verdict;
     } cases[] = {
-        {{"-t", "Code_2_5_interleaved", "-m", "2", "--show", "both", "12345670"},
+        {{"--layout", "classic", "-t", "Code_2_5_interleaved", "-m", "2", "--show", "both", "12345670"},
          "reads as other data: \"345670\" (ITF), not \"12345670\"; zbar reads \"12345670\" (I2/5)"},
         {{"-t", "UPC_A", "-c", "01234567890"}, "reads as typed: \"012345678905\" (UPC-A); zbar reads \"012345678905\" (UPC-A)"},
         {{"-t", "Code39Extended", "Ab1"}, "reads as typed: \"Ab1\" (Code39); zbar reads \"A+B1\" (CODE-39)"},
-        {{"-a", "30", "-c", "690123456789"}, "does not read: a scanner finds no EAN13 symbol; zbar finds no symbol"},
+        {{"--layout", "classic", "-a", "30", "-c", "690123456789"}, "does not read: a scanner finds no EAN13 symbol; zbar finds no symbol"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"--verify", "-o", At("z.png")};

@@ -124,9 +124,9 @@ case $mode in
     cd "$work"
     "$cli" -c --show code -o caption.png 400638133393
     expect_ean13 caption.png
-    "$cli" -c -a 90 -o turned.png 400638133393
+    "$cli" --layout classic -c -a 90 -o turned.png 400638133393
     expect_ean13 turned.png
-    "$cli" -c --show both -o ean.pdf 400638133393
+    "$cli" --layout classic -c --show both -o ean.pdf 400638133393
     pdftoppm -r 300 -png -singlefile ean.pdf page
     expect_ean13 page.png
     "$cli" -c --show code -o ean.svg 400638133393

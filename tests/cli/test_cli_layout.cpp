@@ -1,0 +1,355 @@
+// The standard layout as printed: PDF and SVG at 0.33 mm modules,
+// rasterised at 300 and 600 dpi by poppler and librsvg, read by both
+// decoders and measured against the line codes and the layout's figures;
+// and the new options' refusals.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include <QImage>
+
+#include "Barcode.h"
+#include "CliFixture.h"
+#include "DataCheck.h"
+#include "Decoding.h"
+#include "Options.h"
+#include "Symbol.h"
+#include "Zbar.h"
+
+namespace qelvo::test {
+namespace {
+
+constexpr double XDim = 0.33;
+
+struct LabelCase {
+    std::vector<std::string> Args;  // the type and text
+    const char* ZxingFormat;
+    const char* ZxingReads;
+    const char* ZbarReads;          // nullptr: zbar does not read it as typed
+    int QuietLeft, QuietRight;      // modules
+    double BarHeightMm;             // 0: 15 % of the bars' length, at least 6.35 mm
+    bool Code39Extended = false;
+};
+
+const LabelCase Labels[] = {
+    {{"-t", "EAN13", "400638133393"}, "EAN-13", "4006381333931", "4006381333931", 11, 7, 22.85},
+    {{"-t", "EAN8", "9638507"}, "EAN-8", "96385074", "96385074", 7, 7, 18.23},
+    {{"-t", "UPCA", "01234567890"}, "UPC-A", "012345678905", "012345678905", 9, 9, 22.85},
+    {{"-t", "UPCE", "012345"}, "UPC-E", "00123457", "00123457", 9, 7, 22.85},
+    {{"-t", "UPC_E1", "112345"}, "UPC-E", "11123453", nullptr, 9, 7, 22.85},
+    {{"-t", "ITF", "12345678"}, "ITF", "12345678", "12345678", 10, 10, 0},
+    {{"-t", "Codabar", "A40156B"}, "Codabar", "40156", "A40156B", 10, 10, 0},
+    {{"-t", "Code128A", "HELLO"}, "Code128", "HELLO", "HELLO", 10, 10, 0},
+    {{"-t", "CODE128", "Hello 128"}, "Code128", "Hello 128", "Hello 128", 10, 10, 0},
+    {{"-t", "Code128C", "12345678"}, "Code128", "12345678", "12345678", 10, 10, 0},
+    {{"-t", "EAN128A", "HELLO"}, "Code128", "HELLO", "HELLO", 10, 10, 0},
+    {{"-t", "EAN128B", "10ab"}, "Code128", "10ab", "10ab", 10, 10, 0},
+    {{"-t", "EAN128C", "0112345678901231"}, "Code128", "0112345678901231", "0112345678901231", 10, 10, 0},
+    {{"-t", "Code39", "CODE 39"}, "Code39", "CODE 39", "CODE 39", 10, 10, 0},
+    {{"-t", "EXCODE39", "Ab1"}, "Code39", "Ab1", nullptr, 10, 10, 0, true},
+    {{"-t", "Code93", "CODE93"}, "Code93", "CODE93", "CODE93", 10, 10, 0},
+    {{"-t", "Code93Extended", "Ab1"}, "Code93", "Ab1", "Ab1", 10, 10, 0},
+};
+
+// The elements' widths in millimetres, from the engine's line codes.
+std::vector<double> ElementWidthsMm(const std::vector<std::string>& args)
+{
+    const cli::TOptions options = cli::ParseCommandLine(args);
+    TBarcode barcode = cli::MakeBarcode(options, options.Text);
+    std::string notice, error;
+    EXPECT_EQ(cli::CheckData(options, barcode, notice, error), cli::esOk) << error;  // as the exporter settles it
+    std::vector<double> widths;
+    const std::string lines = barcode.EncodeLines();
+    for (const char c : lines)
+        widths.push_back(barcode.DecodeLineCode(c).Width * XDim / barcode.Modul());
+    return widths;
+}
+
+bool Dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
+
+// Dark and light runs along row `y` from the first dark pixel to the last.
+struct Row {
+    int First = -1, Last = -1;
+    std::vector<int> Runs;
+};
+
+Row RunsAlong(const QImage& image, int y)
+{
+    Row row;
+    for (int x = 0; x < image.width(); ++x)
+        if (Dark(image, x, y)) {
+            if (row.First < 0)
+                row.First = x;
+            row.Last = x;
+        }
+    if (row.First < 0)
+        return row;
+    int run = 1;
+    for (int x = row.First + 1; x <= row.Last; ++x) {
+        if (Dark(image, x, y) == Dark(image, x - 1, y)) {
+            ++run;
+            continue;
+        }
+        row.Runs.push_back(run);
+        run = 1;
+    }
+    row.Runs.push_back(run);
+    return row;
+}
+
+int FirstDarkRow(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Dark(image, x, y))
+                return y;
+    return -1;
+}
+
+// The dark run down column `x` from row `top`.
+int DarkRunDown(const QImage& image, int x, int top)
+{
+    int y = top;
+    while (y < image.height() && Dark(image, x, y))
+        ++y;
+    return y - top;
+}
+
+class LayoutTest : public CliTest {
+protected:
+    QImage FromPdf(const std::string& pdf, int dpi)
+    {
+        const std::string prefix = At("page" + std::to_string(dpi));
+        const CliResult r = RunCli(CliRun({"-r", std::to_string(dpi), "-singlefile", "-png", pdf, prefix})
+                                       .WithProgram(QELVO_PDFTOPPM));
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        return QImage(QString::fromStdString(prefix + ".png")).convertToFormat(QImage::Format_RGB32);
+    }
+    QImage FromSvg(const std::string& svg, int dpi)
+    {
+        const std::string png = At("svg" + std::to_string(dpi) + ".png");
+        const std::string d = std::to_string(dpi);
+        const CliResult r = RunCli(
+            CliRun({"-d", d, "-p", d, "-b", "white", "-f", "png", "-o", png, svg}).WithProgram(QELVO_RSVG_CONVERT));
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        return QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+void ExpectLabel(const QImage& image, const LabelCase& c, const std::vector<double>& widthsMm, int dpi)
+{
+    ASSERT_FALSE(image.isNull());
+    const double pxPerMm = dpi / 25.4;
+    const double lengthMm = [&] { double s = 0; for (double w : widthsMm) s += w; return s; }();
+    const double heightMm = c.BarHeightMm > 0 ? c.BarHeightMm : std::max(0.15 * lengthMm, 6.35);
+
+    const Decoded zx = Decode(image, {.Formats = c.ZxingFormat, .Code39Extended = c.Code39Extended});
+    EXPECT_EQ(zx.Text, c.ZxingReads);
+    if (c.ZbarReads) {
+        const ZbarResult zb = ZbarRead(image, {"-Supca.enable=1", "-Supce.enable=1"});
+        EXPECT_EQ(zb.Symbols, std::vector<std::string>{c.ZbarReads}) << zb.Error;
+    }
+
+    // The bars begin at the label's top; the scan line crosses their middle.
+    const int top = FirstDarkRow(image);
+    ASSERT_GE(top, 0);
+    const Row row = RunsAlong(image, top + int(heightMm * pxPerMm / 2));
+    ASSERT_EQ(row.Runs.size(), widthsMm.size());
+    for (std::size_t i = 0; i < widthsMm.size(); ++i)
+        EXPECT_NEAR(row.Runs[i], widthsMm[i] * pxPerMm, 1.0) << "element " << i;
+
+    EXPECT_GE(row.First, c.QuietLeft * XDim * pxPerMm - 1);
+    EXPECT_GE(image.width() - 1 - row.Last, c.QuietRight * XDim * pxPerMm - 1);
+
+    // A data bar (element 8: past the retail symbols' start guard and
+    // UPC-A's long first digit); the engine rounds up to whole canvas
+    // pixels of half a module.
+    int x = row.First;
+    for (int i = 0; i < 8; ++i)
+        x += row.Runs[i];
+    const int measured = DarkRunDown(image, x + row.Runs[8] / 2, top);
+    EXPECT_GE(measured, heightMm * pxPerMm - 1);
+    EXPECT_LE(measured, (heightMm + XDim) * pxPerMm + 1);
+}
+
+TEST_F(LayoutTest, PrintedLabelsReadAndMeasureAsTheStandardSays)
+{
+    for (const LabelCase& c : Labels) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const std::vector<double> widths = ElementWidthsMm(c.Args);
+        auto pdf = c.Args;
+        pdf.insert(pdf.begin(), {"--xdim", "0.33", "-o", At("l.pdf")});
+        const CliResult p = RunCli(pdf);
+        ASSERT_EQ(p.Status, 0) << p.Err;
+        auto svg = c.Args;
+        svg.insert(svg.begin(), {"--xdim", "0.33", "-o", At("l.svg")});
+        const CliResult s = RunCli(svg);
+        ASSERT_EQ(s.Status, 0) << s.Err;
+        for (const int dpi : {300, 600}) {
+            SCOPED_TRACE(dpi);
+            {
+                SCOPED_TRACE("pdf");
+                ExpectLabel(FromPdf(At("l.pdf"), dpi), c, widths, dpi);
+            }
+            {
+                SCOPED_TRACE("svg");
+                ExpectLabel(FromSvg(At("l.svg"), dpi), c, widths, dpi);
+            }
+        }
+    }
+}
+
+// The add-on is part of the label: both decoders read it beside the main
+// symbol, whichever way it is given.
+TEST_F(LayoutTest, AddOnReadsWithTheSymbol)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"978014300723+51299"}, {"--addon", "51299", "978014300723"}}) {
+        auto run = args;
+        run.insert(run.begin(), {"-o", At("book.pdf")});
+        const CliResult r = RunCli(run);
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        const QImage image = FromPdf(At("book.pdf"), 300);
+        const Decoded zx = Decode(image, {.Formats = "EAN-13", .RequireAddOn = true, .ReadAddOn = true});
+        EXPECT_EQ(zx.Text, "9780143007234 51299");
+        ZbarResult zb = ZbarRead(image, {"-Sean5.enable=1"});
+        std::sort(zb.Symbols.begin(), zb.Symbols.end());
+        EXPECT_EQ(zb.Symbols, (std::vector<std::string>{"51299", "9780143007234"})) << zb.Error;
+    }
+    ASSERT_EQ(RunCli({"-t", "UPCA", "--addon", "12", "-o", At("upc.png"), "01234567890"}).Status, 0);
+    const QImage upc(QString::fromStdString(At("upc.png")));
+    EXPECT_EQ(Decode(upc, {.Formats = "UPC-A", .RequireAddOn = true, .ReadAddOn = true}).Text, "012345678905 12");
+}
+
+// A PNG stores the resolution at which its modules are --xdim wide.
+TEST_F(LayoutTest, PngResolutionFollowsTheModuleWidth)
+{
+    const struct {
+        std::vector<std::string> Args;
+        int DotsPerMetre;
+    } cases[] = {
+        {{}, 6061},                                   // 2 px per 0.33 mm
+        {{"-m", "3", "--xdim", "0.254"}, 11811},      // 300 dpi
+        {{"--scale", "2", "--xdim", "0.5"}, 8000},
+        {{"--layout", "classic"}, 3780},              // 96 dpi
+        {{"--layout", "classic", "--dpi", "300"}, 11811},
+    };
+    for (const auto& c : cases) {
+        auto args = c.Args;
+        args.insert(args.begin(), {"-o", At("r.png")});
+        args.push_back("400638133393");
+        const CliResult r = RunCli(args);
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        const QImage image(QString::fromStdString(At("r.png")));
+        EXPECT_EQ(image.dotsPerMeterX(), c.DotsPerMetre) << ::testing::PrintToString(c.Args);
+        EXPECT_EQ(image.dotsPerMeterY(), c.DotsPerMetre) << ::testing::PrintToString(c.Args);
+    }
+}
+
+// -H in millimetres, --quiet-zone and colours, measured in the PNG.
+TEST_F(LayoutTest, HeightQuietZoneAndColoursAsAsked)
+{
+    // 20 mm at 0.25 mm modules of 2 pixels: 160 pixels of bars.
+    ASSERT_EQ(RunCli({"-t", "Code39", "--xdim", "0.25", "-H", "20mm", "--quiet-zone", "3", "-o", At("h.png"), "AB"})
+                  .Status,
+              0);
+    const QImage h = QImage(QString::fromStdString(At("h.png"))).convertToFormat(QImage::Format_RGB32);
+    const int top = FirstDarkRow(h);
+    const Row row = RunsAlong(h, top + 10);
+    EXPECT_EQ(row.First, 6);
+    EXPECT_EQ(h.width() - 1 - row.Last, 6);
+    EXPECT_NEAR(DarkRunDown(h, row.First, top), 160, 1);
+
+    ASSERT_EQ(RunCli({"--fg", "navy", "--bg", "#ffffcc", "-o", At("c.svg"), "400638133393"}).Status, 0);
+    const std::string svg = ReadFile(At("c.svg"));
+    EXPECT_NE(svg.find("#000080"), std::string::npos);
+    EXPECT_NE(svg.find("#ffffcc"), std::string::npos);
+    EXPECT_EQ(svg.find("#000000"), std::string::npos);
+    EXPECT_EQ(Decode(FromSvg(At("c.svg"), 300), {.Formats = "EAN-13"}).Text, "4006381333931");
+
+    // The PNG in the same colours, with its digits and without.
+    for (const char* show : {"code", "none"}) {
+        ASSERT_EQ(RunCli({"--fg", "navy", "--bg", "#ffffcc", "--show", show, "-o", At("c.png"), "400638133393"}).Status, 0);
+        const QImage png = QImage(QString::fromStdString(At("c.png"))).convertToFormat(QImage::Format_RGB32);
+        const Row bars = RunsAlong(png, 20);
+        EXPECT_EQ(png.pixel(0, 0), qRgb(0xff, 0xff, 0xcc)) << show;
+        EXPECT_EQ(png.pixel(bars.First, 20), qRgb(0, 0, 0x80)) << show;
+        EXPECT_EQ(Decode(png, {.Formats = "EAN-13"}).Text, "4006381333931") << show;
+    }
+}
+
+// Each refusal names its reason, exits with its status and writes nothing.
+TEST_F(LayoutTest, RefusedOptionsWriteNothing)
+{
+    const struct {
+        std::vector<std::string> Args;
+        int Status;
+        std::string Message;
+    } cases[] = {
+        {{"--addon", "123", "978014300723"}, 2, "an add-on has 2 or 5 digits, not '123'"},
+        {{"978014300723+12a"}, 2, "an add-on has 2 or 5 digits, not '12a'"},
+        {{"978014300723+"}, 2, "an add-on has 2 or 5 digits, not ''"},
+        {{"--addon", "", "978014300723"}, 2, "an add-on has 2 or 5 digits, not ''"},
+        {{"--lenient", "-t", "ITF", "1234+56"}, 2, "an add-on follows an EAN13 or UPC_A symbol only"},
+        {{"-t", "EAN8", "--addon", "12", "9638507"}, 2, "an add-on follows an EAN13 or UPC_A symbol only, not EAN8"},
+        {{"-t", "Code128B", "--addon", "12", "AB"}, 2, "an add-on follows an EAN13 or UPC_A symbol only"},
+        {{"--addon", "12", "978014300723+34"}, 2, "an add-on given both by --addon and after '+'"},
+        {{"--layout", "classic", "978014300723+12"}, 2, "an add-on is drawn by the standard layout only"},
+        {{"--fg", "purple", "400638133393"}, 2, "--fg takes #RRGGBB or one of black, white"},
+        {{"--bg", "#12345", "400638133393"}, 2, "--bg takes #RRGGBB"},
+        {{"--bg", "#12345g", "400638133393"}, 2, "--bg takes #RRGGBB"},
+        {{"--fg", "white", "--bg", "black", "400638133393"}, 2, "the bars must be darker than the background"},
+        {{"--fg", "#999999", "400638133393"}, 2, "times darker than the background by luminance; scanners need 3"},
+        {{"--fg", "red", "400638133393"}, 2, "under a scanner's red light the bars are only 1 times darker"},
+        {{"-H", "25cm", "400638133393"}, 2, "-H takes pixels (50) or millimetres (25mm), not '25cm'"},
+        {{"-H", "mm", "400638133393"}, 2, "-H must be a height in pixels or in millimetres"},
+        {{"-H", "-3mm", "400638133393"}, 2, "-H must be a height in pixels or in millimetres"},
+        {{"-H", "0.001mm", "400638133393"}, 2, "-H 0.001mm is 0 pixels at --xdim 0.33 and -m 2"},
+        {{"-a", "90", "400638133393"}, 2, "-a draws turned symbols with --layout classic only"},
+        {{"--show", "both", "400638133393"}, 2, "--show type|both belongs to --layout classic"},
+        {{"--dpi", "300", "400638133393"}, 2, "--dpi belongs to --layout classic"},
+        {{"--layout", "fancy", "400638133393"}, 2, "--layout must be one of standard|classic, not 'fancy'"},
+        {{"--layout", "classic", "--stars", "-t", "Code39", "AB"}, 2, "--stars belongs to the standard layout"},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {"x.png", "x.svg", "x.pdf"}) {
+            auto args = c.Args;
+            args.insert(args.begin(), {"-o", At(name)});
+            const CliResult r = RunCli(args);
+            EXPECT_EQ(r.Status, c.Status) << ::testing::PrintToString(args) << " " << r.Err;
+            EXPECT_NE(r.Err.find(c.Message), std::string::npos) << ::testing::PrintToString(args) << " " << r.Err;
+            EXPECT_TRUE(Names(Dir).empty()) << ::testing::PrintToString(args);
+        }
+    }
+    // --lenient lets too little contrast through, and an add-on in a text
+    // format is refused even so.
+    EXPECT_EQ(RunCli({"--lenient", "--fg", "red", "-o", At("red.png"), "400638133393"}).Status, 0);
+    const CliResult lines = RunCli({"--lenient", "978014300723+12"});
+    EXPECT_EQ(lines.Status, 2);
+    EXPECT_NE(lines.Err.find("an add-on is drawn in SVG, PNG and PDF, not in lines"), std::string::npos) << lines.Err;
+    // A batch line's add-on goes with it; a wrong one fails that line only.
+    WriteFile(At("books.txt"), "978014300723+51299\n978014300723+5129\n");
+    const CliResult batch = RunCli({"--batch", At("books.txt"), "-o", At("%n.png")});
+    EXPECT_EQ(batch.Status, 2);
+    EXPECT_NE(batch.Err.find("line 2: an add-on has 2 or 5 digits, not '5129'"), std::string::npos) << batch.Err;
+    EXPECT_TRUE(std::filesystem::exists(At("1.png")));
+}
+
+TEST(TypeNames, OtherToolsNamesMapOntoOurs)
+{
+    const struct {
+        const char* Name;
+        TBarcodeType Typ;
+    } cases[] = {
+        {"ITF", bcCode_2_5_interleaved}, {"c25inter", bcCode_2_5_interleaved}, {"C25IND", bcCode_2_5_industrial},
+        {"C25STANDARD", bcCode_2_5_matrix}, {"EXCODE39", bcCode39Extended},  {"CODE128", bcCode128B},
+        {"MSI_PLESSEY", bcCodeMSI},         {"Codabar", bcCodeCodabar},      {"UPCA", bcCodeUPC_A},
+        {"UPCE", bcCodeUPC_E0},             {"EANX", bcCodeEAN13},           {"POSTNET", bcCodePostNet},
+        {"CODE39", bcCode39},               {"CODE93", bcCode93},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cli::ParseCommandLine({"-t", c.Name, "1"}).Typ, c.Typ) << c.Name;
+}
+
+}  // namespace
+}  // namespace qelvo::test
