@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard layout as printed: PDF and SVG at 0.33 mm modules,
 // rasterised at 300 and 600 dpi by poppler and librsvg, read by both
 // decoders and measured against the line codes and the layout's figures;
