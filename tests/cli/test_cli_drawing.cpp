@@ -20,6 +20,7 @@
 #include "PdfWriter.h"
 #include "Pictures.h"
 #include "QtCanvas.h"
+#include "SvgText.h"
 #include "Symbol.h"
 #include "Text.h"
 
@@ -232,6 +233,25 @@ public:
     std::string Bytes;
     void Write(std::string_view bytes) override { Bytes += bytes; }
 };
+
+// SVG and PDF coordinates: whole numbers bare, else at most three decimals
+// without trailing zeros, ties to even, no "-0", and the largest values
+// through the general path.
+TEST(Numbers, CoordinatesAreWrittenShortAndExact)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, "0"},           {12, "12"},           {-12, "-12"},         {0.5, "0.5"},
+        {-0.5, "-0.5"},     {1.25, "1.25"},       {1.125, "1.125"},     {2.1005, "2.1"},
+        {0.0004, "0"},      {-0.0004, "0"},       {0.0005, "0"},        {0.0015, "0.002"},
+        {1.0e-9, "0"},      {999.9996, "1000"},   {123456.789, "123456.789"},
+        {2.5e12, "2500000000000"}, {-2.5e12, "-2500000000000"},
+    };
+    for (const auto& [value, written] : cases) {
+        std::string out = "x";
+        cli::AppendNumber(out, value);
+        EXPECT_EQ(out, std::string("x") + written) << value;
+    }
+}
 
 TEST(PdfWriter, WritesEachPageAsItIsAdded)
 {
