@@ -322,6 +322,9 @@ std::string ContrastProblem(TColor bars, TColor background)
         return "the bars are only " + FormatRatio(std::floor(lum * 100) / 100) +
                " times darker than the background by luminance; scanners need " + FormatRatio(MinContrast);
     const double red = ContrastRatio(Linear(background & 255), Linear(bars & 255));
+    if (red < 1.005)
+        return "under a scanner's red light the bars look as light as the background; scanners need them " +
+               FormatRatio(MinContrast) + " times darker";
     if (red < MinContrast)
         return "under a scanner's red light the bars are only " + FormatRatio(std::floor(red * 100) / 100) +
                " times darker than the background; scanners need " + FormatRatio(MinContrast);

@@ -301,7 +301,7 @@ TEST_F(LayoutTest, RefusedOptionsWriteNothing)
         {{"--bg", "#12345g", "400638133393"}, 2, "--bg takes #RRGGBB"},
         {{"--fg", "white", "--bg", "black", "400638133393"}, 2, "the bars must be darker than the background"},
         {{"--fg", "#999999", "400638133393"}, 2, "times darker than the background by luminance; scanners need 3"},
-        {{"--fg", "red", "400638133393"}, 2, "under a scanner's red light the bars are only 1 times darker"},
+        {{"--fg", "red", "400638133393"}, 2, "under a scanner's red light the bars look as light as the background"},
         {{"-H", "25cm", "400638133393"}, 2, "-H takes pixels (50) or millimetres (25mm), not '25cm'"},
         {{"-H", "mm", "400638133393"}, 2, "-H must be a height in pixels or in millimetres"},
         {{"-H", "-3mm", "400638133393"}, 2, "-H must be a height in pixels or in millimetres"},
