@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <new>
+#include <tuple>
+#include <utility>
 
 #include "Frame.h"
 
@@ -189,6 +193,84 @@ void FillFixed(TRaster& raster, std::span<const std::vector<TFixed>> contours, s
     }
 }
 
+// Text is filled at Sub x Sub samples a pixel.
+constexpr int Sub = 4;
+
+// One glyph's samples, a bit for each of a pixel's Sub x Sub set where it
+// lies inside, and where its pixels lie in its line's cell.
+struct TGlyphCoverage {
+    std::int64_t Left = 0, Top = 0;  // pixels
+    std::int64_t Width = 0, Height = 0;
+    std::vector<std::uint16_t> Bits;
+};
+
+// Face, glyph, pixels per font unit, and the origin in its line's cell: the
+// same line-relative origin gives the same fixed-point outline, so the
+// same samples.
+using TGlyphKey = std::tuple<const glyphs::TFace*, int, double, double, double>;
+
+// The glyph's outline with its origin at `origin`, filled at Sub x Sub
+// samples a pixel into a picture just big enough for it.
+TGlyphCoverage FillGlyph(const glyphs::TFace& face, int g, double unit, TPointF origin)
+{
+    const glyphs::TGlyph& glyph = face.Glyphs[g];
+    std::vector<std::vector<TFixed>> contours;
+    std::int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    for (std::uint32_t c = glyph.FirstContour; c < glyph.FirstContour + glyph.ContourCount; ++c) {
+        const std::uint32_t from = c == 0 ? 0 : face.ContourEnds[c - 1], to = face.ContourEnds[c];
+        contours.emplace_back();
+        for (std::uint32_t p = from; p < to; ++p) {
+            // As TTextLine::ForEachContour places the point, to the bit.
+            const TPointF q{origin.X + face.Points[2 * p] * unit, origin.Y - face.Points[2 * p + 1] * unit};
+            const TFixed f = ToFixed({q.X * Sub, q.Y * Sub});
+            contours.back().push_back(f);
+            minX = std::min(minX, f.X), maxX = std::max(maxX, f.X);
+            minY = std::min(minY, f.Y), maxY = std::max(maxY, f.Y);
+        }
+    }
+    if (minX > maxX)
+        return {};
+    // Whole pixels around the outline: moving a fixed-point outline by whole
+    // samples moves its fill by exactly as many.
+    const std::int64_t cell = 64 * Sub;
+    const std::int64_t left = (minX >> 6) / Sub * Sub - Sub, top = (minY >> 6) / Sub * Sub - Sub;
+    const std::int64_t width = (maxX / cell + 2) * Sub - left, height = (maxY / cell + 2) * Sub - top;
+    if (width * height > MaxPngPixels)
+        throw EOutOfMemory("out of memory for a glyph of " + std::to_string(width / Sub) + " x " +
+                           std::to_string(height / Sub) + " pixels");
+    for (auto& contour : contours)
+        for (TFixed& f : contour)
+            f = {f.X - left * 64, f.Y - top * 64};
+    TRaster samples{static_cast<int>(width), static_cast<int>(height)};
+    FillFixed(samples, contours, 0);
+    TGlyphCoverage out{left / Sub, top / Sub, width / Sub, height / Sub, {}};
+    out.Bits.assign(std::size_t(out.Width * out.Height), 0);
+    for (int y = 0; y < samples.Height(); ++y)
+        for (int x = 0; x < samples.Width(); ++x)
+            if (samples.Row(y)[x] == 0)
+                out.Bits[std::size_t(y / Sub * out.Width + x / Sub)] |= std::uint16_t(1u << (y % Sub * Sub + x % Sub));
+    return out;
+}
+
+// Filled glyphs kept per thread, so that batches on many threads share
+// nothing; forgotten all at once when there are many or they are large.
+const TGlyphCoverage& GlyphCoverage(const glyphs::TFace& face, int g, double unit, TPointF origin)
+{
+    constexpr std::size_t MaxKept = 512, MaxKeptPixels = std::size_t(1) << 22;
+    thread_local std::map<TGlyphKey, TGlyphCoverage> kept;
+    thread_local std::size_t keptPixels = 0;
+    const TGlyphKey key{&face, g, unit, origin.X, origin.Y};
+    if (const auto found = kept.find(key); found != kept.end())
+        return found->second;
+    TGlyphCoverage glyph = FillGlyph(face, g, unit, origin);
+    if (kept.size() >= MaxKept || keptPixels + glyph.Bits.size() > MaxKeptPixels) {
+        kept.clear();
+        keptPixels = 0;
+    }
+    keptPixels += glyph.Bits.size();
+    return kept.emplace(key, std::move(glyph)).first->second;
+}
+
 }  // namespace
 
 TRaster::TRaster(int width, int height) : FWidth(width), FHeight(height)
@@ -370,31 +452,26 @@ void TRasterCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view tex
         FRaster.Fill(left, top, left + line.Width(), top + line.Height(), Grey(FBrush.Color));
     // Glyphs a few pixels high lose their strokes to a one-sample-per-pixel
     // fill, so text is filled at Sub x Sub samples a pixel and each pixel
-    // takes the share of samples inside, over what lies beneath. All glyphs
-    // at once, so that overlapping contours fill by the non-zero rule as one
-    // shape. Bars stay exact: only text is shaded.
-    constexpr int Sub = 4, Margin = 2;
+    // takes the share of samples inside, over what lies beneath. Each glyph
+    // is filled once per place in its line and its samples reused; where
+    // glyphs overlap their union is what one fill of all of them by the
+    // non-zero rule gives, as a face's outlines all wind one way. Bars stay
+    // exact: only text is shaded.
+    constexpr int Margin = 2;
     const std::int64_t w = line.Width() + 2 * Margin, h = line.Height() + 2 * Margin;
     if (w <= 0 || h <= 0 || w * h > MaxPngPixels / (Sub * Sub))
         return;
-    TRaster samples(int(w * Sub), int(h * Sub));
-    std::vector<std::vector<TPointF>> contours;
-    line.ForEachContour(Margin, Margin, [&](std::span<const TPointF> c) {
-        contours.emplace_back();
-        for (const TPointF& p : c)
-            contours.back().push_back({p.X * Sub, p.Y * Sub});
+    std::vector<std::uint16_t> cover(std::size_t(w * h), 0);
+    line.ForEachGlyph(Margin, Margin, [&](int g, TPointF origin) {
+        const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
+        for (std::int64_t y = std::max<std::int64_t>(0, -glyph.Top); y < glyph.Height && glyph.Top + y < h; ++y)
+            for (std::int64_t x = std::max<std::int64_t>(0, -glyph.Left); x < glyph.Width && glyph.Left + x < w; ++x)
+                cover[std::size_t((glyph.Top + y) * w + glyph.Left + x)] |= glyph.Bits[std::size_t(y * glyph.Width + x)];
     });
-    std::vector<std::span<const TPointF>> spans(contours.begin(), contours.end());
-    samples.FillContours(spans, 0);
     const int ink = Grey(FFont.Color);
     for (std::int64_t py = 0; py < h; ++py)
         for (std::int64_t px = 0; px < w; ++px) {
-            int inside = 0;
-            for (int sy = 0; sy < Sub; ++sy) {
-                const std::uint8_t* row = samples.Row(int(py * Sub + sy)) + px * Sub;
-                for (int sx = 0; sx < Sub; ++sx)
-                    inside += row[sx] == 0;
-            }
+            const int inside = std::popcount(cover[std::size_t(py * w + px)]);
             const std::int64_t dx = left + px - Margin, dy = top + py - Margin;
             if (inside == 0 || dx < 0 || dy < 0 || dx >= FRaster.Width() || dy >= FRaster.Height())
                 continue;
