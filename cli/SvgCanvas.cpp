@@ -46,21 +46,24 @@ void TSvgCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
     if (FBrush.Style != TBrushStyle::bsClear)
         FillRect(x, y, line.Width(), line.Height(), FBrush.Color);
     FFill.Flush();
-    std::string d;
-    line.ForEachContour(x, y, [&](std::span<const TPointF> contour) {
-        for (std::size_t i = 0; i < contour.size(); ++i) {
-            d += i == 0 ? 'M' : 'L';
-            AppendNumber(d, contour[i].X);
-            d += ',';
-            AppendNumber(d, contour[i].Y);
+    bool grouped = false;
+    line.ForEachGlyph(x, y, [&](int glyph, TPointF origin) {
+        if (line.Face().Glyphs[glyph].ContourCount == 0)
+            return;
+        if (!grouped) {
+            FBody += "<g fill=\"";
+            AppendColour(FBody, FFont.Color);
+            FBody += "\">";
         }
-        d += 'z';
+        grouped = true;
+        FBody += "<use xlink:href=\"#g" + std::to_string(GlyphDef(line, glyph)) + "\" x=\"";
+        AppendNumber(FBody, origin.X);
+        FBody += "\" y=\"";
+        AppendNumber(FBody, origin.Y);
+        FBody += "\"/>";
     });
-    if (!d.empty()) {
-        FBody += "<path fill=\"";
-        AppendColour(FBody, FFont.Color);
-        FBody += "\" shape-rendering=\"geometricPrecision\" d=\"" + d + "\"/>\n";
-    }
+    if (grouped)
+        FBody += "</g>\n";
     // The words themselves, drawn by nothing: the outline is what shows.
     FBody += "<text x=\"";
     AppendNumber(FBody, x);
@@ -74,6 +77,40 @@ void TSvgCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
     AppendNumber(FBody, std::max(line.Width(), 1));
     FBody += "\" lengthAdjust=\"spacingAndGlyphs\" fill-opacity=\"0\" xml:space=\"preserve\">" + XmlText(text) +
              "</text>\n";
+}
+
+std::size_t TSvgCanvas::GlyphDef(const TTextLine& line, int glyph)
+{
+    const auto same = [&](const TGlyphDef& def) {
+        return def.Face == &line.Face() && def.Glyph == glyph && def.Unit == line.Unit();
+    };
+    if (const auto found = std::find_if(FGlyphDefs.begin(), FGlyphDefs.end(), same); found != FGlyphDefs.end())
+        return std::size_t(found - FGlyphDefs.begin());
+    // In pixels about the glyph's origin rather than font units scaled by
+    // the <use>: the coordinates keep their three decimals of a pixel.
+    FDefs += "<path id=\"g" + std::to_string(FGlyphDefs.size()) + "\" shape-rendering=\"geometricPrecision\" d=\"";
+    const glyphs::TFace& face = line.Face();
+    const glyphs::TGlyph& g = face.Glyphs[glyph];
+    for (std::uint32_t c = g.FirstContour; c < g.FirstContour + g.ContourCount; ++c) {
+        const std::uint32_t from = c == 0 ? 0 : face.ContourEnds[c - 1], to = face.ContourEnds[c];
+        for (std::uint32_t p = from; p < to; ++p) {
+            FDefs += p == from ? 'M' : 'L';
+            AppendNumber(FDefs, face.Points[2 * p] * line.Unit());
+            FDefs += ',';
+            AppendNumber(FDefs, -face.Points[2 * p + 1] * line.Unit());
+        }
+        FDefs += 'z';
+    }
+    FDefs += "\"/>\n";
+    FGlyphDefs.push_back({&line.Face(), glyph, line.Unit()});
+    return FGlyphDefs.size() - 1;
+}
+
+void TSvgCanvas::Finish()
+{
+    FFill.Flush();
+    if (!FDefs.empty())
+        FBody.insert(FDefsAt, "<defs>\n" + FDefs + "</defs>\n");
 }
 
 void TSvgCanvas::FillRect(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, TColor colour)

@@ -1,21 +1,25 @@
 // SPDX-License-Identifier: MIT
 // The SVG canvas: runs of upright rectangles of one colour become one path,
 // other elements a path each, outlined one pixel wide as on the raster
-// canvas, and text the glyph outlines the raster canvas fills, with the
-// text itself beside them, invisible, for search and selection.
+// canvas, and text the glyph outlines the raster canvas fills, each outline
+// written once per file and placed where it shows, with the text itself
+// beside them, invisible, for search and selection.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Canvas.h"
 #include "SvgText.h"
+#include "Text.h"
 
 namespace qelvo::cli {
 
 class TSvgCanvas final : public TStateCanvas {
 public:
-    // Appends to `body`; call Finish() once painting is done.
-    explicit TSvgCanvas(std::string& body) : FBody(body) {}
+    // Appends to `body`; call Finish() once painting is done. The glyphs'
+    // outlines go where `body` ends now.
+    explicit TSvgCanvas(std::string& body) : FBody(body), FDefsAt(body.size()) {}
 
     void Polygon(const TQuad& points) override;
     void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
@@ -23,10 +27,22 @@ public:
     // A filled upright rectangle of whole canvas pixels.
     void FillRect(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, TColor colour);
 
-    void Finish() { FFill.Flush(); }
+    void Finish();
 
 private:
+    // One glyph's outline at one size, as the path "#g<index>".
+    struct TGlyphDef {
+        const glyphs::TFace* Face;
+        int Glyph;
+        double Unit;
+    };
+
+    std::size_t GlyphDef(const TTextLine& line, int glyph);
+
     std::string& FBody;
+    std::size_t FDefsAt;
+    std::string FDefs;
+    std::vector<TGlyphDef> FGlyphDefs;
     TFillPath FFill{FBody};
 };
 

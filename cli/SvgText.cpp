@@ -112,7 +112,8 @@ std::string XmlText(std::string_view utf8)
 std::string SvgHeader(int width, int height, double widthMm, double heightMm, std::string_view title)
 {
     std::string b =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" width=\"";
     AppendNumber(b, widthMm);
     b += "mm\" height=\"";
     AppendNumber(b, heightMm);

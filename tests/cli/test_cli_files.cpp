@@ -3,6 +3,7 @@
 // size the options ask for; and the files that survive faults.
 #include <chrono>
 #include <csignal>
+#include <set>
 #include <thread>
 #include <fcntl.h>
 #include <spawn.h>
@@ -219,6 +220,33 @@ TEST_F(CliTest, SvgCaptionsHoldAnyTextAsValidXml)
     ASSERT_EQ(turned.Status, 0);
     EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(turned.Out)).isValid());
     EXPECT_FALSE(RasteriseSvg(turned.Out, 1).isNull());
+}
+
+TEST_F(CliTest, SvgDefinesEachGlyphOnceAndPlacesEveryOccurrence)
+{
+    // Thirteen digits, of which only 0, 1, 3, 4, 6, 8 and 9 occur; in the
+    // classic layout two captions, of two faces.
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-f", "svg", "-c", "400638133393"},
+             {"--layout", "classic", "-f", "svg", "--show", "both", "-c", "400638133393"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const CliResult r = RunCli(args);
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        std::set<std::string> defined;
+        const std::regex id(R"re(<path id="(g\d+)")re"), use(R"re(<use xlink:href="#(g\d+)")re");
+        for (std::sregex_iterator m(r.Out.begin(), r.Out.end(), id), end; m != end; ++m)
+            EXPECT_TRUE(defined.insert((*m)[1]).second) << (*m)[1] << " twice";
+        std::set<std::string> used;
+        int uses = 0;
+        for (std::sregex_iterator m(r.Out.begin(), r.Out.end(), use), end; m != end; ++m, ++uses) {
+            EXPECT_TRUE(defined.contains((*m)[1])) << (*m)[1] << " placed but not defined";
+            used.insert((*m)[1]);
+        }
+        EXPECT_EQ(used, defined);
+        EXPECT_GE(uses, 13);
+        EXPECT_LT(defined.size(), std::size_t(uses));
+        EXPECT_LE(r.Out.find("<defs>"), r.Out.find("<use"));
+    }
 }
 
 TEST_F(CliTest, SlantedSvgDrawsTheSpacesToo)
