@@ -2,48 +2,20 @@
 // How a symbol's data will differ from Text, told before anything is drawn.
 // Each rule follows what its encoder does; symbol check characters that a
 // scanner never passes on (Code 128's, Code 93's) are not listed.
-#include <cstdio>
 
 #include "Barcode.h"
 #include "Code128.h"
 #include "Code39.h"
 #include "Code93.h"
 #include "EncoderRules.h"
+#include "TextRules.h"
 #include "bcchksum.h"
 
 namespace qelvo {
 
 namespace {
 
-// The characters between quotes, with every byte a terminal might mangle
-// written as \xNN.
-std::string Quoted(std::string_view chars)
-{
-    std::string out = "'";
-    for (const char ch : chars) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7F) {
-            out += ch;
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        }
-    }
-    return out + "'";
-}
-
 char DigitChar(int value) { return static_cast<char>('0' + value); }
-
-std::string_view Trimmed(std::string_view text)
-{
-    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 // Collects the report over the text the encoder sees, in its order.
 // Positions are counted in that text; the report gives them in Text, which
@@ -248,7 +220,7 @@ std::vector<TAlteration> TBarcode::Alterations() const
     probe.EncodeLines();  // the same refusals as drawing
 
     const bool numeric = BarcodeTypeTable[Typ].NumericOnly;
-    const std::string_view t = numeric ? Trimmed(Text) : std::string_view(Text);
+    const std::string_view t = numeric ? TrimBlanks(Text) : std::string_view(Text);
     TReport r(t, static_cast<std::size_t>(t.data() - Text.data()), BarcodeTypeTable[Typ].DisplayName);
     const bool modulo10 = Checksum && CheckSumMethod == csmModulo10;
     switch (Typ) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "TextRules.h"
 #include "bcchksum.h"
 
 namespace qelvo {
@@ -149,15 +150,8 @@ TLineCode TBarcode::DecodeLineCode(char c) const
 
 void TBarcode::TrimAndValidateText()
 {
-    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    std::size_t first = 0;
-    std::size_t last = Text.size();
-    while (first < last && isBlank(Text[first]))
-        ++first;
-    while (last > first && isBlank(Text[last - 1]))
-        --last;
-    if (first != 0 || last != Text.size())
-        Text = Text.substr(first, last - first);
+    if (const std::string_view kept = TrimBlanks(Text); kept.size() != Text.size())
+        Text = std::string(kept);
     for (const char c : Text)
         if (c < '0' || c > '9')
             throw Exception("Barcode must be numeric");

@@ -4,8 +4,9 @@
 #include "DataCheck.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
+
+#include "TextRules.h"
 
 namespace qelvo::cli {
 
@@ -28,17 +29,7 @@ std::size_t WholeCodeLength(TBarcodeType typ)
     }
 }
 
-std::string_view Trimmed(std::string_view text)
-{
-    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::size_t TrimmedLength(std::string_view text) { return Trimmed(text).size(); }
+std::size_t TrimmedLength(std::string_view text) { return TrimBlanks(text).size(); }
 
 bool IsDigits(std::string_view text)
 {
@@ -57,22 +48,6 @@ bool IsRefused(TAlterationKind kind)
     default:
         return true;
     }
-}
-
-std::string Quoted(std::string_view text)
-{
-    std::string out = "'";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x20 && c < 0x7F) {
-            out += ch;
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        }
-    }
-    return out + "'";
 }
 
 // "<type> '<text>': change; change; and 2 more". Zeros put in front are
@@ -118,7 +93,7 @@ TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::string& n
 
     // The engine's own words for this are an assertion of its length check.
     if (!options.Lenient && barcode.Typ == bcCodeEAN13 && barcode.Checksum &&
-        barcode.CheckSumMethod == csmModulo10 && TrimmedLength(barcode.Text) > 12 && IsDigits(Trimmed(barcode.Text))) {
+        barcode.CheckSumMethod == csmModulo10 && TrimmedLength(barcode.Text) > 12 && IsDigits(TrimBlanks(barcode.Text))) {
         error = "EAN13 " + Quoted(barcode.Text) + ": -c adds the check digit to 12 digits, this text has " +
                 std::to_string(TrimmedLength(barcode.Text)) + " (without -c a whole code's check digit is verified)";
         return esEncodeFailed;

@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "TextRules.h"
+
 namespace qelvo::scanrules {
 
 namespace {
@@ -63,12 +65,7 @@ std::string_view AsKept(TBarcodeType typ, std::string_view typed)
 {
     if (!IsValidBarcodeType(typ) || !BarcodeTypeTable[typ].NumericOnly)
         return typed;
-    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!typed.empty() && isBlank(typed.front()))
-        typed.remove_prefix(1);
-    while (!typed.empty() && isBlank(typed.back()))
-        typed.remove_suffix(1);
-    return typed;
+    return TrimBlanks(typed);
 }
 
 bool HasDecoder(TBarcodeType typ) { return !RuleFor(typ).Format.empty(); }
