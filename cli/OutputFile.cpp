@@ -185,9 +185,20 @@ int OpenUnnamed(int folder)
 #endif
 }
 
-// Gives the unnamed file `fd` the name `name` in `folder`.
+// Gives the unnamed file `fd` the name `name` in `folder`. Linking the
+// descriptor itself skips the kernel's lookup of /proc/self/fd/N (about 2
+// µs a file on tmpfs), but needs CAP_DAC_READ_SEARCH; without it the
+// kernel says ENOENT, once, and the /proc path serves from then on.
 int Link(int fd, int folder, const std::string& name)
 {
+    static std::atomic<bool> byDescriptor{true};
+    if (byDescriptor.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT)
+            return errno;
+        byDescriptor.store(false, std::memory_order_relaxed);
+    }
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     return ::linkat(AT_FDCWD, self, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
