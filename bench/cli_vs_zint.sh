@@ -17,14 +17,24 @@
 #
 # RUNS (default 7) runs per case; ONE_REPEAT (default 20) processes per run
 # of the one-symbol cases; TMPFS_DIR (default /dev/shm); STATIC_CLI a fully
-# static exporter to time beside the normal one (cmake -DQELVO_STATIC_CLI=ON).
+# static exporter to time beside the normal one (cmake -DQELVO_STATIC_CLI=ON;
+# without BUILD_DIR it is built in build-static/; STATIC_CLI=none skips it).
+# The floor-* rows time a C++ program that does nothing, linked as the
+# normal exporter is (the system's shared libstdc++), against zint: no
+# program linked that way starts faster than that row says.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [[ -z ${1:-} ]]; then
   cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$root/build" --target qelvo-barcode-cli
+  if [[ -z ${STATIC_CLI:-} ]]; then
+    cmake -S "$root" -B "$root/build-static" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELVO_STATIC_CLI=ON >/dev/null
+    cmake --build "$root/build-static" --target qelvo-barcode-cli
+    STATIC_CLI=$root/build-static/cli/qelvo-barcode-cli
+  fi
 fi
+[[ ${STATIC_CLI:-} == none ]] && STATIC_CLI=
 build=$(cd "${1:-$root/build}" && pwd)
 count=${2:-10000}
 cli=$build/cli/qelvo-barcode-cli
@@ -33,7 +43,7 @@ repeat=${ONE_REPEAT:-20}
 tmpfs_dir=${TMPFS_DIR:-/dev/shm}
 static_cli=${STATIC_CLI:-}
 
-for tool in "$cli" zint barcode xmllint zbarimg pdftoppm qpdf /usr/bin/time; do
+for tool in "$cli" zint barcode xmllint zbarimg pdftoppm qpdf g++ /usr/bin/time; do
   if ! command -v "$tool" >/dev/null; then
     echo "cli_vs_zint: '$tool' not found (build the tree, run scripts/setup)" >&2
     exit 2
@@ -140,6 +150,11 @@ check_pdf_pages() { # ours: qpdf --check and a sample of pages read back
 }
 
 q="'$cli'"
+# --- what start-up costs a program linked with the shared libstdc++ ---
+echo 'int main() {}' >empty.cpp
+g++ -O2 empty.cpp -o empty-cxx -Wl,--no-as-needed -lstdc++
+pair floor-cxx-shared "$repeat" "./empty-cxx" "zint -b EANX -d 400638133393 -o out/one.svg"
+
 # --- one EAN-13 with its digits per process ---
 pair one-svg "$repeat" "$q -c --show code -o out/one.svg 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg" check_one
 pair one-png "$repeat" "$q -c --show code -o out/one.png 400638133393" "zint -b EANX -d 400638133393 -o out/one.png" check_one
@@ -168,6 +183,9 @@ for entry in "${symbologies[@]}"; do
   read -r type number data peer_data <<<"$entry"
   saved=$runs runs=$sweep_runs
   pair "type-$type" $((repeat / 2)) "$q -t $type --show code -o out/one.svg '$data'" "zint -b $number -d '${peer_data:-$data}' -o out/one.svg" check_svgs
+  if [[ -n $static_cli ]]; then
+    pair "static-type-$type" $((repeat / 2)) "$s -t $type --show code -o out/one.svg '$data'" "zint -b $number -d '${peer_data:-$data}' -o out/one.svg" check_svgs
+  fi
   runs=$saved
 done
 

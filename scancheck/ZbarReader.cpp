@@ -28,6 +28,9 @@ struct TZbar {
     decltype(&zbar::zbar_symbol_get_data) SymbolData = nullptr;
     decltype(&zbar::zbar_symbol_get_data_length) SymbolLength = nullptr;
     decltype(&zbar::zbar_get_symbol_name) SymbolName = nullptr;
+    // Optional: the parts of a composite (an EAN with its add-on).
+    decltype(&zbar::zbar_symbol_get_components) Components = nullptr;
+    decltype(&zbar::zbar_symbol_set_first_symbol) FirstOfSet = nullptr;
     bool Loaded = false;
 };
 
@@ -58,6 +61,9 @@ TZbar Load()
                Find(library, "zbar_symbol_get_data", z.SymbolData) &&
                Find(library, "zbar_symbol_get_data_length", z.SymbolLength) &&
                Find(library, "zbar_get_symbol_name", z.SymbolName);
+    if (!Find(library, "zbar_symbol_get_components", z.Components) ||
+        !Find(library, "zbar_symbol_set_first_symbol", z.FirstOfSet))
+        z.Components = nullptr;
     return z;
 }
 
@@ -65,6 +71,24 @@ const TZbar& Zbar()
 {
     static const TZbar z = Load();
     return z;
+}
+
+// A composite (an EAN or UPC with its add-on) is told as its parts, as the
+// symbols a label carries, not as one run of digits.
+void AddSymbol(const TZbar& z, const zbar::zbar_symbol_t* s, std::vector<TZbarSymbol>& symbols)
+{
+    if (z.Components && z.SymbolType(s) == zbar::ZBAR_COMPOSITE)
+        if (const zbar::zbar_symbol_set_t* parts = z.Components(s)) {
+            for (const zbar::zbar_symbol_t* part = z.FirstOfSet(parts); part; part = z.NextSymbol(part))
+                AddSymbol(z, part, symbols);
+            return;
+        }
+    TZbarSymbol symbol{z.SymbolName(z.SymbolType(s)), std::string(z.SymbolData(s), z.SymbolLength(s))};
+    const bool seen = std::any_of(symbols.begin(), symbols.end(), [&](const TZbarSymbol& o) {
+        return o.Type == symbol.Type && o.Data == symbol.Data;
+    });
+    if (!seen)
+        symbols.push_back(std::move(symbol));
 }
 
 }  // namespace
@@ -93,14 +117,8 @@ TZbarReading ReadWithZbar(const TGrayImage& image)
     z.SetSize(picture, unsigned(image.Width), unsigned(image.Height));
     z.SetData(picture, packed.data(), packed.size(), nullptr);
     if (z.Scan(scanner, picture) > 0)
-        for (const zbar::zbar_symbol_t* s = z.FirstSymbol(picture); s; s = z.NextSymbol(s)) {
-            TZbarSymbol symbol{z.SymbolName(z.SymbolType(s)), std::string(z.SymbolData(s), z.SymbolLength(s))};
-            const bool seen = std::any_of(reading.Symbols.begin(), reading.Symbols.end(), [&](const TZbarSymbol& o) {
-                return o.Type == symbol.Type && o.Data == symbol.Data;
-            });
-            if (!seen)
-                reading.Symbols.push_back(std::move(symbol));
-        }
+        for (const zbar::zbar_symbol_t* s = z.FirstSymbol(picture); s; s = z.NextSymbol(s))
+            AddSymbol(z, s, reading.Symbols);
     z.ImageDestroy(picture);
     z.ScannerDestroy(scanner);
     return reading;

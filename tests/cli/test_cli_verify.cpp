@@ -46,6 +46,8 @@ TEST_F(CliTest, VerifyReportsZbarsReadingToo)
          "reads as other data: \"345670\" (ITF), not \"12345670\"; zbar reads \"12345670\" (I2/5)"},
         {{"-t", "UPC_A", "-c", "01234567890"}, "reads as typed: \"012345678905\" (UPC-A); zbar reads \"012345678905\" (UPC-A)"},
         {{"-t", "Code39Extended", "Ab1"}, "reads as typed: \"Ab1\" (Code39); zbar reads \"A+B1\" (CODE-39)"},
+        {{"-c", "400638133393+12345"},
+         "reads as typed: \"4006381333931\" (EAN-13); zbar reads \"4006381333931\" (EAN-13), \"12345\" (EAN-5)"},
         {{"--layout", "classic", "-a", "30", "-c", "690123456789"}, "does not read: a scanner finds no EAN13 symbol; zbar finds no symbol"},
     };
     for (const auto& c : cases) {
