@@ -28,7 +28,8 @@ namespace {
 void AppendInteger(std::string& out, std::int64_t v)
 {
     char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    // By length: the iterator pair overload goes the long way round.
+    out.append(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
 }
 
 // Canvas pixels from (X0, Y0) up to but not including (X1, Y1).
@@ -44,30 +45,53 @@ TArea PixelsOf(const TQuad& p)
     return {x0, y0, x1 + 1, y1 + 1};
 }
 
-// A glyph's outline bounds in font units, y upwards, the origin included.
-struct TUnitBox {
+// A glyph's outline as one filled path in font units, y upwards, and its
+// bounds, the origin included.
+struct TOutline {
+    std::string Path;
     int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
 };
 
-TUnitBox OutlineBounds(const glyphs::TFace& face, int glyph)
+// Written through a pointer: a glyph has a hundred points and more, and
+// appending each piece to a string costs several times as much.
+TOutline OutlineOf(const glyphs::TFace& face, int glyph)
 {
     const glyphs::TGlyph& g = face.Glyphs[glyph];
     const std::uint32_t first = g.FirstContour == 0 ? 0 : face.ContourEnds[g.FirstContour - 1];
     const std::uint32_t last = g.ContourCount == 0 ? first : face.ContourEnds[g.FirstContour + g.ContourCount - 1];
-    TUnitBox box;
-    for (std::uint32_t p = first; p < last; ++p) {
-        const int x = face.Points[2 * p], y = face.Points[2 * p + 1];
-        box = {std::min(box.X0, x), std::min(box.Y0, y), std::max(box.X1, x), std::max(box.Y1, y)};
+    constexpr std::size_t PointBytes = sizeof "-32768 -32768 l\n" - 1;
+    TOutline outline;
+    outline.Path.resize((last - first) * PointBytes + g.ContourCount * 2 + 2);
+    char* at = outline.Path.data();
+    char* const end = at + outline.Path.size();
+    for (std::uint32_t c = g.FirstContour; c < g.FirstContour + g.ContourCount; ++c) {
+        const std::uint32_t from = c == 0 ? 0 : face.ContourEnds[c - 1], to = face.ContourEnds[c];
+        for (std::uint32_t p = from; p < to; ++p) {
+            const int x = face.Points[2 * p], y = face.Points[2 * p + 1];
+            outline.X0 = std::min(outline.X0, x), outline.Y0 = std::min(outline.Y0, y);
+            outline.X1 = std::max(outline.X1, x), outline.Y1 = std::max(outline.Y1, y);
+            at = std::to_chars(at, end, x).ptr;
+            *at++ = ' ';
+            at = std::to_chars(at, end, y).ptr;
+            *at++ = ' ';
+            *at++ = p == from ? 'm' : 'l';
+            *at++ = '\n';
+        }
+        *at++ = 'h';
+        *at++ = '\n';
     }
-    return box;
+    *at++ = 'f';
+    *at++ = '\n';
+    outline.Path.resize(std::size_t(at - outline.Path.data()));
+    return outline;
 }
 
 // The PDF canvas: a page's content stream in canvas pixels, which the page
 // maps onto its physical size. Runs of upright rectangles of one colour are
 // filled as one path; text is the glyph outlines the other canvases draw.
-// Every element is painted as it comes, spaces included: a space painted
-// over a bar's edge is part of how a rasteriser snaps them, so leaving it
-// out would change pixels.
+// Spaces are painted too, white on white: a rasteriser that snaps
+// rectangles to its pixels gives a pixel a bar and a space share to the one
+// painted last, so leaving spaces out would change such pixels.
 class TPdfCanvas final : public TStateCanvas {
 public:
     TPdfCanvas(std::string& out, std::vector<TPdfWriter::TGlyphUse>& glyphs) : FOut(out), FGlyphs(glyphs) {}
@@ -171,13 +195,22 @@ private:
     std::vector<TPdfWriter::TGlyphUse>& FGlyphs;
     std::optional<TColor> FFillColour;
     bool FPending = false;  // rectangles waiting for their fill
+    std::vector<std::pair<TColor, std::string>> FFills;  // each colour's operator, as written
 
     void SetFill(TColor colour)
     {
         if (FFillColour == colour)
             return;
-        Colour(colour, "rg");
         FFillColour = colour;
+        // A page has a few colours and switches between them at every bar.
+        for (const auto& [known, text] : FFills)
+            if (known == colour) {
+                FOut += text;
+                return;
+            }
+        const std::size_t from = FOut.size();
+        Colour(colour, "rg");
+        FFills.emplace_back(colour, FOut.substr(from));
     }
     void Point(double x, double y)
     {
@@ -225,6 +258,9 @@ TPdfWriter::TDrawnPage Draw(int pixelsWide, int pixelsHigh, double pixelMm, cons
         canvas.Flush();
     }
     page.Stream = DeflateFast(content);
+    // A batch holds a chunk's pages at once; the compressor leaves room for
+    // the worst case, several times what a page takes.
+    page.Stream.shrink_to_fit();
     return page;
 }
 
@@ -242,35 +278,21 @@ std::size_t TPdfWriter::GlyphObject(const TGlyphUse& use)
     if (number != 0)
         return number;
     number = FObjects.size() + 1;
-    const glyphs::TFace& face = *use.Face;
-    const glyphs::TGlyph& glyph = face.Glyphs[use.Glyph];
-    std::string path;
-    for (std::uint32_t c = glyph.FirstContour; c < glyph.FirstContour + glyph.ContourCount; ++c) {
-        const std::uint32_t from = c == 0 ? 0 : face.ContourEnds[c - 1], to = face.ContourEnds[c];
-        for (std::uint32_t p = from; p < to; ++p) {
-            AppendInteger(path, face.Points[2 * p]);
-            path += ' ';
-            AppendInteger(path, face.Points[2 * p + 1]);
-            path += p == from ? " m\n" : " l\n";
-        }
-        path += "h\n";
-    }
-    path += "f\n";
-    const TUnitBox box = OutlineBounds(face, use.Glyph);
+    const TOutline outline = OutlineOf(*use.Face, use.Glyph);
     std::string head = "<< /Type /XObject /Subtype /Form /BBox [";
-    AppendInteger(head, box.X0 - 1);
+    AppendInteger(head, outline.X0 - 1);
     head += ' ';
-    AppendInteger(head, box.Y0 - 1);
+    AppendInteger(head, outline.Y0 - 1);
     head += ' ';
-    AppendInteger(head, box.X1 + 1);
+    AppendInteger(head, outline.X1 + 1);
     head += ' ';
-    AppendInteger(head, box.Y1 + 1);
+    AppendInteger(head, outline.Y1 + 1);
     head += "] /Length ";
-    AppendInteger(head, std::int64_t(path.size()));
+    AppendInteger(head, std::int64_t(outline.Path.size()));
     head += " >>\nstream\n";
     BeginObject(number);
     Write(head);
-    Write(path);
+    Write(outline.Path);
     Write("\nendstream\nendobj\n");
     return number;
 }
