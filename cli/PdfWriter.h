@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // PDF written as it goes: a page per symbol, each sent to the sink as soon
-// as it is drawn, so that memory does not grow with the pages beyond an
+// as it is added, so that memory does not grow with the pages beyond an
 // offset and a number each for the cross-reference table and page tree.
-// Each glyph used is written once, as a form its pages place.
+// Pages may be drawn on other threads first. Each glyph used is written
+// once, as a form its pages place.
 #pragma once
 
 #include <array>
