@@ -361,8 +361,7 @@ struct TOutcome {
     std::string Verdict;
     std::string Notice;  // what --lenient lets change
     std::string Name;    // files: the output's name, empty when refused
-    std::string Record;  // gathered: the record
-    std::optional<TBarcode> Symbol;
+    TRecord Record;      // gathered: the record
     std::string AddOn;
     bool Done = false;
 };
@@ -516,8 +515,7 @@ private:
         outcome.Status = CheckForScan(FOptions, barcode, text, outcome.Verdict, outcome.Error, outcome.AddOn);
         if (outcome.Status != esOk)
             return;
-        outcome.Record = FGathered->Make(barcode);
-        outcome.Symbol.emplace(std::move(barcode));
+        outcome.Record = FGathered->Make(barcode, outcome.AddOn);
     }
 
     // The chunk's records, verdicts and failures, in line order. Stopped
@@ -535,7 +533,7 @@ private:
             if (FOptions.Verify && !outcome.Verdict.empty())
                 PrintError("verify: line " + std::to_string(lines[i].Number) + ": " + outcome.Verdict);
             if (FGathered && outcome.Status == esOk)
-                FGathered->Add(std::move(*outcome.Symbol), std::move(outcome.Record), outcome.AddOn);
+                FGathered->Add(std::move(outcome.Record));
             else if (FGathered)
                 FGathered->AddFailure(lines[i].Number, outcome.Error);
             FWritten += outcome.Status == esOk;

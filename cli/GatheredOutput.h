@@ -14,17 +14,25 @@
 
 namespace qelvo::cli {
 
+// What Make gives for one line: the bytes of a line or info record, or a
+// PDF's page drawn.
+struct TRecord {
+    std::string Bytes;
+    TPdfWriter::TDrawnPage Page;
+};
+
 class TGatheredOutput {
 public:
     virtual ~TGatheredOutput() = default;
 
     // The line's record, on any worker thread; throws the engine's
-    // exceptions when the symbol cannot be encoded.
-    virtual std::string Make(TBarcode& barcode) const = 0;
+    // exceptions when the symbol cannot be encoded. `addOn` is what the
+    // line's text carried after the symbol.
+    virtual TRecord Make(TBarcode& barcode, const std::string& addOn) const = 0;
 
-    // In line order, on one thread: the record Make gave (with the add-on
-    // the line's text carried), or one that says why the line failed.
-    virtual void Add(TBarcode&& barcode, std::string record, const std::string& addOn) = 0;
+    // In line order, on one thread: the record Make gave, or one that says
+    // why the line failed.
+    virtual void Add(TRecord&& record) = 0;
     virtual void AddFailure(long long line, const std::string& message) = 0;
 
     // After each chunk's records.
@@ -44,12 +52,12 @@ class TRecordOutput final : public TGatheredOutput {
 public:
     TRecordOutput(TFormat format, const std::string& path) : FInfo(format == TFormat::Info), FFile(path) {}
 
-    std::string Make(TBarcode& barcode) const override
+    TRecord Make(TBarcode& barcode, const std::string&) const override
     {
-        return FInfo ? InfoRecord(barcode) : LinesRecord(barcode);
+        return {FInfo ? InfoRecord(barcode) : LinesRecord(barcode), {}};
     }
 
-    void Add(TBarcode&&, std::string record, const std::string&) override { FFile.Write(record); }
+    void Add(TRecord&& record) override { FFile.Write(record.Bytes); }
 
     void AddFailure(long long line, const std::string& message) override
     {
@@ -83,16 +91,13 @@ public:
     {
     }
 
-    std::string Make(TBarcode& barcode) const override
+    // Drawn and compressed on the worker threads; only the writing is serial.
+    TRecord Make(TBarcode& barcode, const std::string& addOn) const override
     {
-        barcode.Width();  // encodes, or throws
-        return {};
+        return {{}, TPdfWriter::DrawPage(barcode, FSettings, addOn)};
     }
 
-    void Add(TBarcode&& barcode, std::string, const std::string& addOn) override
-    {
-        FWriter.AddPage(barcode, FSettings, addOn);
-    }
+    void Add(TRecord&& record) override { FWriter.Add(record.Page); }
 
     void AddFailure(long long line, const std::string& message) override
     {

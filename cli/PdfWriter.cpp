@@ -2,12 +2,12 @@
 #include "PdfWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -25,9 +25,73 @@ std::string GlyphName(const glyphs::TFace& face, int glyph);
 
 namespace {
 
+void AppendInteger(std::string& out, std::int64_t v)
+{
+    char digits[24];
+    // By length: the iterator pair overload goes the long way round.
+    out.append(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
+}
+
+// Canvas pixels from (X0, Y0) up to but not including (X1, Y1).
+struct TArea {
+    std::int64_t X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+};
+
+// The pixels whose corners the quad's corners are.
+TArea PixelsOf(const TQuad& p)
+{
+    const std::int64_t x0 = std::min(p[0].X, p[2].X), x1 = std::max(p[0].X, p[2].X);
+    const std::int64_t y0 = std::min(p[0].Y, p[2].Y), y1 = std::max(p[0].Y, p[2].Y);
+    return {x0, y0, x1 + 1, y1 + 1};
+}
+
+// A glyph's outline as one filled path in font units, y upwards, and its
+// bounds, the origin included.
+struct TOutline {
+    std::string Path;
+    int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+};
+
+// Written through a pointer: a glyph has a hundred points and more, and
+// appending each piece to a string costs several times as much.
+TOutline OutlineOf(const glyphs::TFace& face, int glyph)
+{
+    const glyphs::TGlyph& g = face.Glyphs[glyph];
+    const std::uint32_t first = g.FirstContour == 0 ? 0 : face.ContourEnds[g.FirstContour - 1];
+    const std::uint32_t last = g.ContourCount == 0 ? first : face.ContourEnds[g.FirstContour + g.ContourCount - 1];
+    constexpr std::size_t PointBytes = sizeof "-32768 -32768 l\n" - 1;
+    TOutline outline;
+    outline.Path.resize((last - first) * PointBytes + g.ContourCount * 2 + 2);
+    char* at = outline.Path.data();
+    char* const end = at + outline.Path.size();
+    for (std::uint32_t c = g.FirstContour; c < g.FirstContour + g.ContourCount; ++c) {
+        const std::uint32_t from = c == 0 ? 0 : face.ContourEnds[c - 1], to = face.ContourEnds[c];
+        for (std::uint32_t p = from; p < to; ++p) {
+            const int x = face.Points[2 * p], y = face.Points[2 * p + 1];
+            outline.X0 = std::min(outline.X0, x), outline.Y0 = std::min(outline.Y0, y);
+            outline.X1 = std::max(outline.X1, x), outline.Y1 = std::max(outline.Y1, y);
+            at = std::to_chars(at, end, x).ptr;
+            *at++ = ' ';
+            at = std::to_chars(at, end, y).ptr;
+            *at++ = ' ';
+            *at++ = p == from ? 'm' : 'l';
+            *at++ = '\n';
+        }
+        *at++ = 'h';
+        *at++ = '\n';
+    }
+    *at++ = 'f';
+    *at++ = '\n';
+    outline.Path.resize(std::size_t(at - outline.Path.data()));
+    return outline;
+}
+
 // The PDF canvas: a page's content stream in canvas pixels, which the page
 // maps onto its physical size. Runs of upright rectangles of one colour are
 // filled as one path; text is the glyph outlines the other canvases draw.
+// Spaces are painted too, white on white: a rasteriser that snaps
+// rectangles to its pixels gives a pixel a bar and a space share to the one
+// painted last, so leaving spaces out would change such pixels.
 class TPdfCanvas final : public TStateCanvas {
 public:
     TPdfCanvas(std::string& out, std::vector<TPdfWriter::TGlyphUse>& glyphs) : FOut(out), FGlyphs(glyphs) {}
@@ -35,9 +99,7 @@ public:
     void Polygon(const TQuad& p) override
     {
         if (IsUpright(p) && FPen.Width == 1 && FBrush.Style == TBrushStyle::bsSolid && FBrush.Color == FPen.Color) {
-            const std::int64_t x0 = std::min(p[0].X, p[2].X), x1 = std::max(p[0].X, p[2].X);
-            const std::int64_t y0 = std::min(p[0].Y, p[2].Y), y1 = std::max(p[0].Y, p[2].Y);
-            FillRect(double(x0), double(y0), double(x1 - x0 + 1), double(y1 - y0 + 1), FPen.Color);
+            FillRect(PixelsOf(p), FPen.Color);
             return;
         }
         Flush();
@@ -45,7 +107,7 @@ public:
         if (filled)
             Colour(FBrush.Color, "rg");
         Colour(FPen.Color, "RG");
-        Number(std::max(1, FPen.Width));
+        AppendInteger(FOut, std::max(1, FPen.Width));
         FOut += " w 2 j\n";
         // Through the corner pixels' centres, as the raster canvas steps them.
         for (std::size_t i = 0; i < p.size(); ++i) {
@@ -56,14 +118,35 @@ public:
         FFillColour = filled ? std::optional<TColor>(FBrush.Color) : FFillColour;
     }
 
+    // Each stripe as the one-by-one default would fill it, without the
+    // round trip through a quad per stripe.
+    void FillStripes(const TStripes& stripes) override
+    {
+        std::int64_t x = stripes.Left;
+        for (const TStripe& stripe : stripes.Items) {
+            FillRect(PixelsOf(stripes.Corners(x, stripe)), stripe.Color);
+            x += stripe.Width;
+        }
+        if (stripes.Items.empty())
+            return;
+        const TColor last = stripes.Items.back().Color;
+        FPen = {1, last};
+        FBrush = {last, TBrushStyle::bsSolid};
+    }
+
     // Each glyph is a form of its outline in font units, placed at its
     // origin: a page holds a few numbers per character, not its outline.
     void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override
     {
         const TTextLine line(FFont, 1, text);
         if (FBrush.Style != TBrushStyle::bsClear)
-            FillRect(x, y, line.Width(), line.Height(), FBrush.Color);
+            FillRect({x, y, std::int64_t(x) + line.Width(), std::int64_t(y) + line.Height()}, FBrush.Color);
         Flush();
+        std::string scale = "q ";
+        AppendNumber(scale, line.Unit());
+        scale += " 0 0 ";
+        AppendNumber(scale, -line.Unit());
+        scale += ' ';
         bool coloured = false;
         line.ForEachGlyph(x, y, [&](int glyph, TPointF origin) {
             if (line.Face().Glyphs[glyph].ContourCount == 0)
@@ -71,11 +154,7 @@ public:
             if (!coloured)
                 SetFill(FFont.Color);
             coloured = true;
-            FOut += "q ";
-            Number(line.Unit());
-            FOut += " 0 0 ";
-            Number(-line.Unit());
-            FOut += ' ';
+            FOut += scale;
             Point(origin.X, origin.Y);
             FOut += " cm /";
             FOut += GlyphName(line.Face(), glyph);
@@ -88,14 +167,18 @@ public:
         });
     }
 
-    void FillRect(double x, double y, double w, double h, TColor colour)
+    void FillRect(const TArea& area, TColor colour)
     {
         if (FPending && FFillColour != colour)
             Flush();
         SetFill(colour);
-        Point(x, y);
+        AppendInteger(FOut, area.X0);
         FOut += ' ';
-        Point(w, h);
+        AppendInteger(FOut, area.Y0);
+        FOut += ' ';
+        AppendInteger(FOut, area.X1 - area.X0);
+        FOut += ' ';
+        AppendInteger(FOut, area.Y1 - area.Y0);
         FOut += " re\n";
         FPending = true;
     }
@@ -112,25 +195,33 @@ private:
     std::vector<TPdfWriter::TGlyphUse>& FGlyphs;
     std::optional<TColor> FFillColour;
     bool FPending = false;  // rectangles waiting for their fill
+    std::vector<std::pair<TColor, std::string>> FFills;  // each colour's operator, as written
 
     void SetFill(TColor colour)
     {
         if (FFillColour == colour)
             return;
-        Colour(colour, "rg");
         FFillColour = colour;
+        // A page has a few colours and switches between them at every bar.
+        for (const auto& [known, text] : FFills)
+            if (known == colour) {
+                FOut += text;
+                return;
+            }
+        const std::size_t from = FOut.size();
+        Colour(colour, "rg");
+        FFills.emplace_back(colour, FOut.substr(from));
     }
-    void Number(double v) { AppendNumber(FOut, v); }
     void Point(double x, double y)
     {
-        Number(x);
+        AppendNumber(FOut, x);
         FOut += ' ';
-        Number(y);
+        AppendNumber(FOut, y);
     }
     void Colour(TColor c, const char* op)
     {
         for (int shift = 0; shift < 24; shift += 8) {
-            Number(std::round(((c >> shift) & 0xFF) / 255.0 * 1000) / 1000);
+            AppendNumber(FOut, std::round(((c >> shift) & 0xFF) / 255.0 * 1000) / 1000);
             FOut += ' ';
         }
         FOut += op;
@@ -139,6 +230,39 @@ private:
 };
 
 std::string Decimal(std::uint64_t v) { return std::to_string(v); }
+
+// A page of `pixelsWide` × `pixelsHigh` canvas pixels of `pixelMm`, painted
+// by `paint`.
+template <typename TPaint>
+TPdfWriter::TDrawnPage Draw(int pixelsWide, int pixelsHigh, double pixelMm, const TPaint& paint)
+{
+    // Pages come in whole points: rounded up, the white margin at the right
+    // and bottom grows by less than a point and the modules keep their size.
+    const double pointsPerPixel = pixelMm / 25.4 * 72;
+    const auto points = [&](int pixels) { return std::ceil(pixels * pointsPerPixel - 1e-9); };
+    TPdfWriter::TDrawnPage page;
+    page.Width = std::max(1.0, points(pixelsWide));
+    page.Height = std::max(1.0, points(pixelsHigh));
+
+    std::string content;
+    AppendNumber(content, pointsPerPixel);
+    content += " 0 0 ";
+    AppendNumber(content, -pointsPerPixel);
+    content += " 0 ";
+    AppendNumber(content, page.Height);
+    content += " cm\n";
+    {
+        TPdfCanvas canvas(content, page.Glyphs);
+        canvas.FillRect({0, 0, pixelsWide, pixelsHigh}, clWhite);
+        paint(canvas);
+        canvas.Flush();
+    }
+    page.Stream = DeflateFast(content);
+    // A batch holds a chunk's pages at once; the compressor leaves room for
+    // the worst case, several times what a page takes.
+    page.Stream.shrink_to_fit();
+    return page;
+}
 
 }  // namespace
 
@@ -154,24 +278,21 @@ std::size_t TPdfWriter::GlyphObject(const TGlyphUse& use)
     if (number != 0)
         return number;
     number = FObjects.size() + 1;
-    const glyphs::TGlyph& glyph = use.Face->Glyphs[use.Glyph];
-    std::string path;
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    for (std::uint32_t c = glyph.FirstContour; c < glyph.FirstContour + glyph.ContourCount; ++c) {
-        const std::uint32_t from = c == 0 ? 0 : use.Face->ContourEnds[c - 1], to = use.Face->ContourEnds[c];
-        for (std::uint32_t p = from; p < to; ++p) {
-            const int x = use.Face->Points[2 * p], y = use.Face->Points[2 * p + 1];
-            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-            path += std::to_string(x) + ' ' + std::to_string(y) + (p == from ? " m\n" : " l\n");
-        }
-        path += "h\n";
-    }
-    path += "f\n";
+    const TOutline outline = OutlineOf(*use.Face, use.Glyph);
+    std::string head = "<< /Type /XObject /Subtype /Form /BBox [";
+    AppendInteger(head, outline.X0 - 1);
+    head += ' ';
+    AppendInteger(head, outline.Y0 - 1);
+    head += ' ';
+    AppendInteger(head, outline.X1 + 1);
+    head += ' ';
+    AppendInteger(head, outline.Y1 + 1);
+    head += "] /Length ";
+    AppendInteger(head, std::int64_t(outline.Path.size()));
+    head += " >>\nstream\n";
     BeginObject(number);
-    Write("<< /Type /XObject /Subtype /Form /BBox [" + std::to_string(x0 - 1) + ' ' + std::to_string(y0 - 1) + ' ' +
-          std::to_string(x1 + 1) + ' ' + std::to_string(y1 + 1) + "] /Length " + Decimal(path.size()) +
-          " >>\nstream\n");
-    Write(path);
+    Write(head);
+    Write(outline.Path);
     Write("\nendstream\nendobj\n");
     return number;
 }
@@ -206,75 +327,66 @@ void TPdfWriter::BeginObject(std::size_t number)
     if (FObjects.size() < number)
         FObjects.resize(number, 0);
     FObjects[number - 1] = FOffset;
-    Write(Decimal(number) + " 0 obj\n");
+    std::string line;
+    AppendInteger(line, std::int64_t(number));
+    line += " 0 obj\n";
+    Write(line);
 }
 
-void TPdfWriter::AddPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn)
+TPdfWriter::TDrawnPage TPdfWriter::DrawPage(TBarcode& barcode, const TPictureSettings& settings,
+                                            const std::string& addOn)
 {
-    if (FFinished)
-        throw std::logic_error("internal error: a page after the PDF was finished");
     const TPlacement placement = PlaceSymbol(barcode, settings, addOn);
-    WritePage(placement.Frame.Width, placement.Frame.Height, CanvasPixelMm(barcode, settings),
-              [&](TCanvas& canvas) { PaintPlaced(barcode, placement, canvas); });
+    return Draw(placement.Frame.Width, placement.Frame.Height, CanvasPixelMm(barcode, settings),
+                [&](TCanvas& canvas) { PaintPlaced(barcode, placement, canvas); });
 }
 
-void TPdfWriter::AddNotePage(std::string_view note)
+TPdfWriter::TDrawnPage TPdfWriter::DrawNotePage(std::string_view note)
 {
-    if (FFinished)
-        throw std::logic_error("internal error: a page after the PDF was finished");
     const TFont font{"", 8, clBlack};
     constexpr int margin = 8;
     const TTextLine line(font, 1, note);
-    WritePage(line.Width() + 2 * margin, line.Height() + 2 * margin, 25.4 / CanvasDpi, [&](TCanvas& canvas) {
+    return Draw(line.Width() + 2 * margin, line.Height() + 2 * margin, 25.4 / CanvasDpi, [&](TCanvas& canvas) {
         canvas.SetFont(font);
         canvas.SetBrushColor(clWhite);
         canvas.TextOut(margin, margin, note);
     });
 }
 
-void TPdfWriter::WritePage(int pixelsWide, int pixelsHigh, double pixelMm,
-                           const std::function<void(TCanvas&)>& paint)
+void TPdfWriter::Add(const TDrawnPage& page)
 {
-    // Pages come in whole points: rounded up, the white margin at the right
-    // and bottom grows by less than a point and the modules keep their size.
-    const double pointsPerPixel = pixelMm / 25.4 * 72;
-    const auto points = [&](int pixels) { return std::ceil(pixels * pointsPerPixel - 1e-9); };
-    const double width = std::max(1.0, points(pixelsWide)), height = std::max(1.0, points(pixelsHigh));
-
-    std::string content;
-    std::vector<TGlyphUse> used;
-    AppendNumber(content, pointsPerPixel);
-    content += " 0 0 ";
-    AppendNumber(content, -pointsPerPixel);
-    content += " 0 ";
-    AppendNumber(content, height);
-    content += " cm\n";
-    {
-        TPdfCanvas canvas(content, used);
-        canvas.FillRect(0, 0, pixelsWide, pixelsHigh, clWhite);
-        paint(canvas);
-        canvas.Flush();
-    }
-    const std::string stream = DeflateFast(content);
-
-    std::string resources;
-    for (const TGlyphUse& use : used)
-        resources += '/' + GlyphName(*use.Face, use.Glyph) + ' ' + Decimal(GlyphObject(use)) + " 0 R ";
-    const std::size_t page = FObjects.size() + 1;
-    std::string head = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
-    AppendNumber(head, width);
+    if (FFinished)
+        throw std::logic_error("internal error: a page after the PDF was finished");
+    std::string& head = FHead;
+    head = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+    AppendNumber(head, page.Width);
     head += ' ';
-    AppendNumber(head, height);
+    AppendNumber(head, page.Height);
     head += "] /Resources << ";
-    if (!resources.empty())
-        head += "/XObject << " + resources + ">> ";
-    head += ">> /Contents " + Decimal(page + 1) + " 0 R >>\nendobj\n";
-    FPageObjects.push_back(page);
-    BeginObject(page);
+    if (!page.Glyphs.empty()) {
+        head += "/XObject << ";
+        for (const TGlyphUse& use : page.Glyphs) {
+            head += '/';
+            head += GlyphName(*use.Face, use.Glyph);
+            head += ' ';
+            AppendInteger(head, std::int64_t(GlyphObject(use)));
+            head += " 0 R ";
+        }
+        head += ">> ";
+    }
+    const std::size_t number = FObjects.size() + 1;
+    head += ">> /Contents ";
+    AppendInteger(head, std::int64_t(number + 1));
+    head += " 0 R >>\nendobj\n";
+    FPageObjects.push_back(number);
+    BeginObject(number);
     Write(head);
-    BeginObject(page + 1);
-    Write("<< /Length " + Decimal(stream.size()) + " /Filter /FlateDecode >>\nstream\n");
-    Write(stream);
+    BeginObject(number + 1);
+    head = "<< /Length ";
+    AppendInteger(head, std::int64_t(page.Stream.size()));
+    head += " /Filter /FlateDecode >>\nstream\n";
+    Write(head);
+    Write(page.Stream);
     Write("\nendstream\nendobj\n");
     ++FPages;
 }

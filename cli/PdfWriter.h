@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // PDF written as it goes: a page per symbol, each sent to the sink as soon
-// as it is drawn, so that memory does not grow with the pages beyond an
+// as it is added, so that memory does not grow with the pages beyond an
 // offset and a number each for the cross-reference table and page tree.
-// Each glyph used is written once, as a form its pages place.
+// Pages may be drawn on other threads first. Each glyph used is written
+// once, as a form its pages place.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,31 +52,49 @@ private:
 // own sink, do not meet.
 class TPdfWriter {
 public:
-    // Writes the header at once.
-    explicit TPdfWriter(TByteSink& sink);
-
-    // Encodes and frames the symbol (setting its Left and Top) and writes it
-    // on a page of its own size. Throws what encoding throws and
-    // EPictureTooLarge before anything of the page is written.
-    // `addOn` follows an EAN-13 or UPC-A in the standard layout.
-    void AddPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn = {});
-
-    // A page that holds one line of text, for a batch line that has no
-    // symbol: a reader going by page number keeps its place.
-    void AddNotePage(std::string_view note);
-
-    // The page tree, cross-reference table and trailer. A document needs at
-    // least one page; nothing may be added afterwards.
-    void Finish();
-
-    std::size_t PageCount() const { return FPages; }
-
     // The glyphs a page uses, each written once per document as a form of
     // its outline that every page places.
     struct TGlyphUse {
         const glyphs::TFace* Face;
         int Glyph;
     };
+
+    // A page drawn and compressed, not yet in a document: pages are drawn
+    // on any thread and added in order, only the adding being serial.
+    struct TDrawnPage {
+        double Width = 0, Height = 0;  // points
+        std::string Stream;            // the content, compressed
+        std::vector<TGlyphUse> Glyphs;
+    };
+
+    // Writes the header at once.
+    explicit TPdfWriter(TByteSink& sink);
+
+    // Encodes and frames the symbol (setting its Left and Top) and draws it
+    // on a page of its own size. Throws what encoding throws and
+    // EPictureTooLarge. `addOn` follows an EAN-13 or UPC-A in the standard
+    // layout.
+    static TDrawnPage DrawPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn = {});
+
+    // A page that holds one line of text, for a batch line that has no
+    // symbol: a reader going by page number keeps its place.
+    static TDrawnPage DrawNotePage(std::string_view note);
+
+    // Writes a drawn page, and the glyph forms it is the first to use.
+    void Add(const TDrawnPage& page);
+
+    // DrawPage and Add: nothing of the page is written when drawing throws.
+    void AddPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn = {})
+    {
+        Add(DrawPage(barcode, settings, addOn));
+    }
+    void AddNotePage(std::string_view note) { Add(DrawNotePage(note)); }
+
+    // The page tree, cross-reference table and trailer. A document needs at
+    // least one page; nothing may be added afterwards.
+    void Finish();
+
+    std::size_t PageCount() const { return FPages; }
 
 private:
     TByteSink& FSink;
@@ -88,11 +106,10 @@ private:
     // Object number of each face's glyph forms, 0 until first used.
     std::array<std::size_t, glyphs::GlyphCount> FSansGlyphs{};
     std::array<std::size_t, glyphs::GlyphCount> FOcrBGlyphs{};
+    std::string FHead;  // reused for each page's dictionary
 
     void Write(std::string_view bytes);
     void BeginObject(std::size_t number);
-    // One page of `pixelsWide` × `pixelsHigh` canvas pixels of `pixelMm`.
-    void WritePage(int pixelsWide, int pixelsHigh, double pixelMm, const std::function<void(TCanvas&)>& paint);
     std::size_t GlyphObject(const TGlyphUse& use);
 };
 

@@ -4,6 +4,7 @@
 // and size in PNG, SVG and PDF, PDF documents valid and written page by
 // page, and the scan check reading the very picture written.
 #include <set>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -285,6 +286,44 @@ TEST(PdfWriter, WritesEachPageAsItIsAdded)
     cli::TPdfWriter none(empty);
     none.Finish();
     EXPECT_NE(empty.Bytes.find("/Count 0 "), std::string::npos);
+}
+
+// A batch draws its pages on several threads and adds them in line order:
+// the document is the very one drawn and added page by page on one.
+TEST(PdfWriter, PagesDrawnOnThreadsMakeTheSameDocument)
+{
+    const cli::TOptions options = cli::ParseCommandLine({"-c", "--addon", "12", Ean});
+    const std::vector<std::string> texts = {"400638133393", "978014300723", "012345678905", "590123412345",
+                                            "400638133394", "123456789012", "000000000001", "999999999999"};
+    TCountingSink serial;
+    {
+        cli::TPdfWriter writer(serial);
+        for (const std::string& text : texts) {
+            TBarcode barcode = cli::MakeBarcode(options, text);
+            writer.AddPage(barcode, options.Picture, "12");
+        }
+        writer.AddNotePage("line 9: a note");
+        writer.Finish();
+    }
+    std::vector<cli::TPdfWriter::TDrawnPage> pages(texts.size());
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                for (std::size_t i = t; i < texts.size(); i += 4) {
+                    TBarcode barcode = cli::MakeBarcode(options, texts[i]);
+                    pages[i] = cli::TPdfWriter::DrawPage(barcode, options.Picture, "12");
+                }
+            });
+    }
+    TCountingSink gathered;
+    cli::TPdfWriter writer(gathered);
+    for (const auto& page : pages)
+        writer.Add(page);
+    writer.Add(cli::TPdfWriter::DrawNotePage("line 9: a note"));
+    writer.Finish();
+    EXPECT_EQ(gathered.Bytes, serial.Bytes);
+    EXPECT_NE(gathered.Bytes.find("/Type /Pages /Count 9 "), std::string::npos);
 }
 
 // The batch's sink: an open file written through page by page; a full

@@ -138,6 +138,28 @@ TEST_F(CliTest, PdfPagesReadBackAsTheTypedData)
                   expected[page - 1]) << page;
 }
 
+// Pages are drawn on several threads and written in line order; a line
+// whose picture is too large fails alone, its page saying why, and the
+// lines after it still get theirs.
+TEST_F(CliTest, PdfBatchKeepsLineOrderAndOutlivesATooLargeLine)
+{
+    std::string codes = std::string(9000, 'A') + "\n";
+    for (int line = 2; line <= 24; ++line)
+        codes += "LINE" + std::to_string(line) + "\n";
+    WriteFile(At("codes.txt"), codes);
+    const CliResult r = RunCli({"--layout", "classic", "-t", "Code128B", "-m", "49", "-j", "4", "--batch",
+                                At("codes.txt"), "-o", At("all.pdf")});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "qelvo-barcode-cli: line 1: the picture would be 4853695 x 1031 pixels, more than this "
+                     "program draws\n");
+    const std::string bytes = ReadFile(At("all.pdf"));
+    EXPECT_NE(bytes.find("/Type /Pages /Count 24 "), std::string::npos);
+    EXPECT_EQ(Decode(PdfPage(At("all.pdf"), 1, At("page")), {.Formats = "Code128"}).Text, "");
+    for (const int page : {2, 13, 24})
+        EXPECT_EQ(Decode(PdfPage(At("all.pdf"), page, At("page")), {.Formats = "Code128"}).Text,
+                  "LINE" + std::to_string(page)) << page;
+}
+
 QImage Png(const std::string& path, std::vector<std::string> args)
 {
     args.insert(args.begin(), {"--layout", "classic", "-o", path});
