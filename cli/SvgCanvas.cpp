@@ -56,7 +56,9 @@ void TSvgCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
             FBody += "\">";
         }
         grouped = true;
-        FBody += "<use xlink:href=\"#g" + std::to_string(GlyphDef(line, glyph)) + "\" x=\"";
+        FBody += "<use xlink:href=\"#g";
+        AppendNumber(FBody, double(GlyphDef(line, glyph)));
+        FBody += "\" x=\"";
         AppendNumber(FBody, origin.X);
         FBody += "\" y=\"";
         AppendNumber(FBody, origin.Y);
@@ -75,8 +77,9 @@ void TSvgCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
     AppendNumber(FBody, std::round(FFont.Size * double(CanvasDpi) / 72));
     FBody += "\" textLength=\"";
     AppendNumber(FBody, std::max(line.Width(), 1));
-    FBody += "\" lengthAdjust=\"spacingAndGlyphs\" fill-opacity=\"0\" xml:space=\"preserve\">" + XmlText(text) +
-             "</text>\n";
+    FBody += "\" lengthAdjust=\"spacingAndGlyphs\" fill-opacity=\"0\" xml:space=\"preserve\">";
+    AppendXmlText(FBody, text);
+    FBody += "</text>\n";
 }
 
 std::size_t TSvgCanvas::GlyphDef(const TTextLine& line, int glyph)
@@ -86,21 +89,14 @@ std::size_t TSvgCanvas::GlyphDef(const TTextLine& line, int glyph)
     };
     if (const auto found = std::find_if(FGlyphDefs.begin(), FGlyphDefs.end(), same); found != FGlyphDefs.end())
         return std::size_t(found - FGlyphDefs.begin());
-    // In pixels about the glyph's origin rather than font units scaled by
-    // the <use>: the coordinates keep their three decimals of a pixel.
-    FDefs += "<path id=\"g" + std::to_string(FGlyphDefs.size()) + "\" shape-rendering=\"geometricPrecision\" d=\"";
-    const glyphs::TFace& face = line.Face();
-    const glyphs::TGlyph& g = face.Glyphs[glyph];
-    for (std::uint32_t c = g.FirstContour; c < g.FirstContour + g.ContourCount; ++c) {
-        const std::uint32_t from = c == 0 ? 0 : face.ContourEnds[c - 1], to = face.ContourEnds[c];
-        for (std::uint32_t p = from; p < to; ++p) {
-            FDefs += p == from ? 'M' : 'L';
-            AppendNumber(FDefs, face.Points[2 * p] * line.Unit());
-            FDefs += ',';
-            AppendNumber(FDefs, -face.Points[2 * p + 1] * line.Unit());
-        }
-        FDefs += 'z';
-    }
+    // The outline in whole font units, made when the program was built,
+    // scaled to the line's size: copied, and exact.
+    FDefs += "<path id=\"g";
+    AppendNumber(FDefs, double(FGlyphDefs.size()));
+    FDefs += "\" transform=\"scale(";
+    AppendShortest(FDefs, line.Unit());
+    FDefs += ")\" shape-rendering=\"geometricPrecision\" d=\"";
+    FDefs += line.Face().Glyphs[glyph].SvgPath;
     FDefs += "\"/>\n";
     FGlyphDefs.push_back({&line.Face(), glyph, line.Unit()});
     return FGlyphDefs.size() - 1;
@@ -109,8 +105,12 @@ std::size_t TSvgCanvas::GlyphDef(const TTextLine& line, int glyph)
 void TSvgCanvas::Finish()
 {
     FFill.Flush();
-    if (!FDefs.empty())
-        FBody.insert(FDefsAt, "<defs>\n" + FDefs + "</defs>\n");
+    if (!FDefs.empty()) {
+        FDocument += "<defs>\n";
+        FDocument += FDefs;
+        FDocument += "</defs>\n";
+    }
+    FDocument += FBody;
 }
 
 void TSvgCanvas::FillRect(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, TColor colour)

@@ -17,9 +17,9 @@ namespace qelvo::cli {
 
 class TSvgCanvas final : public TStateCanvas {
 public:
-    // Appends to `body`; call Finish() once painting is done. The glyphs'
-    // outlines go where `body` ends now.
-    explicit TSvgCanvas(std::string& body) : FBody(body), FDefsAt(body.size()) {}
+    // Finish() appends to `document` the glyphs' outlines, then what was
+    // painted.
+    explicit TSvgCanvas(std::string& document) : FDocument(document) {}
 
     void Polygon(const TQuad& points) override;
     void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
@@ -39,8 +39,8 @@ private:
 
     std::size_t GlyphDef(const TTextLine& line, int glyph);
 
-    std::string& FBody;
-    std::size_t FDefsAt;
+    std::string& FDocument;
+    std::string FBody;
     std::string FDefs;
     std::vector<TGlyphDef> FGlyphDefs;
     TFillPath FFill{FBody};

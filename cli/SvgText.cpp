@@ -42,6 +42,14 @@ void AppendNumber(std::string& out, double v)
     out += digits;
 }
 
+void AppendShortest(std::string& out, double v)
+{
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    if (ec == std::errc())
+        out.append(buf, end);
+}
+
 void TFillPath::AddRect(TColor colour, double x, double y, double width, double height)
 {
     if (colour != FColour)
@@ -87,6 +95,12 @@ std::string XmlText(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
+    AppendXmlText(out, utf8);
+    return out;
+}
+
+void AppendXmlText(std::string& out, std::string_view utf8)
+{
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t n = Utf8SequenceLength(utf8, i);
         const char32_t c = n == 0 ? U'\uFFFD' : Utf8CodePoint(utf8, i, n);
@@ -106,7 +120,6 @@ std::string XmlText(std::string_view utf8)
         }
         i += n == 0 ? 1 : n;
     }
-    return out;
 }
 
 std::string SvgHeader(int width, int height, double widthMm, double heightMm, std::string_view title)

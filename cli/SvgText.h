@@ -13,6 +13,9 @@ namespace qelvo::cli {
 // A coordinate: whole numbers as such, else up to three decimals.
 void AppendNumber(std::string& out, double v);
 
+// A number in the fewest digits that read back as the same double.
+void AppendShortest(std::string& out, double v);
+
 // Filled upright rectangles, a run of one colour written as one path: a
 // rectangle of another colour, or Flush, writes the run so far to `out`.
 class TFillPath {
@@ -35,6 +38,7 @@ void AppendColour(std::string& out, std::uint32_t colour);
 // characters XML cannot hold (controls other than tab and newline) shown
 // as U+FFFD.
 std::string XmlText(std::string_view utf8);
+void AppendXmlText(std::string& out, std::string_view utf8);
 
 // The document up to and including its title: width x height user units
 // (canvas pixels) shown at widthMm x heightMm.

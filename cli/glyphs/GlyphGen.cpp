@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Build-time tool: flattens the outlines of the printable ASCII glyphs (and
 // a replacement glyph) of a font into a C++ table, so that the exporter
-// draws text without reading any font when it runs.
+// draws text without reading any font when it runs; each outline also as
+// SVG path data, which an SVG file then copies instead of formatting.
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -71,6 +73,43 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     return 0;
 }
 
+// One number of SVG path data after another: a space between them unless
+// the sign parts them.
+void AppendPathNumber(std::string& d, long v)
+{
+    if (v >= 0 && !d.empty() && (std::isdigit(static_cast<unsigned char>(d.back())) != 0))
+        d += ' ';
+    d += std::to_string(v);
+}
+
+// The contours as SVG path data in font units, y downwards, each point
+// relative to the one before: the shortest text of the same polygons.
+std::string SvgPathData(const std::vector<std::vector<Point>>& contours)
+{
+    std::string d;
+    long x = 0, y = 0;
+    for (const auto& contour : contours) {
+        // The first move absolute (the same as relative from the origin,
+        // and what readers look for), so its lines need their own 'l'.
+        const bool first = d.empty();
+        d += first ? 'M' : 'm';
+        for (std::size_t i = 0; i < contour.size(); ++i) {
+            const long px = std::lround(contour[i].X), py = -std::lround(contour[i].Y);
+            AppendPathNumber(d, px - x);
+            AppendPathNumber(d, py - y);
+            if (i == 0 && first && contour.size() > 1)
+                d += 'l';
+            x = px;
+            y = py;
+        }
+        d += 'z';
+        // Closed, the pen is back at the contour's first point.
+        x = std::lround(contour.front().X);
+        y = -std::lround(contour.front().Y);
+    }
+    return d;
+}
+
 }  // namespace
 
 // glyphgen NAME FONTFILE OUT.cpp
@@ -116,7 +155,7 @@ int main(int argc, char** argv)
             ++contourCount;
         }
         glyphs += "{" + std::to_string(face->glyph->metrics.horiAdvance) + "," + std::to_string(firstContour) + "," +
-                  std::to_string(contourCount - firstContour) + "},";
+                  std::to_string(contourCount - firstContour) + ",\"" + SvgPathData(f.Contours) + "\"},\n";
     }
     FILE* out = std::fopen(argv[3], "w");
     if (!out)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace qelvo::cli::glyphs {
 
@@ -15,6 +16,8 @@ struct TGlyph {
     std::int32_t Advance;       // font units
     std::uint32_t FirstContour;
     std::uint32_t ContourCount;
+    // The same contours as SVG path data in font units, y downwards.
+    std::string_view SvgPath;
 };
 
 // Outlines as closed polygons in font units, y upwards: contour i holds the
