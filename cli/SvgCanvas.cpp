@@ -10,15 +10,13 @@ namespace qelvo::cli {
 
 void TSvgCanvas::Polygon(const TQuad& p)
 {
-    // An upright element whose outline and fill agree covers its corners'
-    // pixels inclusive: one rectangle, spanned by two opposite corners,
+    // An upright element whose outline and fill agree is a rectangle,
     // merged with its neighbours.
     if (IsUpright(p) && FPen.Width == 1 && FBrush.Style == TBrushStyle::bsSolid && FBrush.Color == FPen.Color) {
-        const std::int64_t x0 = std::min(p[0].X, p[2].X), x1 = std::max(p[0].X, p[2].X);
-        const std::int64_t y0 = std::min(p[0].Y, p[2].Y), y1 = std::max(p[0].Y, p[2].Y);
-        FillRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1, FPen.Color);
+        FillCorners(p, FPen.Color);
         return;
     }
+    EndText();
     FFill.Flush();
     // Through the corner pixels' centres, as the raster canvas steps them.
     FBody += "<path d=\"";
@@ -45,17 +43,10 @@ void TSvgCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
     const TTextLine line(FFont, 1, text);
     if (FBrush.Style != TBrushStyle::bsClear)
         FillRect(x, y, line.Width(), line.Height(), FBrush.Color);
-    FFill.Flush();
-    bool grouped = false;
+    BeginText();
     line.ForEachGlyph(x, y, [&](int glyph, TPointF origin) {
         if (line.Face().Glyphs[glyph].ContourCount == 0)
             return;
-        if (!grouped) {
-            FBody += "<g fill=\"";
-            AppendColour(FBody, FFont.Color);
-            FBody += "\">";
-        }
-        grouped = true;
         FBody += "<use xlink:href=\"#g";
         AppendNumber(FBody, double(GlyphDef(line, glyph)));
         FBody += "\" x=\"";
@@ -64,22 +55,65 @@ void TSvgCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
         AppendNumber(FBody, origin.Y);
         FBody += "\"/>";
     });
-    if (grouped)
-        FBody += "</g>\n";
     // The words themselves, drawn by nothing: the outline is what shows.
     FBody += "<text x=\"";
     AppendNumber(FBody, x);
     FBody += "\" y=\"";
     AppendNumber(FBody, double(y) + line.Ascent());
-    FBody += "\" font-family=\"";
-    FBody += &FaceOf(FFont) == &glyphs::OcrB ? "OCR-B" : "DejaVu Sans";
-    FBody += ", sans-serif\" font-size=\"";
-    AppendNumber(FBody, std::round(FFont.Size * double(CanvasDpi) / 72));
     FBody += "\" textLength=\"";
     AppendNumber(FBody, std::max(line.Width(), 1));
     FBody += "\" lengthAdjust=\"spacingAndGlyphs\" fill-opacity=\"0\" xml:space=\"preserve\">";
     AppendXmlText(FBody, text);
     FBody += "</text>\n";
+}
+
+void TSvgCanvas::BeginText()
+{
+    // Texts in a row in one font share one group, which holds the font:
+    // the digits under a symbol are a text each.
+    if (FTextFont == FFont)
+        return;
+    EndText();
+    FFill.Flush();
+    FBody += "<g fill=\"";
+    AppendColour(FBody, FFont.Color);
+    FBody += "\" font-family=\"";
+    FBody += &FaceOf(FFont) == &glyphs::OcrB ? "OCR-B" : "DejaVu Sans";
+    FBody += ", sans-serif\" font-size=\"";
+    AppendNumber(FBody, std::round(FFont.Size * double(CanvasDpi) / 72));
+    FBody += "\">\n";
+    FTextFont = FFont;
+}
+
+void TSvgCanvas::EndText()
+{
+    if (!FTextFont)
+        return;
+    FBody += "</g>\n";
+    FTextFont.reset();
+}
+
+void TSvgCanvas::FillStripes(const TStripes& stripes)
+{
+    if (stripes.Items.empty())
+        return;
+    // Side by side the stripes never overlap, so the order they are
+    // painted in shows nowhere: each colour's become one path.
+    std::vector<TColor> colours;
+    for (const TStripe& stripe : stripes.Items)
+        if (std::find(colours.begin(), colours.end(), stripe.Color) == colours.end())
+            colours.push_back(stripe.Color);
+    for (const TColor colour : colours) {
+        std::int64_t x = stripes.Left;
+        for (const TStripe& stripe : stripes.Items) {
+            if (stripe.Color == colour)
+                FillCorners(stripes.Corners(x, stripe), colour);
+            x += stripe.Width;
+        }
+    }
+    const TColor last = stripes.Items.back().Color;
+    FPen = {1, last};
+    FBrush = {last, TBrushStyle::bsSolid};
 }
 
 std::size_t TSvgCanvas::GlyphDef(const TTextLine& line, int glyph)
@@ -104,6 +138,7 @@ std::size_t TSvgCanvas::GlyphDef(const TTextLine& line, int glyph)
 
 void TSvgCanvas::Finish()
 {
+    EndText();
     FFill.Flush();
     if (!FDefs.empty()) {
         FDocument += "<defs>\n";
@@ -113,8 +148,18 @@ void TSvgCanvas::Finish()
     FDocument += FBody;
 }
 
+void TSvgCanvas::FillCorners(const TQuad& p, TColor colour)
+{
+    // An upright element whose outline and fill agree covers its corners'
+    // pixels inclusive: one rectangle, spanned by two opposite corners.
+    const std::int64_t x0 = std::min(p[0].X, p[2].X), x1 = std::max(p[0].X, p[2].X);
+    const std::int64_t y0 = std::min(p[0].Y, p[2].Y), y1 = std::max(p[0].Y, p[2].Y);
+    FillRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1, colour);
+}
+
 void TSvgCanvas::FillRect(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, TColor colour)
 {
+    EndText();
     FFill.AddRect(colour, double(x), double(y), double(width), double(height));
 }
 

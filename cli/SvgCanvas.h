@@ -6,6 +6,7 @@
 // beside them, invisible, for search and selection.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
 
     void Polygon(const TQuad& points) override;
     void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
+    void FillStripes(const TStripes& stripes) override;
 
     // A filled upright rectangle of whole canvas pixels.
     void FillRect(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, TColor colour);
@@ -38,12 +40,17 @@ private:
     };
 
     std::size_t GlyphDef(const TTextLine& line, int glyph);
+    void FillCorners(const TQuad& corners, TColor colour);
+    void BeginText();
+    void EndText();
 
     std::string& FDocument;
     std::string FBody;
     std::string FDefs;
     std::vector<TGlyphDef> FGlyphDefs;
     TFillPath FFill{FBody};
+    // The font of the group of texts open in FBody, if one is.
+    std::optional<TFont> FTextFont;
 };
 
 }  // namespace qelvo::cli

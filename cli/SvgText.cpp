@@ -9,37 +9,42 @@
 
 namespace qelvo::cli {
 
-void AppendNumber(std::string& out, double v)
+char* WriteNumber(char* at, double v)
 {
-    char buf[32];
     // Thousandths as one integer: a double's to_chars with a precision costs
     // several times as much, and a caption's outline is thousands of numbers.
     // Ties go to even (the default rounding mode), as to_chars rounds them.
     if (std::abs(v) < 1e12) {
         long long milli = std::llrint(v * 1000);
         if (milli < 0) {
-            out += '-';
+            *at++ = '-';
             milli = -milli;
         }
-        out.append(buf, std::to_chars(buf, buf + sizeof buf, milli / 1000).ptr);
+        at = std::to_chars(at, at + NumberChars, milli / 1000).ptr;
         if (const int frac = int(milli % 1000); frac != 0) {
-            const char decimals[3] = {char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10)};
-            out += '.';
-            out.append(decimals, frac % 10 != 0 ? 3 : frac % 100 != 0 ? 2 : 1);
+            *at++ = '.';
+            *at++ = char('0' + frac / 100);
+            if (frac % 100 != 0)
+                *at++ = char('0' + frac / 10 % 10);
+            if (frac % 10 != 0)
+                *at++ = char('0' + frac % 10);
         }
-        return;
+        return at;
     }
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+    const auto [end, ec] = std::to_chars(at, at + NumberChars, v, std::chars_format::fixed, 3);
     if (ec != std::errc())
-        return;
-    std::string_view digits(buf, std::size_t(end - buf));
-    if (digits.find('.') != std::string_view::npos) {
-        while (digits.back() == '0')
-            digits.remove_suffix(1);
-        if (digits.back() == '.')
-            digits.remove_suffix(1);
-    }
-    out += digits;
+        return at;
+    // Trailing zeros of the decimals, then a bare point, go.
+    char* last = end;
+    while (last[-1] == '0')
+        --last;
+    return last[-1] == '.' ? last - 1 : last;
+}
+
+void AppendNumber(std::string& out, double v)
+{
+    char buf[NumberChars];
+    out.append(buf, WriteNumber(buf, v));
 }
 
 void AppendShortest(std::string& out, double v)
@@ -55,17 +60,21 @@ void TFillPath::AddRect(TColor colour, double x, double y, double width, double 
     if (colour != FColour)
         Flush();
     FColour = colour;
-    FPath += 'M';
-    AppendNumber(FPath, x);
-    FPath += ',';
-    AppendNumber(FPath, y);
-    FPath += 'h';
-    AppendNumber(FPath, width);
-    FPath += 'v';
-    AppendNumber(FPath, height);
-    FPath += 'h';
-    AppendNumber(FPath, -width);
-    FPath += 'z';
+    // Formatted in place and appended once: a symbol is many rectangles.
+    char buf[5 * NumberChars + 8];
+    char* at = buf;
+    *at++ = 'M';
+    at = WriteNumber(at, x);
+    *at++ = ',';
+    at = WriteNumber(at, y);
+    *at++ = 'h';
+    at = WriteNumber(at, width);
+    *at++ = 'v';
+    at = WriteNumber(at, height);
+    *at++ = 'h';
+    at = WriteNumber(at, -width);
+    *at++ = 'z';
+    FPath.append(buf, at);
 }
 
 void TFillPath::Flush()

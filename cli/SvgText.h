@@ -2,15 +2,21 @@
 // The pieces of text every SVG this program writes is made of.
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "Canvas.h"
 
 namespace qelvo::cli {
 
-// A coordinate: whole numbers as such, else up to three decimals.
+// The most characters WriteNumber writes: the largest double in full.
+inline constexpr std::size_t NumberChars = 320;
+
+// A coordinate: whole numbers as such, else up to three decimals, written
+// at `at`, which has room for NumberChars; returns the end.
+char* WriteNumber(char* at, double v);
 void AppendNumber(std::string& out, double v);
 
 // A number in the fewest digits that read back as the same double.
