@@ -127,8 +127,13 @@ std::size_t TSvgCanvas::GlyphDef(const TTextLine& line, int glyph)
     // scaled to the line's size: copied, and exact.
     FDefs += "<path id=\"g";
     AppendNumber(FDefs, double(FGlyphDefs.size()));
+    if (line.Unit() != FScaleUnit) {
+        FScale.clear();
+        AppendShortest(FScale, line.Unit());
+        FScaleUnit = line.Unit();
+    }
     FDefs += "\" transform=\"scale(";
-    AppendShortest(FDefs, line.Unit());
+    FDefs += FScale;
     FDefs += ")\" shape-rendering=\"geometricPrecision\" d=\"";
     FDefs += line.Face().Glyphs[glyph].SvgPath;
     FDefs += "\"/>\n";
@@ -140,6 +145,7 @@ void TSvgCanvas::Finish()
 {
     EndText();
     FFill.Flush();
+    FDocument.reserve(FDocument.size() + FDefs.size() + FBody.size() + 20);
     if (!FDefs.empty()) {
         FDocument += "<defs>\n";
         FDocument += FDefs;
@@ -160,7 +166,7 @@ void TSvgCanvas::FillCorners(const TQuad& p, TColor colour)
 void TSvgCanvas::FillRect(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, TColor colour)
 {
     EndText();
-    FFill.AddRect(colour, double(x), double(y), double(width), double(height));
+    FFill.AddRect(colour, x, y, width, height);
 }
 
 }  // namespace qelvo::cli

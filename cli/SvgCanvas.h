@@ -48,6 +48,9 @@ private:
     std::string FBody;
     std::string FDefs;
     std::vector<TGlyphDef> FGlyphDefs;
+    // The scale of the glyphs last defined, as written.
+    double FScaleUnit = 0;
+    std::string FScale;
     TFillPath FFill{FBody};
     // The font of the group of texts open in FBody, if one is.
     std::optional<TFont> FTextFont;

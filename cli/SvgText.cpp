@@ -55,24 +55,25 @@ void AppendShortest(std::string& out, double v)
         out.append(buf, end);
 }
 
-void TFillPath::AddRect(TColor colour, double x, double y, double width, double height)
+void TFillPath::AddRect(TColor colour, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height)
 {
     if (colour != FColour)
         Flush();
     FColour = colour;
     // Formatted in place and appended once: a symbol is many rectangles.
-    char buf[5 * NumberChars + 8];
+    char buf[5 * 20 + 8];
+    char* const end = buf + sizeof buf;
     char* at = buf;
     *at++ = 'M';
-    at = WriteNumber(at, x);
+    at = std::to_chars(at, end, x).ptr;
     *at++ = ',';
-    at = WriteNumber(at, y);
+    at = std::to_chars(at, end, y).ptr;
     *at++ = 'h';
-    at = WriteNumber(at, width);
+    at = std::to_chars(at, end, width).ptr;
     *at++ = 'v';
-    at = WriteNumber(at, height);
+    at = std::to_chars(at, end, height).ptr;
     *at++ = 'h';
-    at = WriteNumber(at, -width);
+    at = std::to_chars(at, end, -width).ptr;
     *at++ = 'z';
     FPath.append(buf, at);
 }

@@ -22,13 +22,14 @@ void AppendNumber(std::string& out, double v);
 // A number in the fewest digits that read back as the same double.
 void AppendShortest(std::string& out, double v);
 
-// Filled upright rectangles, a run of one colour written as one path: a
-// rectangle of another colour, or Flush, writes the run so far to `out`.
+// Filled upright rectangles of whole pixels, a run of one colour written as
+// one path: a rectangle of another colour, or Flush, writes the run so far
+// to `out`.
 class TFillPath {
 public:
     explicit TFillPath(std::string& out) : FOut(out) {}
 
-    void AddRect(TColor colour, double x, double y, double width, double height);
+    void AddRect(TColor colour, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height);
     void Flush();
 
 private:

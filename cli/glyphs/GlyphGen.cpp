@@ -2,10 +2,11 @@
 // Build-time tool: flattens the outlines of the printable ASCII glyphs (and
 // a replacement glyph) of a font into a C++ table, so that the exporter
 // draws text without reading any font when it runs; each outline also as
-// SVG path data, which an SVG file then copies instead of formatting.
+// SVG path data with its curves, which an SVG file copies as it is.
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -73,41 +74,117 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     return 0;
 }
 
-// One number of SVG path data after another: a space between them unless
-// the sign parts them.
-void AppendPathNumber(std::string& d, long v)
-{
-    if (v >= 0 && !d.empty() && (std::isdigit(static_cast<unsigned char>(d.back())) != 0))
-        d += ' ';
-    d += std::to_string(v);
-}
+// The outline as SVG path data in font units, y downwards, each command
+// relative to the pen: the curves stay curves, which is shorter than their
+// pieces and smooth at any size.
+struct PathWriter {
+    std::string D;
+    long X = 0, Y = 0;            // the pen
+    long StartX = 0, StartY = 0;  // the open contour's first point
+    char Repeats = 0;             // the command a bare list of numbers continues
+    bool ClosingLine = false;     // a line back to the start, left to 'z'
 
-// The contours as SVG path data in font units, y downwards, each point
-// relative to the one before: the shortest text of the same polygons.
-std::string SvgPathData(const std::vector<std::vector<Point>>& contours)
-{
-    std::string d;
-    long x = 0, y = 0;
-    for (const auto& contour : contours) {
-        // The first move absolute (the same as relative from the origin,
-        // and what readers look for), so its lines need their own 'l'.
-        const bool first = d.empty();
-        d += first ? 'M' : 'm';
-        for (std::size_t i = 0; i < contour.size(); ++i) {
-            const long px = std::lround(contour[i].X), py = -std::lround(contour[i].Y);
-            AppendPathNumber(d, px - x);
-            AppendPathNumber(d, py - y);
-            if (i == 0 && first && contour.size() > 1)
-                d += 'l';
-            x = px;
-            y = py;
-        }
-        d += 'z';
-        // Closed, the pen is back at the contour's first point.
-        x = std::lround(contour.front().X);
-        y = -std::lround(contour.front().Y);
+    void MoveTo(const FT_Vector* v)
+    {
+        Close();
+        const bool first = D.empty();
+        Letter(first ? 'M' : 'm');
+        Relative(v);
+        // After M bare pairs are absolute lines, after m relative ones.
+        Repeats = first ? 'M' : 'l';
+        X = StartX = v->x;
+        Y = StartY = -v->y;
     }
-    return d;
+    void LineTo(const FT_Vector* v)
+    {
+        Resume();
+        if (v->x == StartX && -v->y == StartY)
+            ClosingLine = true;
+        else
+            Line(v->x, -v->y);
+    }
+    void Curve(char c, std::initializer_list<const FT_Vector*> points)
+    {
+        Resume();
+        Letter(c);
+        for (const FT_Vector* p : points)
+            Relative(p);
+        X = points.end()[-1]->x;
+        Y = -points.end()[-1]->y;
+    }
+    void Close()
+    {
+        if (D.empty())
+            return;
+        ClosingLine = false;
+        Letter('z');
+        // Closed, the pen is back at the contour's first point.
+        X = StartX;
+        Y = StartY;
+    }
+
+private:
+    // The line back to the start held back, written now that more follows.
+    void Resume()
+    {
+        if (ClosingLine) {
+            ClosingLine = false;
+            Line(StartX, StartY);
+        }
+    }
+    void Line(long x, long y)
+    {
+        if (y == Y) {
+            Letter('h');
+            Number(x - X);
+        } else if (x == X) {
+            Letter('v');
+            Number(y - Y);
+        } else {
+            Letter('l');
+            Number(x - X);
+            Number(y - Y);
+        }
+        X = x;
+        Y = y;
+    }
+    void Letter(char c)
+    {
+        if (c != Repeats)
+            D += c;
+        Repeats = c;
+    }
+    void Number(long v)
+    {
+        // A space between two numbers unless the sign parts them.
+        if (v >= 0 && !D.empty() && std::isdigit(static_cast<unsigned char>(D.back())) != 0)
+            D += ' ';
+        D += std::to_string(v);
+    }
+    // A point relative to the pen, which stays.
+    void Relative(const FT_Vector* v)
+    {
+        Number(v->x - X);
+        Number(-v->y - Y);
+    }
+};
+
+std::string SvgPathData(const FT_Outline& outline)
+{
+    const FT_Outline_Funcs funcs{
+        [](const FT_Vector* to, void* w) { return static_cast<PathWriter*>(w)->MoveTo(to), 0; },
+        [](const FT_Vector* to, void* w) { return static_cast<PathWriter*>(w)->LineTo(to), 0; },
+        [](const FT_Vector* c, const FT_Vector* to, void* w) {
+            return static_cast<PathWriter*>(w)->Curve('q', {c, to}), 0;
+        },
+        [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* w) {
+            return static_cast<PathWriter*>(w)->Curve('c', {c1, c2, to}), 0;
+        },
+        0, 0};
+    PathWriter writer;
+    FT_Outline_Decompose(const_cast<FT_Outline*>(&outline), &funcs, &writer);
+    writer.Close();
+    return writer.D;
 }
 
 }  // namespace
@@ -155,7 +232,7 @@ int main(int argc, char** argv)
             ++contourCount;
         }
         glyphs += "{" + std::to_string(face->glyph->metrics.horiAdvance) + "," + std::to_string(firstContour) + "," +
-                  std::to_string(contourCount - firstContour) + ",\"" + SvgPathData(f.Contours) + "\"},\n";
+                  std::to_string(contourCount - firstContour) + ",\"" + SvgPathData(face->glyph->outline) + "\"},\n";
     }
     FILE* out = std::fopen(argv[3], "w");
     if (!out)
