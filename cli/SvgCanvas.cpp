@@ -44,7 +44,15 @@ void TSvgCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
     if (FBrush.Style != TBrushStyle::bsClear)
         FillRect(x, y, line.Width(), line.Height(), FBrush.Color);
     BeginText();
+    const double baseline = double(y) + line.Ascent();
+    if (baseline != FRunBaseline)
+        EndTextRun();
+    FRunBaseline = baseline;
     line.ForEachGlyph(x, y, [&](int glyph, TPointF origin) {
+        // Each character of the words where its outline is, spaces too.
+        if (!FRunX.empty())
+            FRunX += ' ';
+        AppendNumber(FRunX, origin.X);
         if (line.Face().Glyphs[glyph].ContourCount == 0)
             return;
         FBody += "<use xlink:href=\"#g";
@@ -55,16 +63,7 @@ void TSvgCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
         AppendNumber(FBody, origin.Y);
         FBody += "\"/>";
     });
-    // The words themselves, drawn by nothing: the outline is what shows.
-    FBody += "<text x=\"";
-    AppendNumber(FBody, x);
-    FBody += "\" y=\"";
-    AppendNumber(FBody, double(y) + line.Ascent());
-    FBody += "\" textLength=\"";
-    AppendNumber(FBody, std::max(line.Width(), 1));
-    FBody += "\" lengthAdjust=\"spacingAndGlyphs\" fill-opacity=\"0\" xml:space=\"preserve\">";
-    AppendXmlText(FBody, text);
-    FBody += "</text>\n";
+    AppendXmlText(FRunText, text);
 }
 
 void TSvgCanvas::BeginText()
@@ -85,10 +84,27 @@ void TSvgCanvas::BeginText()
     FTextFont = FFont;
 }
 
+void TSvgCanvas::EndTextRun()
+{
+    if (FRunX.empty())
+        return;
+    // The words themselves, drawn by nothing: the outline is what shows.
+    FBody += "\n<text x=\"";
+    FBody += FRunX;
+    FBody += "\" y=\"";
+    AppendNumber(FBody, FRunBaseline);
+    FBody += "\" fill-opacity=\"0\" xml:space=\"preserve\">";
+    FBody += FRunText;
+    FBody += "</text>\n";
+    FRunX.clear();
+    FRunText.clear();
+}
+
 void TSvgCanvas::EndText()
 {
     if (!FTextFont)
         return;
+    EndTextRun();
     FBody += "</g>\n";
     FTextFont.reset();
 }

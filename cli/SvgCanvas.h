@@ -42,6 +42,7 @@ private:
     std::size_t GlyphDef(const TTextLine& line, int glyph);
     void FillCorners(const TQuad& corners, TColor colour);
     void BeginText();
+    void EndTextRun();
     void EndText();
 
     std::string& FDocument;
@@ -54,6 +55,11 @@ private:
     TFillPath FFill{FBody};
     // The font of the group of texts open in FBody, if one is.
     std::optional<TFont> FTextFont;
+    // The words of the group's texts on one baseline so far, each
+    // character's x, written as one text when the group or the line ends.
+    double FRunBaseline = 0;
+    std::string FRunX;
+    std::string FRunText;
 };
 
 }  // namespace qelvo::cli

@@ -122,6 +122,8 @@ void AppendXmlText(std::string& out, std::string_view utf8)
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&apos;"; break;
+        // A reader would take a bare one for a line end.
+        case '\r': out += "&#13;"; break;
         default:
             if (n == 0 || !allowed)
                 out += "\xEF\xBF\xBD";

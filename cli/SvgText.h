@@ -41,9 +41,9 @@ private:
 // "#rrggbb" of a canvas colour (red in the low byte).
 void AppendColour(std::string& out, std::uint32_t colour);
 
-// UTF-8 text as XML content: the five specials escaped; invalid bytes and
-// characters XML cannot hold (controls other than tab and newline) shown
-// as U+FFFD.
+// UTF-8 text as XML content: the five specials and carriage returns
+// escaped; invalid bytes and characters XML cannot hold (controls other
+// than tab, newline and carriage return) shown as U+FFFD.
 std::string XmlText(std::string_view utf8);
 void AppendXmlText(std::string& out, std::string_view utf8);
 
