@@ -15,6 +15,9 @@ char* WriteNumber(char* at, double v)
     // several times as much, and a caption's outline is thousands of numbers.
     // Ties go to even (the default rounding mode), as to_chars rounds them.
     if (std::abs(v) < 1e12) {
+        // Most coordinates are whole.
+        if (const auto whole = static_cast<long long>(v); double(whole) == v)
+            return std::to_chars(at, at + NumberChars, whole).ptr;
         long long milli = std::llrint(v * 1000);
         if (milli < 0) {
             *at++ = '-';
@@ -61,13 +64,17 @@ void TFillPath::AddRect(TColor colour, std::int64_t x, std::int64_t y, std::int6
         Flush();
     FColour = colour;
     // Formatted in place and appended once: a symbol is many rectangles.
+    // Each after the first moves from the one before, where its 'z' left
+    // the pen: the smaller numbers.
     char buf[5 * 20 + 8];
     char* const end = buf + sizeof buf;
     char* at = buf;
-    *at++ = 'M';
-    at = std::to_chars(at, end, x).ptr;
+    *at++ = FPath.empty() ? 'M' : 'm';
+    at = std::to_chars(at, end, FPath.empty() ? x : x - FX).ptr;
     *at++ = ',';
-    at = std::to_chars(at, end, y).ptr;
+    at = std::to_chars(at, end, FPath.empty() ? y : y - FY).ptr;
+    FX = x;
+    FY = y;
     *at++ = 'h';
     at = std::to_chars(at, end, width).ptr;
     *at++ = 'v';

@@ -36,6 +36,7 @@ private:
     std::string& FOut;
     TColor FColour = 0;
     std::string FPath;
+    std::int64_t FX = 0, FY = 0;  // the last rectangle's corner
 };
 
 // "#rrggbb" of a canvas colour (red in the low byte).
