@@ -13,11 +13,17 @@ void TSvgCanvas::Polygon(const TQuad& p)
     // An upright element whose outline and fill agree is a rectangle,
     // merged with its neighbours.
     if (IsUpright(p) && FPen.Width == 1 && FBrush.Style == TBrushStyle::bsSolid && FBrush.Color == FPen.Color) {
-        FillCorners(p, FPen.Color);
+        const TArea area = Covered(p);
+        FillRect(area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0, FPen.Color);
         return;
     }
     EndText();
     FFill.Flush();
+    // Its bounds, the pen's width about them.
+    const std::int64_t pen = std::max(1, FPen.Width);
+    const TArea bounds = Covered(p);
+    FInk.push_back({bounds.X0 - pen, bounds.Y0 - pen, bounds.X1 + pen, bounds.Y1 + pen});
+    FPainted = true;
     // Through the corner pixels' centres, as the raster canvas steps them.
     FBody += "<path d=\"";
     for (std::size_t i = 0; i < p.size(); ++i) {
@@ -53,8 +59,16 @@ void TSvgCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
         if (!FRunX.empty())
             FRunX += ' ';
         AppendNumber(FRunX, origin.X);
-        if (line.Face().Glyphs[glyph].ContourCount == 0)
+        const glyphs::TGlyph& g = line.Face().Glyphs[glyph];
+        if (g.ContourCount == 0)
             return;
+        // A pixel round its bounds for the edge's shading.
+        const double u = line.Unit();
+        FInk.push_back({std::int64_t(std::floor(origin.X + g.XMin * u)) - 1,
+                        std::int64_t(std::floor(origin.Y - g.YMax * u)) - 1,
+                        std::int64_t(std::ceil(origin.X + g.XMax * u)) + 1,
+                        std::int64_t(std::ceil(origin.Y - g.YMin * u)) + 1});
+        FPainted = true;
         FBody += "<use xlink:href=\"#g";
         AppendNumber(FBody, double(GlyphDef(line, glyph)));
         FBody += "\" x=\"";
@@ -119,17 +133,67 @@ void TSvgCanvas::FillStripes(const TStripes& stripes)
     for (const TStripe& stripe : stripes.Items)
         if (std::find(colours.begin(), colours.end(), stripe.Color) == colours.end())
             colours.push_back(stripe.Color);
+    EndText();
+    TArea inked{0, 0, -1, -1};
     for (const TColor colour : colours) {
         std::int64_t x = stripes.Left;
         for (const TStripe& stripe : stripes.Items) {
-            if (stripe.Color == colour)
-                FillCorners(stripes.Corners(x, stripe), colour);
+            if (stripe.Color == colour) {
+                const TArea area = Covered(stripes.Corners(x, stripe));
+                if (!ShowsNothing(area, colour)) {
+                    FFill.AddRect(colour, area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0);
+                    inked = Union(inked, area);
+                }
+            }
             x += stripe.Width;
         }
     }
+    if (inked.X0 < inked.X1)
+        FInk.push_back(inked);
+    FPainted = true;
     const TColor last = stripes.Items.back().Color;
     FPen = {1, last};
     FBrush = {last, TBrushStyle::bsSolid};
+}
+
+TSvgCanvas::TArea TSvgCanvas::Covered(const TQuad& p)
+{
+    // An upright element whose outline and fill agree covers its corners'
+    // pixels inclusive: one rectangle, spanned by two opposite corners.
+    return {std::min(p[0].X, p[2].X), std::min(p[0].Y, p[2].Y), std::int64_t(std::max(p[0].X, p[2].X)) + 1,
+            std::int64_t(std::max(p[0].Y, p[2].Y)) + 1};
+}
+
+TSvgCanvas::TArea TSvgCanvas::Union(const TArea& a, const TArea& b)
+{
+    if (a.X0 >= a.X1)
+        return b;
+    return {std::min(a.X0, b.X0), std::min(a.Y0, b.Y0), std::max(a.X1, b.X1), std::max(a.Y1, b.Y1)};
+}
+
+bool TSvgCanvas::ShowsNothing(const TArea& area, TColor colour) const
+{
+    // Within the page, in its colour, over nothing painted since.
+    if (!FPage || colour != FPageColour)
+        return false;
+    if (area.X0 < FPage->X0 || area.Y0 < FPage->Y0 || area.X1 > FPage->X1 || area.Y1 > FPage->Y1)
+        return false;
+    return std::none_of(FInk.begin(), FInk.end(), [&](const TArea& ink) {
+        return ink.X0 < area.X1 && area.X0 < ink.X1 && ink.Y0 < area.Y1 && area.Y0 < ink.Y1;
+    });
+}
+
+void TSvgCanvas::NotePainted(const TArea& area, TColor colour)
+{
+    // The first rectangle painted is the page. Anything in its colour
+    // leaves its colour where it falls.
+    if (!FPainted) {
+        FPage = area;
+        FPageColour = colour;
+    } else if (!FPage || colour != FPageColour) {
+        FInk.push_back(area);
+    }
+    FPainted = true;
 }
 
 std::size_t TSvgCanvas::GlyphDef(const TTextLine& line, int glyph)
@@ -170,19 +234,11 @@ void TSvgCanvas::Finish()
     FDocument += FBody;
 }
 
-void TSvgCanvas::FillCorners(const TQuad& p, TColor colour)
-{
-    // An upright element whose outline and fill agree covers its corners'
-    // pixels inclusive: one rectangle, spanned by two opposite corners.
-    const std::int64_t x0 = std::min(p[0].X, p[2].X), x1 = std::max(p[0].X, p[2].X);
-    const std::int64_t y0 = std::min(p[0].Y, p[2].Y), y1 = std::max(p[0].Y, p[2].Y);
-    FillRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1, colour);
-}
-
 void TSvgCanvas::FillRect(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, TColor colour)
 {
     EndText();
     FFill.AddRect(colour, x, y, width, height);
+    NotePainted({x, y, x + width, y + height}, colour);
 }
 
 }  // namespace qelvo::cli

@@ -39,8 +39,16 @@ private:
         double Unit;
     };
 
+    // Pixels [X0, X1) x [Y0, Y1).
+    struct TArea {
+        std::int64_t X0, Y0, X1, Y1;
+    };
+
     std::size_t GlyphDef(const TTextLine& line, int glyph);
-    void FillCorners(const TQuad& corners, TColor colour);
+    static TArea Covered(const TQuad& corners);
+    static TArea Union(const TArea& a, const TArea& b);
+    bool ShowsNothing(const TArea& area, TColor colour) const;
+    void NotePainted(const TArea& area, TColor colour);
     void BeginText();
     void EndTextRun();
     void EndText();
@@ -53,6 +61,13 @@ private:
     double FScaleUnit = 0;
     std::string FScale;
     TFillPath FFill{FBody};
+    // Stripes in the page's colour over nothing else painted show nothing
+    // and are left out: the page is the first rectangle painted, FInk the
+    // bounds of all painted since in other colours.
+    bool FPainted = false;
+    std::optional<TArea> FPage;
+    TColor FPageColour = 0;
+    std::vector<TArea> FInk;
     // The font of the group of texts open in FBody, if one is.
     std::optional<TFont> FTextFont;
     // The words of the group's texts on one baseline so far, each

@@ -231,8 +231,13 @@ int main(int argc, char** argv)
             contours += std::to_string(pointCount) + ',';
             ++contourCount;
         }
+        // Holds the curves as well as their pieces.
+        FT_BBox box;
+        FT_Outline_Get_CBox(&face->glyph->outline, &box);
         glyphs += "{" + std::to_string(face->glyph->metrics.horiAdvance) + "," + std::to_string(firstContour) + "," +
-                  std::to_string(contourCount - firstContour) + ",\"" + SvgPathData(face->glyph->outline) + "\"},\n";
+                  std::to_string(contourCount - firstContour) + ",\"" + SvgPathData(face->glyph->outline) + "\"," +
+                  std::to_string(box.xMin) + "," + std::to_string(box.yMin) + "," + std::to_string(box.xMax) + "," +
+                  std::to_string(box.yMax) + "},\n";
     }
     FILE* out = std::fopen(argv[3], "w");
     if (!out)

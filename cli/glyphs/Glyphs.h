@@ -18,6 +18,9 @@ struct TGlyph {
     std::uint32_t ContourCount;
     // The same contours as SVG path data in font units, y downwards.
     std::string_view SvgPath;
+    // Bounds of the outline and its curves' control points, font units,
+    // y upwards: no ink falls outside.
+    std::int32_t XMin, YMin, XMax, YMax;
 };
 
 // Outlines as closed polygons in font units, y upwards: contour i holds the

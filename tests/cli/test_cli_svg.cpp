@@ -95,39 +95,49 @@ TEST(Glyphs, SvgPathDataDrawsTheOutlineOfThePolygons)
 
 // Stripes of each quarter turn and of two heights, filled by the SVG
 // canvas a colour at a time and by the canvas default one by one: the same
-// picture, and the same pen and brush afterwards.
+// picture, and the same pen and brush afterwards. Spaces in the page's
+// colour are left out, but not over a text painted before them.
 TEST(SvgCanvas, StripesFilledAColourAtATimeDrawWhatOneByOneDraws)
 {
-    constexpr TColor Bar = 0x00204080, Space = 0x00F0E0D0;
-    const TStripe items[] = {{2, 0, Bar}, {3, 0, Space}, {1, 18, Bar}, {4, 0, Bar}, {2, 5, Space}, {3, 0, Bar}};
-    for (const int turns : {0, 1, 2, 3}) {
-        SCOPED_TRACE(turns);
-        const TStripes stripes{items, 3, 15, 30, TPoint{36, 36}, turns};
-        const auto svgOf = [&](bool atOnce, TPen& pen, TBrush& brush) {
-            std::string document = cli::SvgHeader(80, 80, 80, 80, "stripes");
-            cli::TSvgCanvas canvas(document);
-            canvas.FillRect(0, 0, 80, 80, clWhite);
-            canvas.SetPen({3, clBlack});
-            if (atOnce)
-                canvas.FillStripes(stripes);
-            else
-                canvas.TCanvas::FillStripes(stripes);
-            pen = canvas.Pen();
-            brush = canvas.Brush();
-            canvas.Finish();
-            return document + std::string(cli::SvgFooter);
-        };
-        TPen penAtOnce, penOneByOne;
-        TBrush brushAtOnce, brushOneByOne;
-        const std::string atOnce = svgOf(true, penAtOnce, brushAtOnce);
-        const std::string oneByOne = svgOf(false, penOneByOne, brushOneByOne);
-        EXPECT_TRUE(Rasterised(atOnce, {80, 80}) == Rasterised(oneByOne, {80, 80}));
-        EXPECT_TRUE(Rasterised(atOnce, {240, 240}) == Rasterised(oneByOne, {240, 240}));
-        EXPECT_EQ(penAtOnce, penOneByOne);
-        EXPECT_EQ(brushAtOnce, brushOneByOne);
-        // Each colour is one path.
-        EXPECT_EQ(std::count(atOnce.begin(), atOnce.end(), 'M'), 3) << atOnce;
-    }
+    constexpr TColor Bar = 0x00204080;
+    for (const TColor space : {TColor(0x00F0E0D0), clWhite})
+        for (const bool textUnder : {false, true})
+            for (const int turns : {0, 1, 2, 3}) {
+                SCOPED_TRACE(::testing::Message() << "space " << space << ", text " << textUnder << ", turns " << turns);
+                const TStripe items[] = {{2, 0, Bar}, {3, 0, space}, {1, 18, Bar}, {4, 0, Bar}, {2, 5, space}, {3, 0, Bar}};
+                const TStripes stripes{items, 3, 15, 30, TPoint{36, 36}, turns};
+                const auto svgOf = [&](bool atOnce, TPen& pen, TBrush& brush) {
+                    std::string document = cli::SvgHeader(80, 80, 80, 80, "stripes");
+                    cli::TSvgCanvas canvas(document);
+                    canvas.FillRect(0, 0, 80, 80, clWhite);
+                    if (textUnder) {
+                        // Across the middle, where each turn puts spaces.
+                        canvas.SetFont({"", 14, clBlack});
+                        canvas.SetBrush({clWhite, TBrushStyle::bsClear});
+                        canvas.TextOut(10, 28, "WWWWW");
+                    }
+                    canvas.SetPen({3, clBlack});
+                    if (atOnce)
+                        canvas.FillStripes(stripes);
+                    else
+                        canvas.TCanvas::FillStripes(stripes);
+                    pen = canvas.Pen();
+                    brush = canvas.Brush();
+                    canvas.Finish();
+                    return document + std::string(cli::SvgFooter);
+                };
+                TPen penAtOnce, penOneByOne;
+                TBrush brushAtOnce, brushOneByOne;
+                const std::string atOnce = svgOf(true, penAtOnce, brushAtOnce);
+                const std::string oneByOne = svgOf(false, penOneByOne, brushOneByOne);
+                EXPECT_TRUE(Rasterised(atOnce, {80, 80}) == Rasterised(oneByOne, {80, 80}));
+                EXPECT_TRUE(Rasterised(atOnce, {240, 240}) == Rasterised(oneByOne, {240, 240}));
+                EXPECT_EQ(penAtOnce, penOneByOne);
+                EXPECT_EQ(brushAtOnce, brushOneByOne);
+                // The page, then each colour that shows as one path.
+                if (!textUnder)
+                    EXPECT_EQ(std::count(atOnce.begin(), atOnce.end(), 'M'), space == clWhite ? 2 : 3) << atOnce;
+            }
 }
 
 std::vector<double> Numbers(const std::string& list)
