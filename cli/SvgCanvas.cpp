@@ -53,7 +53,16 @@ void TSvgCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
     const double baseline = double(y) + line.Ascent();
     if (baseline != FRunBaseline)
         EndTextRun();
-    FRunBaseline = baseline;
+    if (!FRunOpen) {
+        // The line's glyphs and words stand on its baseline.
+        FBody += "<g transform=\"translate(0,";
+        AppendNumber(FBody, baseline);
+        FBody += ")\">";
+        FRunBaseline = baseline;
+        FRunOpen = true;
+    }
+    if (text.find_first_of(" \t\n\r") != std::string_view::npos)
+        FRunSpaces = true;
     line.ForEachGlyph(x, y, [&](int glyph, TPointF origin) {
         // Each character of the words where its outline is, spaces too.
         if (!FRunX.empty())
@@ -73,8 +82,6 @@ void TSvgCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
         AppendNumber(FBody, double(GlyphDef(line, glyph)));
         FBody += "\" x=\"";
         AppendNumber(FBody, origin.X);
-        FBody += "\" y=\"";
-        AppendNumber(FBody, origin.Y);
         FBody += "\"/>";
     });
     AppendXmlText(FRunText, text);
@@ -88,9 +95,9 @@ void TSvgCanvas::BeginText()
         return;
     EndText();
     FFill.Flush();
-    FBody += "<g fill=\"";
-    AppendColour(FBody, FFont.Color);
-    FBody += "\" font-family=\"";
+    FBody += "<g";
+    AppendFill(FBody, FFont.Color);
+    FBody += " font-family=\"";
     FBody += &FaceOf(FFont) == &glyphs::OcrB ? "OCR-B" : "DejaVu Sans";
     FBody += ", sans-serif\" font-size=\"";
     AppendNumber(FBody, std::round(FFont.Size * double(CanvasDpi) / 72));
@@ -100,18 +107,19 @@ void TSvgCanvas::BeginText()
 
 void TSvgCanvas::EndTextRun()
 {
-    if (FRunX.empty())
+    if (!FRunOpen)
         return;
     // The words themselves, drawn by nothing: the outline is what shows.
+    // Spaces count only where they are kept.
     FBody += "\n<text x=\"";
     FBody += FRunX;
-    FBody += "\" y=\"";
-    AppendNumber(FBody, FRunBaseline);
-    FBody += "\" fill-opacity=\"0\" xml:space=\"preserve\">";
+    FBody += FRunSpaces ? "\" fill-opacity=\"0\" xml:space=\"preserve\">" : "\" fill-opacity=\"0\">";
     FBody += FRunText;
-    FBody += "</text>\n";
+    FBody += "</text></g>\n";
     FRunX.clear();
     FRunText.clear();
+    FRunSpaces = false;
+    FRunOpen = false;
 }
 
 void TSvgCanvas::EndText()

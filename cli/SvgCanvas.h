@@ -72,6 +72,8 @@ private:
     std::optional<TFont> FTextFont;
     // The words of the group's texts on one baseline so far, each
     // character's x, written as one text when the group or the line ends.
+    bool FRunOpen = false;
+    bool FRunSpaces = false;
     double FRunBaseline = 0;
     std::string FRunX;
     std::string FRunText;

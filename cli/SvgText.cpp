@@ -89,12 +89,22 @@ void TFillPath::Flush()
 {
     if (FPath.empty())
         return;
-    FOut += "<path fill=\"";
-    AppendColour(FOut, FColour);
-    FOut += "\" d=\"";
+    FOut += "<path";
+    AppendFill(FOut, FColour);
+    FOut += " d=\"";
     FOut += FPath;
     FOut += "\"/>\n";
     FPath.clear();
+}
+
+void AppendFill(std::string& out, TColor colour)
+{
+    // Black is SVG's initial fill.
+    if (colour == clBlack)
+        return;
+    out += " fill=\"";
+    AppendColour(out, colour);
+    out += '"';
 }
 
 void AppendColour(std::string& out, std::uint32_t colour)

@@ -42,6 +42,10 @@ private:
 // "#rrggbb" of a canvas colour (red in the low byte).
 void AppendColour(std::string& out, std::uint32_t colour);
 
+// ' fill="#rrggbb"' for an element at the top of the document; nothing for
+// black, the initial fill.
+void AppendFill(std::string& out, TColor colour);
+
 // UTF-8 text as XML content: the five specials and carriage returns
 // escaped; invalid bytes and characters XML cannot hold (controls other
 // than tab, newline and carriage return) shown as U+FFFD.

@@ -135,8 +135,9 @@ TEST(SvgCanvas, StripesFilledAColourAtATimeDrawWhatOneByOneDraws)
                 EXPECT_EQ(penAtOnce, penOneByOne);
                 EXPECT_EQ(brushAtOnce, brushOneByOne);
                 // The page, then each colour that shows as one path.
-                if (!textUnder)
+                if (!textUnder) {
                     EXPECT_EQ(std::count(atOnce.begin(), atOnce.end(), 'M'), space == clWhite ? 2 : 3) << atOnce;
+                }
             }
 }
 
@@ -150,7 +151,8 @@ std::vector<double> Numbers(const std::string& list)
 }
 
 // The words of each line as one text, each character at the x its glyph
-// is placed at (a space, which has no outline, between two of them).
+// is placed at (a space, which has no outline, between two of them), on the
+// baseline the line's glyphs stand on.
 TEST_F(CliTest, SvgWordsStandWhereTheirGlyphsAre)
 {
     const struct {
@@ -158,36 +160,38 @@ TEST_F(CliTest, SvgWordsStandWhereTheirGlyphsAre)
         std::vector<std::string> Words;
     } cases[] = {
         {{"-f", "svg", "-c", "400638133393"}, {"4006381333931"}},
+        {{"-f", "svg", "-c", "--addon", "12", "400638133393"}, {"4006381333931", "12"}},
         {{"-f", "svg", "-t", "Code39", "--show", "code", "CODE 39"}, {"CODE 39"}},
         {{"--layout", "classic", "-f", "svg", "--show", "both", "-t", "Code39", "CODE 39"}, {"CODE 39", "Code39"}},
     };
-    const std::regex text(R"re(<text x="([^"]*)" y="([^"]*)"[^>]*>([^<]*)</text>)re");
-    const std::regex use(R"re(<use xlink:href="#g\d+" x="([^"]*)" y="([^"]*)"/>)re");
+    const std::regex line(R"re(<g transform="translate\(0,([^)]*)\)">([^]*?)<text x="([^"]*)"[^>]*>([^<]*)</text></g>)re");
+    const std::regex use(R"re(<use xlink:href="#g\d+" x="([^"]*)"/>)re");
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.Args));
         const CliResult r = RunCli(c.Args);
         ASSERT_EQ(r.Status, 0) << r.Err;
-        std::vector<std::pair<double, double>> glyphs;  // (x, baseline) of each outline placed
-        for (std::sregex_iterator m(r.Out.begin(), r.Out.end(), use), end; m != end; ++m)
-            glyphs.push_back({std::stod((*m)[1]), std::stod((*m)[2])});
         std::vector<std::string> words;
-        std::size_t next = 0;
-        for (std::sregex_iterator m(r.Out.begin(), r.Out.end(), text), end; m != end; ++m) {
-            const std::string word = (*m)[3];
-            const std::vector<double> xs = Numbers((*m)[1]);
-            const double baseline = std::stod((*m)[2]);
+        for (std::sregex_iterator m(r.Out.begin(), r.Out.end(), line), end; m != end; ++m) {
+            const std::string glyphs = (*m)[2], word = (*m)[4];
+            const std::vector<double> xs = Numbers((*m)[3]);
             words.push_back(word);
             ASSERT_EQ(xs.size(), word.size()) << (*m)[0];
-            for (std::size_t i = 0; i < word.size(); ++i) {
-                if (word[i] == ' ')
-                    continue;
-                ASSERT_LT(next, glyphs.size());
-                EXPECT_EQ(glyphs[next], std::make_pair(xs[i], baseline)) << "character " << i << " of " << word;
-                ++next;
-            }
+            EXPECT_GT(std::stod((*m)[1]), 0);
+            std::vector<double> placed, expected;
+            for (std::sregex_iterator u(glyphs.begin(), glyphs.end(), use), uend; u != uend; ++u)
+                placed.push_back(std::stod((*u)[1]));
+            for (std::size_t i = 0; i < word.size(); ++i)
+                if (word[i] != ' ')
+                    expected.push_back(xs[i]);
+            EXPECT_EQ(placed, expected) << word;
         }
         EXPECT_EQ(words, c.Words);
-        EXPECT_EQ(next, glyphs.size()) << "every glyph placed belongs to a character";
+        // Nothing placed outside a line.
+        const std::ptrdiff_t uses = std::distance(std::sregex_iterator(r.Out.begin(), r.Out.end(), use), {});
+        std::size_t characters = 0;
+        for (const std::string& w : words)
+            characters += std::size_t(std::count_if(w.begin(), w.end(), [](char ch) { return ch != ' '; }));
+        EXPECT_EQ(std::size_t(uses), characters);
     }
 }
 
