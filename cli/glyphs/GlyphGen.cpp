@@ -5,8 +5,9 @@
 // SVG path data with its curves, which an SVG file copies as it is.
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
-#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,7 @@ struct PathWriter {
         Close();
         const bool first = D.empty();
         Letter(first ? 'M' : 'm');
-        Relative(v);
+        Relative(*v);
         // After M bare pairs are absolute lines, after m relative ones.
         Repeats = first ? 'M' : 'l';
         X = StartX = v->x;
@@ -97,25 +98,55 @@ struct PathWriter {
     }
     void LineTo(const FT_Vector* v)
     {
+        WriteHeld();
         Resume();
         if (v->x == StartX && -v->y == StartY)
             ClosingLine = true;
         else
             Line(v->x, -v->y);
     }
-    void Curve(char c, std::initializer_list<const FT_Vector*> points)
+    void Conic(const FT_Vector* c, const FT_Vector* to)
+    {
+        WriteHeld();
+        Resume();
+        Letter('q');
+        Relative(*c);
+        Relative(*to);
+        X = to->x;
+        Y = -to->y;
+    }
+    void Cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to)
     {
         Resume();
-        Letter(c);
-        for (const FT_Vector* p : points)
-            Relative(p);
-        X = points.end()[-1]->x;
-        Y = -points.end()[-1]->y;
+        // Two quarters of a circle in a row, a round end, are half a
+        // circle: one arc, half the text of the two curves.
+        // The pen stays at the start of a held curve until it is written.
+        const long x0 = Held ? Held->To.x : X, y0 = Held ? -Held->To.y : Y;
+        const std::optional<Quarter> quarter = QuarterCircle(x0, y0, *c1, *c2, *to);
+        if (quarter && Held && Held->Radius == quarter->Radius && Held->Sweep == quarter->Sweep &&
+            Held->EndX == quarter->StartX && Held->EndY == quarter->StartY) {
+            Held.reset();
+            Letter('a');
+            for (const long v : {quarter->Radius, quarter->Radius, 0L, 0L, long(quarter->Sweep)})
+                Number(v);
+            Number(to->x - X);
+            Number(-to->y - Y);
+            X = to->x;
+            Y = -to->y;
+            return;
+        }
+        WriteHeld();
+        if (quarter) {
+            Held = quarter;
+            return;
+        }
+        WriteCubic(*c1, *c2, *to);
     }
     void Close()
     {
         if (D.empty())
             return;
+        WriteHeld();
         ClosingLine = false;
         Letter('z');
         // Closed, the pen is back at the contour's first point.
@@ -124,6 +155,60 @@ struct PathWriter {
     }
 
 private:
+    // A cubic from the pen that is a quarter of a circle: its radius, its
+    // turn (1 clockwise on the page) and the directions it starts and ends
+    // in, y downwards.
+    struct Quarter {
+        FT_Vector C1, C2, To;
+        long Radius;
+        int Sweep;
+        long StartX, StartY, EndX, EndY;
+    };
+    // The last curve if a quarter circle, held to see whether the next one
+    // makes it half a circle.
+    std::optional<Quarter> Held;
+
+    static long Sign(long v) { return (v > 0) - (v < 0); }
+
+    // From (x0, y0), y downwards.
+    static std::optional<Quarter> QuarterCircle(long x0, long y0, const FT_Vector& c1, const FT_Vector& c2,
+                                                const FT_Vector& to)
+    {
+        const long ax = c1.x - x0, ay = -c1.y - y0;     // along the start
+        const long bx = to.x - c2.x, by = c2.y - to.y;  // along the end
+        const long dx = to.x - x0, dy = -to.y - y0;
+        const long r = std::labs(dx);
+        if (r == 0 || std::labs(dy) != r)
+            return std::nullopt;
+        // Both along an axis, at right angles, each about 0.552 of the
+        // radius long, as a cubic comes closest to a circle.
+        if ((ax != 0) == (ay != 0) || (bx != 0) == (by != 0) || (ax != 0) == (bx != 0))
+            return std::nullopt;
+        const double k = 0.5523 * double(r);
+        if (std::abs(double(std::labs(ax + ay)) - k) > 1.5 || std::abs(double(std::labs(bx + by)) - k) > 1.5)
+            return std::nullopt;
+        const long sx = Sign(ax), sy = Sign(ay), ex = Sign(bx), ey = Sign(by);
+        if (dx != r * (sx + ex) || dy != r * (sy + ey))
+            return std::nullopt;
+        return Quarter{c1, c2, to, r, sx * ey - sy * ex > 0 ? 1 : 0, sx, sy, ex, ey};
+    }
+    void WriteHeld()
+    {
+        if (!Held)
+            return;
+        const Quarter q = *Held;
+        Held.reset();
+        WriteCubic(q.C1, q.C2, q.To);
+    }
+    void WriteCubic(const FT_Vector& c1, const FT_Vector& c2, const FT_Vector& to)
+    {
+        Letter('c');
+        Relative(c1);
+        Relative(c2);
+        Relative(to);
+        X = to.x;
+        Y = -to.y;
+    }
     // The line back to the start held back, written now that more follows.
     void Resume()
     {
@@ -162,10 +247,10 @@ private:
         D += std::to_string(v);
     }
     // A point relative to the pen, which stays.
-    void Relative(const FT_Vector* v)
+    void Relative(const FT_Vector& v)
     {
-        Number(v->x - X);
-        Number(-v->y - Y);
+        Number(v.x - X);
+        Number(-v.y - Y);
     }
 };
 
@@ -174,11 +259,9 @@ std::string SvgPathData(const FT_Outline& outline)
     const FT_Outline_Funcs funcs{
         [](const FT_Vector* to, void* w) { return static_cast<PathWriter*>(w)->MoveTo(to), 0; },
         [](const FT_Vector* to, void* w) { return static_cast<PathWriter*>(w)->LineTo(to), 0; },
-        [](const FT_Vector* c, const FT_Vector* to, void* w) {
-            return static_cast<PathWriter*>(w)->Curve('q', {c, to}), 0;
-        },
+        [](const FT_Vector* c, const FT_Vector* to, void* w) { return static_cast<PathWriter*>(w)->Conic(c, to), 0; },
         [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* w) {
-            return static_cast<PathWriter*>(w)->Curve('c', {c1, c2, to}), 0;
+            return static_cast<PathWriter*>(w)->Cubic(c1, c2, to), 0;
         },
         0, 0};
     PathWriter writer;
