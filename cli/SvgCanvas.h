@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The SVG canvas: runs of upright rectangles of one colour become one path,
+// The SVG canvas: runs of upright rectangles of one colour become one path
+// (a symbol's stripes one path a colour, the spaces on an empty page none),
 // other elements a path each, outlined one pixel wide as on the raster
-// canvas, and text the glyph outlines the raster canvas fills, each outline
-// written once per file and placed where it shows, with the text itself
-// beside them, invisible, for search and selection.
+// canvas, and text the glyphs' outlines, each copied once per file with its
+// curves and placed where it shows, with the words themselves beside them,
+// invisible, for search and selection.
 #pragma once
 
 #include <optional>

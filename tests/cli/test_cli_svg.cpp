@@ -13,6 +13,7 @@
 #include <QSvgRenderer>
 
 #include "CliFixture.h"
+#include "Rendering.h"
 #include "SvgCanvas.h"
 #include "SvgText.h"
 #include "glyphs/Glyphs.h"
@@ -29,20 +30,6 @@ QImage Rasterised(const std::string& svg, QSize size)
     QPainter painter(&image);
     renderer.render(&painter);
     return image;
-}
-
-// Pixels where one picture is dark and the other light, and the dark ones
-// of the first.
-std::pair<int, int> DarkDifferences(const QImage& a, const QImage& b)
-{
-    int differ = 0, dark = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const bool da = qGray(a.pixel(x, y)) < 128, db = qGray(b.pixel(x, y)) < 128;
-            differ += da != db;
-            dark += da;
-        }
-    return {differ, dark};
 }
 
 // Every glyph of both faces, its path data drawn by Qt's SVG renderer and
