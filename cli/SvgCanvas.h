@@ -58,8 +58,9 @@ private:
     std::string FBody;
     std::string FDefs;
     std::vector<TGlyphDef> FGlyphDefs;
-    // The scale of the glyphs last defined, as written.
-    double FScaleUnit = 0;
+    // The scale of the glyphs last defined, as written (none yet: a scale
+    // is never negative).
+    double FScaleUnit = -1;
     std::string FScale;
     TFillPath FFill{FBody};
     // Stripes in the page's colour over nothing else painted show nothing

@@ -128,6 +128,19 @@ TEST(SvgCanvas, StripesFilledAColourAtATimeDrawWhatOneByOneDraws)
             }
 }
 
+// A text of no size has glyphs of no size, written as such.
+TEST(SvgCanvas, TextOfNoSizeKeepsTheFileValid)
+{
+    std::string document = cli::SvgHeader(40, 20, 40, 20, "empty");
+    cli::TSvgCanvas canvas(document);
+    canvas.SetFont({"", 0, clBlack});
+    canvas.TextOut(2, 2, "A");
+    canvas.Finish();
+    document += cli::SvgFooter;
+    EXPECT_NE(document.find("transform=\"scale(0)\""), std::string::npos) << document;
+    EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(document)).isValid());
+}
+
 std::vector<double> Numbers(const std::string& list)
 {
     std::vector<double> numbers;
