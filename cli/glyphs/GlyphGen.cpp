@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,29 +119,21 @@ struct PathWriter {
     void Cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to)
     {
         Resume();
-        // Two quarters of a circle in a row, a round end, are half a
-        // circle: one arc, half the text of the two curves.
         // The pen stays at the start of a held curve until it is written.
         const long x0 = Held ? Held->To.x : X, y0 = Held ? -Held->To.y : Y;
         const std::optional<Quarter> quarter = QuarterCircle(x0, y0, *c1, *c2, *to);
-        if (quarter && Held && Held->Radius == quarter->Radius && Held->Sweep == quarter->Sweep &&
-            Held->EndX == quarter->StartX && Held->EndY == quarter->StartY) {
+        // Two quarters of a circle in a row, a round end, are half a
+        // circle: one arc, half the text of the two curves.
+        if (quarter && Held && Continues(*Held, *quarter)) {
             Held.reset();
-            Letter('a');
-            for (const long v : {quarter->Radius, quarter->Radius, 0L, 0L, long(quarter->Sweep)})
-                Number(v);
-            Number(to->x - X);
-            Number(-to->y - Y);
-            X = to->x;
-            Y = -to->y;
+            WriteArc(quarter->Radius, quarter->Sweep, *to);
             return;
         }
         WriteHeld();
-        if (quarter) {
+        if (quarter)
             Held = quarter;
-            return;
-        }
-        WriteCubic(*c1, *c2, *to);
+        else
+            WriteCubic(*c1, *c2, *to);
     }
     void Close()
     {
@@ -191,6 +184,21 @@ private:
         if (dx != r * (sx + ex) || dy != r * (sy + ey))
             return std::nullopt;
         return Quarter{c1, c2, to, r, sx * ey - sy * ex > 0 ? 1 : 0, sx, sy, ex, ey};
+    }
+    // The same circle, turning the same way, going on where `a` ends.
+    static bool Continues(const Quarter& a, const Quarter& b)
+    {
+        return a.Radius == b.Radius && a.Sweep == b.Sweep && a.EndX == b.StartX && a.EndY == b.StartY;
+    }
+    void WriteArc(long radius, int sweep, const FT_Vector& to)
+    {
+        Letter('a');
+        for (const long v : {radius, radius, 0L, 0L, long(sweep)})
+            Number(v);
+        Number(to.x - X);
+        Number(-to.y - Y);
+        X = to.x;
+        Y = -to.y;
     }
     void WriteHeld()
     {
