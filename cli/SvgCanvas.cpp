@@ -212,19 +212,22 @@ std::size_t TSvgCanvas::GlyphDef(const TTextLine& line, int glyph)
     if (const auto found = std::find_if(FGlyphDefs.begin(), FGlyphDefs.end(), same); found != FGlyphDefs.end())
         return std::size_t(found - FGlyphDefs.begin());
     // The outline in whole font units, made when the program was built,
-    // scaled to the line's size: copied, and exact.
-    FDefs += "<path id=\"g";
-    AppendNumber(FDefs, double(FGlyphDefs.size()));
+    // scaled to the line's size: copied, and exact. The definitions follow
+    // the document's head; what is painted waits in FBody.
+    if (FGlyphDefs.empty())
+        FDocument += "<defs>\n";
+    FDocument += "<path id=\"g";
+    AppendNumber(FDocument, double(FGlyphDefs.size()));
     if (line.Unit() != FScaleUnit) {
         FScale.clear();
         AppendShortest(FScale, line.Unit());
         FScaleUnit = line.Unit();
     }
-    FDefs += "\" transform=\"scale(";
-    FDefs += FScale;
-    FDefs += ")\" shape-rendering=\"geometricPrecision\" d=\"";
-    FDefs += line.Face().Glyphs[glyph].SvgPath;
-    FDefs += "\"/>\n";
+    FDocument += "\" transform=\"scale(";
+    FDocument += FScale;
+    FDocument += ")\" shape-rendering=\"geometricPrecision\" d=\"";
+    FDocument += line.Face().Glyphs[glyph].SvgPath;
+    FDocument += "\"/>\n";
     FGlyphDefs.push_back({&line.Face(), glyph, line.Unit()});
     return FGlyphDefs.size() - 1;
 }
@@ -233,12 +236,8 @@ void TSvgCanvas::Finish()
 {
     EndText();
     FFill.Flush();
-    FDocument.reserve(FDocument.size() + FDefs.size() + FBody.size() + 20);
-    if (!FDefs.empty()) {
-        FDocument += "<defs>\n";
-        FDocument += FDefs;
+    if (!FGlyphDefs.empty())
         FDocument += "</defs>\n";
-    }
     FDocument += FBody;
 }
 

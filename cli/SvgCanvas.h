@@ -19,8 +19,9 @@ namespace qelvo::cli {
 
 class TSvgCanvas final : public TStateCanvas {
 public:
-    // Finish() appends to `document` the glyphs' outlines, then what was
-    // painted.
+    // Appends to `document` the glyphs' outlines as they are first used,
+    // and what was painted at Finish(): nothing else may be appended in
+    // between.
     explicit TSvgCanvas(std::string& document) : FDocument(document) {}
 
     void Polygon(const TQuad& points) override;
@@ -56,7 +57,6 @@ private:
 
     std::string& FDocument;
     std::string FBody;
-    std::string FDefs;
     std::vector<TGlyphDef> FGlyphDefs;
     // The scale of the glyphs last defined, as written (none yet: a scale
     // is never negative).
