@@ -9,67 +9,102 @@
 
 namespace qelvo::cli {
 
-void AppendNumber(std::string& out, double v)
+char* WriteNumber(char* at, double v)
 {
-    char buf[32];
     // Thousandths as one integer: a double's to_chars with a precision costs
     // several times as much, and a caption's outline is thousands of numbers.
     // Ties go to even (the default rounding mode), as to_chars rounds them.
     if (std::abs(v) < 1e12) {
+        // Most coordinates are whole.
+        if (const auto whole = static_cast<long long>(v); double(whole) == v)
+            return std::to_chars(at, at + NumberChars, whole).ptr;
         long long milli = std::llrint(v * 1000);
         if (milli < 0) {
-            out += '-';
+            *at++ = '-';
             milli = -milli;
         }
-        out.append(buf, std::to_chars(buf, buf + sizeof buf, milli / 1000).ptr);
+        at = std::to_chars(at, at + NumberChars, milli / 1000).ptr;
         if (const int frac = int(milli % 1000); frac != 0) {
-            const char decimals[3] = {char('0' + frac / 100), char('0' + frac / 10 % 10), char('0' + frac % 10)};
-            out += '.';
-            out.append(decimals, frac % 10 != 0 ? 3 : frac % 100 != 0 ? 2 : 1);
+            *at++ = '.';
+            *at++ = char('0' + frac / 100);
+            if (frac % 100 != 0)
+                *at++ = char('0' + frac / 10 % 10);
+            if (frac % 10 != 0)
+                *at++ = char('0' + frac % 10);
         }
-        return;
+        return at;
     }
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+    const auto [end, ec] = std::to_chars(at, at + NumberChars, v, std::chars_format::fixed, 3);
     if (ec != std::errc())
-        return;
-    std::string_view digits(buf, std::size_t(end - buf));
-    if (digits.find('.') != std::string_view::npos) {
-        while (digits.back() == '0')
-            digits.remove_suffix(1);
-        if (digits.back() == '.')
-            digits.remove_suffix(1);
-    }
-    out += digits;
+        return at;
+    // Trailing zeros of the decimals, then a bare point, go.
+    char* last = end;
+    while (last[-1] == '0')
+        --last;
+    return last[-1] == '.' ? last - 1 : last;
 }
 
-void TFillPath::AddRect(TColor colour, double x, double y, double width, double height)
+void AppendNumber(std::string& out, double v)
+{
+    char buf[NumberChars];
+    out.append(buf, WriteNumber(buf, v));
+}
+
+void AppendShortest(std::string& out, double v)
+{
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    if (ec == std::errc())
+        out.append(buf, end);
+}
+
+void TFillPath::AddRect(TColor colour, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height)
 {
     if (colour != FColour)
         Flush();
     FColour = colour;
-    FPath += 'M';
-    AppendNumber(FPath, x);
-    FPath += ',';
-    AppendNumber(FPath, y);
-    FPath += 'h';
-    AppendNumber(FPath, width);
-    FPath += 'v';
-    AppendNumber(FPath, height);
-    FPath += 'h';
-    AppendNumber(FPath, -width);
-    FPath += 'z';
+    // Formatted in place and appended once: a symbol is many rectangles.
+    // Each after the first moves from the one before, where its 'z' left
+    // the pen: the smaller numbers.
+    char buf[5 * 20 + 8];
+    char* const end = buf + sizeof buf;
+    char* at = buf;
+    *at++ = FPath.empty() ? 'M' : 'm';
+    at = std::to_chars(at, end, FPath.empty() ? x : x - FX).ptr;
+    *at++ = ',';
+    at = std::to_chars(at, end, FPath.empty() ? y : y - FY).ptr;
+    FX = x;
+    FY = y;
+    *at++ = 'h';
+    at = std::to_chars(at, end, width).ptr;
+    *at++ = 'v';
+    at = std::to_chars(at, end, height).ptr;
+    *at++ = 'h';
+    at = std::to_chars(at, end, -width).ptr;
+    *at++ = 'z';
+    FPath.append(buf, at);
 }
 
 void TFillPath::Flush()
 {
     if (FPath.empty())
         return;
-    FOut += "<path fill=\"";
-    AppendColour(FOut, FColour);
-    FOut += "\" d=\"";
+    FOut += "<path";
+    AppendFill(FOut, FColour);
+    FOut += " d=\"";
     FOut += FPath;
     FOut += "\"/>\n";
     FPath.clear();
+}
+
+void AppendFill(std::string& out, TColor colour)
+{
+    // Black is SVG's initial fill.
+    if (colour == clBlack)
+        return;
+    out += " fill=\"";
+    AppendColour(out, colour);
+    out += '"';
 }
 
 void AppendColour(std::string& out, std::uint32_t colour)
@@ -87,6 +122,12 @@ std::string XmlText(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
+    AppendXmlText(out, utf8);
+    return out;
+}
+
+void AppendXmlText(std::string& out, std::string_view utf8)
+{
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t n = Utf8SequenceLength(utf8, i);
         const char32_t c = n == 0 ? U'\uFFFD' : Utf8CodePoint(utf8, i, n);
@@ -98,6 +139,8 @@ std::string XmlText(std::string_view utf8)
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&apos;"; break;
+        // A reader would take a bare one for a line end.
+        case '\r': out += "&#13;"; break;
         default:
             if (n == 0 || !allowed)
                 out += "\xEF\xBF\xBD";
@@ -106,7 +149,6 @@ std::string XmlText(std::string_view utf8)
         }
         i += n == 0 ? 1 : n;
     }
-    return out;
 }
 
 std::string SvgHeader(int width, int height, double widthMm, double heightMm, std::string_view title)

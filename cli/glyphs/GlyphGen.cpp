@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Build-time tool: flattens the outlines of the printable ASCII glyphs (and
 // a replacement glyph) of a font into a C++ table, so that the exporter
-// draws text without reading any font when it runs.
+// draws text without reading any font when it runs; each outline also as
+// SVG path data with its curves, which an SVG file copies as it is.
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +76,208 @@ int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     return 0;
 }
 
+// The outline as SVG path data in font units, y downwards, each command
+// relative to the pen: the curves stay curves, which is shorter than their
+// pieces and smooth at any size.
+struct PathWriter {
+    std::string D;
+    long X = 0, Y = 0;            // the pen
+    long StartX = 0, StartY = 0;  // the open contour's first point
+    char Repeats = 0;             // the command a bare list of numbers continues
+    bool ClosingLine = false;     // a line back to the start, left to 'z'
+
+    void MoveTo(const FT_Vector* v)
+    {
+        Close();
+        const bool first = D.empty();
+        Letter(first ? 'M' : 'm');
+        Relative(*v);
+        // After M bare pairs are absolute lines, after m relative ones.
+        Repeats = first ? 'M' : 'l';
+        X = StartX = v->x;
+        Y = StartY = -v->y;
+    }
+    void LineTo(const FT_Vector* v)
+    {
+        WriteHeld();
+        Resume();
+        if (v->x == StartX && -v->y == StartY)
+            ClosingLine = true;
+        else
+            Line(v->x, -v->y);
+    }
+    void Conic(const FT_Vector* c, const FT_Vector* to)
+    {
+        WriteHeld();
+        Resume();
+        Letter('q');
+        Relative(*c);
+        Relative(*to);
+        X = to->x;
+        Y = -to->y;
+    }
+    void Cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to)
+    {
+        Resume();
+        // The pen stays at the start of a held curve until it is written.
+        const long x0 = Held ? Held->To.x : X, y0 = Held ? -Held->To.y : Y;
+        const std::optional<Quarter> quarter = QuarterCircle(x0, y0, *c1, *c2, *to);
+        // Two quarters of a circle in a row, a round end, are half a
+        // circle: one arc, half the text of the two curves.
+        if (quarter && Held && Continues(*Held, *quarter)) {
+            Held.reset();
+            WriteArc(quarter->Radius, quarter->Sweep, *to);
+            return;
+        }
+        WriteHeld();
+        if (quarter)
+            Held = quarter;
+        else
+            WriteCubic(*c1, *c2, *to);
+    }
+    void Close()
+    {
+        if (D.empty())
+            return;
+        WriteHeld();
+        ClosingLine = false;
+        Letter('z');
+        // Closed, the pen is back at the contour's first point.
+        X = StartX;
+        Y = StartY;
+    }
+
+private:
+    // A cubic from the pen that is a quarter of a circle: its radius, its
+    // turn (1 clockwise on the page) and the directions it starts and ends
+    // in, y downwards.
+    struct Quarter {
+        FT_Vector C1, C2, To;
+        long Radius;
+        int Sweep;
+        long StartX, StartY, EndX, EndY;
+    };
+    // The last curve if a quarter circle, held to see whether the next one
+    // makes it half a circle.
+    std::optional<Quarter> Held;
+
+    static long Sign(long v) { return (v > 0) - (v < 0); }
+
+    // From (x0, y0), y downwards.
+    static std::optional<Quarter> QuarterCircle(long x0, long y0, const FT_Vector& c1, const FT_Vector& c2,
+                                                const FT_Vector& to)
+    {
+        const long ax = c1.x - x0, ay = -c1.y - y0;     // along the start
+        const long bx = to.x - c2.x, by = c2.y - to.y;  // along the end
+        const long dx = to.x - x0, dy = -to.y - y0;
+        const long r = std::labs(dx);
+        if (r == 0 || std::labs(dy) != r)
+            return std::nullopt;
+        // Both along an axis, at right angles, each about 0.552 of the
+        // radius long, as a cubic comes closest to a circle.
+        if ((ax != 0) == (ay != 0) || (bx != 0) == (by != 0) || (ax != 0) == (bx != 0))
+            return std::nullopt;
+        const double k = 0.5523 * double(r);
+        if (std::abs(double(std::labs(ax + ay)) - k) > 1.5 || std::abs(double(std::labs(bx + by)) - k) > 1.5)
+            return std::nullopt;
+        const long sx = Sign(ax), sy = Sign(ay), ex = Sign(bx), ey = Sign(by);
+        if (dx != r * (sx + ex) || dy != r * (sy + ey))
+            return std::nullopt;
+        return Quarter{c1, c2, to, r, sx * ey - sy * ex > 0 ? 1 : 0, sx, sy, ex, ey};
+    }
+    // The same circle, turning the same way, going on where `a` ends.
+    static bool Continues(const Quarter& a, const Quarter& b)
+    {
+        return a.Radius == b.Radius && a.Sweep == b.Sweep && a.EndX == b.StartX && a.EndY == b.StartY;
+    }
+    void WriteArc(long radius, int sweep, const FT_Vector& to)
+    {
+        Letter('a');
+        for (const long v : {radius, radius, 0L, 0L, long(sweep)})
+            Number(v);
+        Number(to.x - X);
+        Number(-to.y - Y);
+        X = to.x;
+        Y = -to.y;
+    }
+    void WriteHeld()
+    {
+        if (!Held)
+            return;
+        const Quarter q = *Held;
+        Held.reset();
+        WriteCubic(q.C1, q.C2, q.To);
+    }
+    void WriteCubic(const FT_Vector& c1, const FT_Vector& c2, const FT_Vector& to)
+    {
+        Letter('c');
+        Relative(c1);
+        Relative(c2);
+        Relative(to);
+        X = to.x;
+        Y = -to.y;
+    }
+    // The line back to the start held back, written now that more follows.
+    void Resume()
+    {
+        if (ClosingLine) {
+            ClosingLine = false;
+            Line(StartX, StartY);
+        }
+    }
+    void Line(long x, long y)
+    {
+        if (y == Y) {
+            Letter('h');
+            Number(x - X);
+        } else if (x == X) {
+            Letter('v');
+            Number(y - Y);
+        } else {
+            Letter('l');
+            Number(x - X);
+            Number(y - Y);
+        }
+        X = x;
+        Y = y;
+    }
+    void Letter(char c)
+    {
+        if (c != Repeats)
+            D += c;
+        Repeats = c;
+    }
+    void Number(long v)
+    {
+        // A space between two numbers unless the sign parts them.
+        if (v >= 0 && !D.empty() && std::isdigit(static_cast<unsigned char>(D.back())) != 0)
+            D += ' ';
+        D += std::to_string(v);
+    }
+    // A point relative to the pen, which stays.
+    void Relative(const FT_Vector& v)
+    {
+        Number(v.x - X);
+        Number(-v.y - Y);
+    }
+};
+
+std::string SvgPathData(const FT_Outline& outline)
+{
+    const FT_Outline_Funcs funcs{
+        [](const FT_Vector* to, void* w) { return static_cast<PathWriter*>(w)->MoveTo(to), 0; },
+        [](const FT_Vector* to, void* w) { return static_cast<PathWriter*>(w)->LineTo(to), 0; },
+        [](const FT_Vector* c, const FT_Vector* to, void* w) { return static_cast<PathWriter*>(w)->Conic(c, to), 0; },
+        [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* w) {
+            return static_cast<PathWriter*>(w)->Cubic(c1, c2, to), 0;
+        },
+        0, 0};
+    PathWriter writer;
+    FT_Outline_Decompose(const_cast<FT_Outline*>(&outline), &funcs, &writer);
+    writer.Close();
+    return writer.D;
+}
+
 }  // namespace
 
 // glyphgen NAME FONTFILE OUT.cpp
@@ -115,8 +322,13 @@ int main(int argc, char** argv)
             contours += std::to_string(pointCount) + ',';
             ++contourCount;
         }
+        // Holds the curves as well as their pieces.
+        FT_BBox box;
+        FT_Outline_Get_CBox(&face->glyph->outline, &box);
         glyphs += "{" + std::to_string(face->glyph->metrics.horiAdvance) + "," + std::to_string(firstContour) + "," +
-                  std::to_string(contourCount - firstContour) + "},";
+                  std::to_string(contourCount - firstContour) + ",\"" + SvgPathData(face->glyph->outline) + "\"," +
+                  std::to_string(box.xMin) + "," + std::to_string(box.yMin) + "," + std::to_string(box.xMax) + "," +
+                  std::to_string(box.yMax) + "},\n";
     }
     FILE* out = std::fopen(argv[3], "w");
     if (!out)

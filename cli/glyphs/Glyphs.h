@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace qelvo::cli::glyphs {
 
@@ -15,6 +16,11 @@ struct TGlyph {
     std::int32_t Advance;       // font units
     std::uint32_t FirstContour;
     std::uint32_t ContourCount;
+    // The same contours as SVG path data in font units, y downwards.
+    std::string_view SvgPath;
+    // Bounds of the outline and its curves' control points, font units,
+    // y upwards: no ink falls outside.
+    std::int32_t XMin, YMin, XMax, YMax;
 };
 
 // Outlines as closed polygons in font units, y upwards: contour i holds the

@@ -21,6 +21,7 @@
 #include "PdfWriter.h"
 #include "Pictures.h"
 #include "QtCanvas.h"
+#include "Rendering.h"
 #include "SvgText.h"
 #include "Symbol.h"
 #include "Text.h"
@@ -63,19 +64,6 @@ QImage WrittenPng(std::vector<std::string> args, const std::string& path)
     return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
 }
 
-// Pixels where one picture is dark and the other light, and the dark ones.
-std::pair<int, int> Differences(const QImage& a, const QImage& b)
-{
-    int differ = 0, dark = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const bool da = qGray(a.pixel(x, y)) < 128, db = qGray(b.pixel(x, y)) < 128;
-            differ += da != db;
-            dark += da;
-        }
-    return {differ, dark};
-}
-
 TEST_F(CliTest, PngMatchesTheWindowsCanvasPixelForPixel)
 {
     // Upright and quarter turns at every scale; slanted at scale 1, where
@@ -105,7 +93,7 @@ TEST_F(CliTest, PngMatchesTheWindowsCanvasPixelForPixel)
         const QImage ours = WrittenPng(args, At("e.png"));
         const QImage qt = PaintedByQt(args);
         ASSERT_EQ(ours.size(), qt.size());
-        EXPECT_EQ(Differences(qt, ours).first, 0);
+        EXPECT_EQ(DarkDifferences(qt, ours).first, 0);
     }
 }
 
@@ -156,7 +144,7 @@ TEST_F(CliTest, CaptionsInTheWindowsPlaceAndSizeInEveryFormat)
     }
     const QImage png = WrittenPng({"--scale", "4", "--show", "both", "-c", Ean}, At("b.png"));
     ASSERT_EQ(fromSvg.size(), png.size());
-    const auto [differ, dark] = Differences(png, fromSvg);
+    const auto [differ, dark] = DarkDifferences(png, fromSvg);
     // The PNG's text is set at the scaled point size rounded to whole
     // pixels, as the window's canvas sets it: a little larger here.
     EXPECT_LT(differ * 20, dark) << differ << " of " << dark;

@@ -34,4 +34,16 @@ QImage RenderSymbol(TBarcode& barcode, int quietModules, int height)
     return PaintOnImage(barcode, width + 2 * margin, height + 1 + 2 * margin);
 }
 
+std::pair<int, int> DarkDifferences(const QImage& a, const QImage& b)
+{
+    int differ = 0, dark = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool da = qGray(a.pixel(x, y)) < 128, db = qGray(b.pixel(x, y)) < 128;
+            differ += da != db;
+            dark += da;
+        }
+    return {differ, dark};
+}
+
 }  // namespace qelvo::test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <utility>
 
 #include <QImage>
 
@@ -20,5 +21,9 @@ QImage PaintOnImage(TBarcode& barcode, int width, int height, bool directFill = 
 // The same for several symbols on one image, painted in order.
 QImage PaintOnImage(std::initializer_list<TBarcode*> barcodes, int width, int height,
                     bool directFill = true);
+
+// Pixels where one picture is dark and the other light, and the dark ones
+// of the first.
+std::pair<int, int> DarkDifferences(const QImage& a, const QImage& b);
 
 }  // namespace qelvo::test

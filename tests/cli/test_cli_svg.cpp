@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+// The SVG writer's own shortcuts held to the plain way: glyph outlines
+// copied as path data draw the polygons the other canvases fill, stripes
+// filled a colour at a time draw what one by one draws, and the invisible
+// words stand where their glyphs are.
+#include <algorithm>
+#include <regex>
+#include <sstream>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+
+#include "CliFixture.h"
+#include "Rendering.h"
+#include "SvgCanvas.h"
+#include "SvgText.h"
+#include "glyphs/Glyphs.h"
+
+namespace qelvo::test {
+namespace {
+
+QImage Rasterised(const std::string& svg, QSize size)
+{
+    QSvgRenderer renderer(QByteArray::fromStdString(svg));
+    EXPECT_TRUE(renderer.isValid()) << svg;
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
+// Every glyph of both faces, its path data drawn by Qt's SVG renderer and
+// its polygons by a QPainterPath, at 200 pixels to the em: a wrong pen after
+// a relative move or a curve would move whole strokes.
+TEST(Glyphs, SvgPathDataDrawsTheOutlineOfThePolygons)
+{
+    for (const cli::glyphs::TFace* face : {&cli::glyphs::Sans, &cli::glyphs::OcrB}) {
+        const int em = face->UnitsPerEm;
+        // Font units, y downwards, from half an em left of the origin and
+        // 1.25 em above the baseline.
+        const QRect units(-em / 2, -em * 5 / 4, em * 2, em * 7 / 4);
+        const QSize size(400, 350);
+        for (int g = 0; g < cli::glyphs::GlyphCount; ++g) {
+            SCOPED_TRACE(::testing::Message() << "face of " << em << " units, glyph " << g);
+            const cli::glyphs::TGlyph& glyph = face->Glyphs[g];
+            const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"350\" viewBox=\"" +
+                                    std::to_string(units.x()) + ' ' + std::to_string(units.y()) + ' ' +
+                                    std::to_string(units.width()) + ' ' + std::to_string(units.height()) +
+                                    "\"><path d=\"" + std::string(glyph.SvgPath) + "\"/></svg>";
+            const QImage fromSvg = Rasterised(svg, size);
+
+            QPainterPath polygons;
+            polygons.setFillRule(Qt::WindingFill);
+            for (std::uint32_t c = glyph.FirstContour; c < glyph.FirstContour + glyph.ContourCount; ++c) {
+                const std::uint32_t from = c == 0 ? 0 : face->ContourEnds[c - 1], to = face->ContourEnds[c];
+                QPolygonF contour;
+                for (std::uint32_t p = from; p < to; ++p)
+                    contour << QPointF(face->Points[2 * p], -face->Points[2 * p + 1]);
+                polygons.addPolygon(contour);
+                polygons.closeSubpath();
+            }
+            QImage fromPolygons(size, QImage::Format_RGB32);
+            fromPolygons.fill(Qt::white);
+            {
+                QPainter painter(&fromPolygons);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.scale(size.width() / double(units.width()), size.height() / double(units.height()));
+                painter.translate(-units.x(), -units.y());
+                painter.fillPath(polygons, Qt::black);
+            }
+            const auto [differ, dark] = DarkDifferences(fromPolygons, fromSvg);
+            EXPECT_EQ(glyph.ContourCount == 0, glyph.SvgPath.empty());
+            // Curves against their eight pieces: a pixel of the edge here
+            // and there.
+            EXPECT_LE(differ * 50, dark + 50) << differ << " of " << dark << ": " << glyph.SvgPath;
+        }
+    }
+}
+
+// Stripes of each quarter turn and of two heights, filled by the SVG
+// canvas a colour at a time and by the canvas default one by one: the same
+// picture, and the same pen and brush afterwards. Spaces in the page's
+// colour are left out, but not over a text painted before them.
+TEST(SvgCanvas, StripesFilledAColourAtATimeDrawWhatOneByOneDraws)
+{
+    constexpr TColor Bar = 0x00204080;
+    for (const TColor space : {TColor(0x00F0E0D0), clWhite})
+        for (const bool textUnder : {false, true})
+            for (const int turns : {0, 1, 2, 3}) {
+                SCOPED_TRACE(::testing::Message() << "space " << space << ", text " << textUnder << ", turns " << turns);
+                const TStripe items[] = {{2, 0, Bar}, {3, 0, space}, {1, 18, Bar}, {4, 0, Bar}, {2, 5, space}, {3, 0, Bar}};
+                const TStripes stripes{items, 3, 15, 30, TPoint{36, 36}, turns};
+                const auto svgOf = [&](bool atOnce, TPen& pen, TBrush& brush) {
+                    std::string document = cli::SvgHeader(80, 80, 80, 80, "stripes");
+                    cli::TSvgCanvas canvas(document);
+                    canvas.FillRect(0, 0, 80, 80, clWhite);
+                    if (textUnder) {
+                        // Across the middle, where each turn puts spaces.
+                        canvas.SetFont({"", 14, clBlack});
+                        canvas.SetBrush({clWhite, TBrushStyle::bsClear});
+                        canvas.TextOut(10, 28, "WWWWW");
+                    }
+                    canvas.SetPen({3, clBlack});
+                    if (atOnce)
+                        canvas.FillStripes(stripes);
+                    else
+                        canvas.TCanvas::FillStripes(stripes);
+                    pen = canvas.Pen();
+                    brush = canvas.Brush();
+                    canvas.Finish();
+                    return document + std::string(cli::SvgFooter);
+                };
+                TPen penAtOnce, penOneByOne;
+                TBrush brushAtOnce, brushOneByOne;
+                const std::string atOnce = svgOf(true, penAtOnce, brushAtOnce);
+                const std::string oneByOne = svgOf(false, penOneByOne, brushOneByOne);
+                EXPECT_TRUE(Rasterised(atOnce, {80, 80}) == Rasterised(oneByOne, {80, 80}));
+                EXPECT_TRUE(Rasterised(atOnce, {240, 240}) == Rasterised(oneByOne, {240, 240}));
+                EXPECT_EQ(penAtOnce, penOneByOne);
+                EXPECT_EQ(brushAtOnce, brushOneByOne);
+                // The page, then each colour that shows as one path.
+                if (!textUnder) {
+                    EXPECT_EQ(std::count(atOnce.begin(), atOnce.end(), 'M'), space == clWhite ? 2 : 3) << atOnce;
+                }
+            }
+}
+
+// A text of no size has glyphs of no size, written as such.
+TEST(SvgCanvas, TextOfNoSizeKeepsTheFileValid)
+{
+    std::string document = cli::SvgHeader(40, 20, 40, 20, "empty");
+    cli::TSvgCanvas canvas(document);
+    canvas.SetFont({"", 0, clBlack});
+    canvas.TextOut(2, 2, "A");
+    canvas.Finish();
+    document += cli::SvgFooter;
+    EXPECT_NE(document.find("transform=\"scale(0)\""), std::string::npos) << document;
+    EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(document)).isValid());
+}
+
+std::vector<double> Numbers(const std::string& list)
+{
+    std::vector<double> numbers;
+    std::istringstream in(list);
+    for (double v; in >> v;)
+        numbers.push_back(v);
+    return numbers;
+}
+
+// The words of each line as one text, each character at the x its glyph
+// is placed at (a space, which has no outline, between two of them), on the
+// baseline the line's glyphs stand on.
+TEST_F(CliTest, SvgWordsStandWhereTheirGlyphsAre)
+{
+    const struct {
+        std::vector<std::string> Args;
+        std::vector<std::string> Words;
+    } cases[] = {
+        {{"-f", "svg", "-c", "400638133393"}, {"4006381333931"}},
+        {{"-f", "svg", "-c", "--addon", "12", "400638133393"}, {"4006381333931", "12"}},
+        {{"-f", "svg", "-t", "Code39", "--show", "code", "CODE 39"}, {"CODE 39"}},
+        {{"--layout", "classic", "-f", "svg", "--show", "both", "-t", "Code39", "CODE 39"}, {"CODE 39", "Code39"}},
+    };
+    const std::regex line(R"re(<g transform="translate\(0,([^)]*)\)">([^]*?)<text x="([^"]*)"[^>]*>([^<]*)</text></g>)re");
+    const std::regex use(R"re(<use xlink:href="#g\d+" x="([^"]*)"/>)re");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Args));
+        const CliResult r = RunCli(c.Args);
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        std::vector<std::string> words;
+        for (std::sregex_iterator m(r.Out.begin(), r.Out.end(), line), end; m != end; ++m) {
+            const std::string glyphs = (*m)[2], word = (*m)[4];
+            const std::vector<double> xs = Numbers((*m)[3]);
+            words.push_back(word);
+            ASSERT_EQ(xs.size(), word.size()) << (*m)[0];
+            EXPECT_GT(std::stod((*m)[1]), 0);
+            std::vector<double> placed, expected;
+            for (std::sregex_iterator u(glyphs.begin(), glyphs.end(), use), uend; u != uend; ++u)
+                placed.push_back(std::stod((*u)[1]));
+            for (std::size_t i = 0; i < word.size(); ++i)
+                if (word[i] != ' ')
+                    expected.push_back(xs[i]);
+            EXPECT_EQ(placed, expected) << word;
+        }
+        EXPECT_EQ(words, c.Words);
+        // Nothing placed outside a line.
+        const std::ptrdiff_t uses = std::distance(std::sregex_iterator(r.Out.begin(), r.Out.end(), use), {});
+        std::size_t characters = 0;
+        for (const std::string& w : words)
+            characters += std::size_t(std::count_if(w.begin(), w.end(), [](char ch) { return ch != ' '; }));
+        EXPECT_EQ(std::size_t(uses), characters);
+    }
+}
+
+TEST(SvgText, XmlTextEscapesWhatAReaderWouldChange)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain 123", "plain 123"},
+        {"<&>\"'", "&lt;&amp;&gt;&quot;&apos;"},
+        {"a\r\nb\tc", "a&#13;\nb\tc"},  // a bare CR would be read as a line end
+        {"\x01 \xFF", "\xEF\xBF\xBD \xEF\xBF\xBD"},
+        {"\xC3\xA9", "\xC3\xA9"},
+    };
+    for (const auto& [text, xml] : cases)
+        EXPECT_EQ(cli::XmlText(text), xml) << text;
+}
+
+// Whole numbers, the common case, take their own path; it must agree with
+// the general one at its edges.
+TEST(Numbers, WholeCoordinatesAtTheEdgesOfTheirPath)
+{
+    const std::pair<double, const char*> cases[] = {
+        {-0.0, "0"}, {4294967296.0, "4294967296"}, {-999999999999.0, "-999999999999"}, {0.999, "0.999"},
+        {-1.5, "-1.5"},
+    };
+    for (const auto& [value, written] : cases) {
+        std::string out;
+        cli::AppendNumber(out, value);
+        EXPECT_EQ(out, written) << value;
+    }
+}
+
+}  // namespace
+}  // namespace qelvo::test
