@@ -197,12 +197,20 @@ void FillFixed(TRaster& raster, std::span<const std::vector<TFixed>> contours, s
 constexpr int Sub = 4;
 
 // One glyph's samples, a bit for each of a pixel's Sub x Sub set where it
-// lies inside, and where its pixels lie in its line's cell.
+// lies inside, how many of them are, and where its pixels lie in its
+// line's cell.
 struct TGlyphCoverage {
     std::int64_t Left = 0, Top = 0;  // pixels
     std::int64_t Width = 0, Height = 0;
     std::vector<std::uint16_t> Bits;
+    std::vector<std::uint8_t> Inside;
 };
+
+// A pixel `inside` of whose Sub x Sub samples are ink, over `under`.
+std::uint8_t Shaded(int under, int ink, int inside)
+{
+    return std::uint8_t((under * (Sub * Sub - inside) + ink * inside) / (Sub * Sub));
+}
 
 // Face, glyph, pixels per font unit, and the origin in its line's cell: the
 // same line-relative origin gives the same fixed-point outline, so the
@@ -243,12 +251,14 @@ TGlyphCoverage FillGlyph(const glyphs::TFace& face, int g, double unit, TPointF 
             f = {f.X - left * 64, f.Y - top * 64};
     TRaster samples{static_cast<int>(width), static_cast<int>(height)};
     FillFixed(samples, contours, 0);
-    TGlyphCoverage out{left / Sub, top / Sub, width / Sub, height / Sub, {}};
+    TGlyphCoverage out{left / Sub, top / Sub, width / Sub, height / Sub, {}, {}};
     out.Bits.assign(std::size_t(out.Width * out.Height), 0);
     for (int y = 0; y < samples.Height(); ++y)
         for (int x = 0; x < samples.Width(); ++x)
             if (samples.Row(y)[x] == 0)
                 out.Bits[std::size_t(y / Sub * out.Width + x / Sub)] |= std::uint16_t(1u << (y % Sub * Sub + x % Sub));
+    for (const std::uint16_t bits : out.Bits)
+        out.Inside.push_back(std::uint8_t(std::popcount(bits)));
     return out;
 }
 
@@ -285,12 +295,21 @@ TRaster::TRaster(int width, int height) : FWidth(width), FHeight(height)
 
 bool TRaster::BlackAndWhite() const
 {
-    return std::all_of(FPixels.begin(), FPixels.end(), [](std::uint8_t p) { return p == 0 || p == 0xFF; });
+    return OnlyGreys(0, 0xFF);
 }
 
 bool TRaster::OnlyGreys(std::uint8_t a, std::uint8_t b) const
 {
-    return std::all_of(FPixels.begin(), FPixels.end(), [=](std::uint8_t p) { return p == a || p == b; });
+    // A symbol's rows mostly repeat the row above, which holds the same
+    // greys.
+    for (int y = 0; y < FHeight; ++y) {
+        const std::uint8_t* row = Row(y);
+        if (y > 0 && std::equal(row, row + FWidth, Row(y - 1)))
+            continue;
+        if (!std::all_of(row, row + FWidth, [=](std::uint8_t p) { return p == a || p == b; }))
+            return false;
+    }
+    return true;
 }
 
 void TRaster::Fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint8_t grey)
@@ -307,6 +326,17 @@ void TRaster::Set(std::int64_t x, std::int64_t y, std::uint8_t grey)
 {
     if (x >= 0 && x < FWidth && y >= 0 && y < FHeight)
         FPixels[std::size_t(y) * std::size_t(FWidth) + std::size_t(x)] = grey;
+}
+
+void TRaster::CopyDown(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1)
+{
+    x0 = std::max<std::int64_t>(x0, 0), x1 = std::min<std::int64_t>(x1, FWidth);
+    y1 = std::min<std::int64_t>(y1, FHeight);
+    if (x0 >= x1 || y0 < 0 || y0 >= FHeight)
+        return;
+    const auto from = FPixels.begin() + y0 * FWidth;
+    for (std::int64_t y = y0 + 1; y < y1; ++y)
+        std::copy(from + x0, from + x1, FPixels.begin() + y * FWidth + x0);
 }
 
 void TRaster::FillContours(std::span<const std::span<const TPointF>> contours, std::uint8_t grey)
@@ -355,6 +385,36 @@ void TRasterCanvas::Polygon(const TQuad& p)
     // Any other pen and brush: a band one canvas pixel wide around the edges
     // shifted by half a canvas pixel, as the window's canvas strokes it.
     Stroked(p, std::max(1, FPen.Width), Grey(FBrush.Color), filled, pen);
+}
+
+// Stripes side by side that all cover the same rows: their first row is
+// filled and copied down, which is what filling each in turn gives.
+// Anything else goes stripe by stripe.
+void TRasterCanvas::FillStripes(const TStripes& stripes)
+{
+    const auto& items = stripes.Items;
+    if (items.empty() || stripes.QuarterTurns % 2 != 0 ||
+        std::any_of(items.begin(), items.end(), [&](const TStripe& s) { return s.Top != items[0].Top; })) {
+        TCanvas::FillStripes(stripes);
+        return;
+    }
+    // As Polygon fills an upright element: its corners' pixels inclusive.
+    const std::int64_t s = FScale;
+    std::int64_t x = stripes.Left, from = INT64_MAX, to = INT64_MIN, top = 0, bottom = 0;
+    for (const TStripe& stripe : items) {
+        const TQuad p = stripes.Corners(x, stripe);
+        const std::int64_t x0 = std::min(p[0].X, p[2].X) * s, x1 = (std::max(p[0].X, p[2].X) + 1) * s;
+        top = std::max<std::int64_t>(std::min(p[0].Y, p[2].Y) * s, 0);
+        bottom = (std::max(p[0].Y, p[2].Y) + 1) * s;
+        if (top < bottom)
+            FRaster.Fill(x0, top, x1, top + 1, Grey(stripe.Color));
+        from = std::min(from, x0), to = std::max(to, x1);
+        x += stripe.Width;
+    }
+    FRaster.CopyDown(from, to, top, bottom);
+    // As the stripe-by-stripe default leaves them.
+    SetPen({1, items.back().Color});
+    SetBrushColor(items.back().Color);
 }
 
 void TRasterCanvas::Outline(const TQuad& p, std::uint8_t grey)
@@ -461,6 +521,34 @@ void TRasterCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view tex
     const std::int64_t w = line.Width() + 2 * Margin, h = line.Height() + 2 * Margin;
     if (w <= 0 || h <= 0 || w * h > MaxPngPixels / (Sub * Sub))
         return;
+    const int ink = Grey(FFont.Color);
+    // Pixels in columns [fromX, toX) and rows [fromY, toY) of the cell lie
+    // on the picture.
+    const std::int64_t fromX = std::max<std::int64_t>(0, Margin - left), toX = std::min(w, FRaster.Width() + Margin - left);
+    const std::int64_t fromY = std::max<std::int64_t>(0, Margin - top), toY = std::min(h, FRaster.Height() + Margin - top);
+    // Glyphs side by side, as a single one is, each shade their own pixels.
+    bool apart = true;
+    std::int64_t right = INT64_MIN;
+    line.ForEachGlyph(Margin, Margin, [&](int g, TPointF origin) {
+        const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
+        apart = apart && (glyph.Width == 0 || glyph.Left >= right);
+        right = std::max(right, glyph.Left + glyph.Width);
+    });
+    if (apart) {
+        line.ForEachGlyph(Margin, Margin, [&](int g, TPointF origin) {
+            const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
+            for (std::int64_t py = std::max(fromY, glyph.Top); py < std::min(toY, glyph.Top + glyph.Height); ++py) {
+                std::uint8_t* row = FRaster.Row(int(top + py - Margin));
+                const std::uint8_t* inside = glyph.Inside.data() + (py - glyph.Top) * glyph.Width;
+                for (std::int64_t px = std::max(fromX, glyph.Left); px < std::min(toX, glyph.Left + glyph.Width); ++px) {
+                    std::uint8_t& pixel = row[left + px - Margin];
+                    pixel = Shaded(pixel, ink, inside[px - glyph.Left]);
+                }
+            }
+        });
+        return;
+    }
+    // Overlapping glyphs first join their samples.
     std::vector<std::uint16_t> cover(std::size_t(w * h), 0);
     line.ForEachGlyph(Margin, Margin, [&](int g, TPointF origin) {
         const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
@@ -468,16 +556,14 @@ void TRasterCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view tex
             for (std::int64_t x = std::max<std::int64_t>(0, -glyph.Left); x < glyph.Width && glyph.Left + x < w; ++x)
                 cover[std::size_t((glyph.Top + y) * w + glyph.Left + x)] |= glyph.Bits[std::size_t(y * glyph.Width + x)];
     });
-    const int ink = Grey(FFont.Color);
-    for (std::int64_t py = 0; py < h; ++py)
-        for (std::int64_t px = 0; px < w; ++px) {
-            const int inside = std::popcount(cover[std::size_t(py * w + px)]);
-            const std::int64_t dx = left + px - Margin, dy = top + py - Margin;
-            if (inside == 0 || dx < 0 || dy < 0 || dx >= FRaster.Width() || dy >= FRaster.Height())
-                continue;
-            const int under = FRaster.Row(int(dy))[dx];
-            FRaster.Set(dx, dy, std::uint8_t((under * (Sub * Sub - inside) + ink * inside) / (Sub * Sub)));
+    for (std::int64_t py = fromY; py < toY; ++py) {
+        std::uint8_t* row = FRaster.Row(int(top + py - Margin));
+        const std::uint16_t* samples = cover.data() + py * w;
+        for (std::int64_t px = fromX; px < toX; ++px) {
+            std::uint8_t& pixel = row[left + px - Margin];
+            pixel = Shaded(pixel, ink, std::popcount(samples[px]));
         }
+    }
 }
 
 std::uint8_t Grey(TColor c)
