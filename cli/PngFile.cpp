@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <queue>
+#include <vector>
 #include <stdexcept>
 
 #include <zlib.h>
@@ -33,12 +35,9 @@ void AppendChunk(std::string& out, const char (&type)[5], std::string_view data)
 // compress, so each thread keeps one.
 class TDeflater {
 public:
-    // A negative `windowBits` makes raw deflate, without zlib's wrapping.
-    TDeflater(int level, int windowBits)
+    explicit TDeflater(int level)
     {
-        // A small hash suffices: the rows repeat whole, which the window
-        // finds.
-        if (::deflateInit2(&FStream, level, Z_DEFLATED, windowBits, 4, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (::deflateInit2(&FStream, level, Z_DEFLATED, 15, 4, Z_DEFAULT_STRATEGY) != Z_OK)
             throw std::runtime_error("the compressor failed to start");
     }
     ~TDeflater() { ::deflateEnd(&FStream); }
@@ -47,49 +46,32 @@ public:
 
     std::string Compress(std::string_view raw)
     {
-        Start({}, 0, 0);
-        std::string out;
-        Add(raw, Z_FINISH, out);
-        return out;
-    }
-
-    // A fresh stream whose first bits are the low `bits` of `value`, and
-    // which may refer back into `dictionary` as the bytes before its own.
-    void Start(std::string_view dictionary, int bits, int value)
-    {
-        if (::deflateReset(&FStream) != Z_OK ||
-            (!dictionary.empty() &&
-             ::deflateSetDictionary(&FStream, reinterpret_cast<const Bytef*>(dictionary.data()),
-                                    static_cast<uInt>(dictionary.size())) != Z_OK) ||
-            (bits > 0 && ::deflatePrime(&FStream, bits, value) != Z_OK))
+        if (::deflateReset(&FStream) != Z_OK)
             throw std::runtime_error("the compressor failed");
-    }
-
-    // `raw` compressed onto `out`: with Z_SYNC_FLUSH up to a whole byte
-    // with every block complete, with Z_FINISH to the stream's end.
-    void Add(std::string_view raw, int flush, std::string& out)
-    {
+        std::string out(::deflateBound(&FStream, static_cast<uLong>(raw.size())), '\0');
         FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
         FStream.avail_in = static_cast<uInt>(raw.size());
-        // A piece at a time: the output is a small share of the input, which
-        // a buffer of the bound's size would clear in vain.
-        for (;;) {
-            Bytef piece[16384];
-            FStream.next_out = piece;
-            FStream.avail_out = sizeof piece;
-            const int status = ::deflate(&FStream, flush);
-            out.append(reinterpret_cast<const char*>(piece), sizeof piece - FStream.avail_out);
-            // Short of the end, done once all input is in and all output out.
-            if (status == Z_STREAM_END || (flush != Z_FINISH && FStream.avail_in == 0 &&
-                                           ((status == Z_OK && FStream.avail_out > 0) || status == Z_BUF_ERROR)))
-                return;
-            if (status != Z_OK)
-                throw std::runtime_error("the compressor failed");
-        }
+        FStream.next_out = reinterpret_cast<Bytef*>(out.data());
+        FStream.avail_out = static_cast<uInt>(out.size());
+        if (::deflate(&FStream, Z_FINISH) != Z_STREAM_END)
+            throw std::runtime_error("the compressor failed");
+        out.resize(FStream.total_out);
+        return out;
     }
 
 private:
     z_stream FStream{};
+};
+
+// A picture's rows compressed here rather than by zlib: a symbol's pixels
+// mostly repeat the pixel above or the one before, and looking only there
+// costs a few comparisons a byte, where zlib's general search costs ten
+// times as many. Rows that repeat the row above cost nothing a byte.
+
+// A Huffman code reversed, so that it goes out from its first bit.
+struct TBits {
+    std::uint32_t Value = 0;
+    int Count = 0;
 };
 
 // Bits packed from the least significant of each byte, as deflate reads
@@ -98,37 +80,31 @@ class TBitWriter {
 public:
     explicit TBitWriter(std::string& out) : FOut(out) {}
 
-    // The low `count` bits of `value`, lowest first.
-    void Bits(std::uint32_t value, int count)
+    // The low `count` bits of `value` (at most 32), the lowest first.
+    void Put(std::uint64_t value, int count)
     {
-        FBuffer |= value << FCount;
+        FPending |= value << FCount;
         FCount += count;
-        for (; FCount >= 8; FCount -= 8, FBuffer >>= 8)
-            FOut += static_cast<char>(FBuffer & 0xFF);
+        if (FCount >= 32) {
+            const char bytes[4] = {char(FPending & 0xFF), char(FPending >> 8 & 0xFF), char(FPending >> 16 & 0xFF),
+                                   char(FPending >> 24 & 0xFF)};
+            FOut.append(bytes, 4);
+            FPending >>= 32;
+            FCount -= 32;
+        }
     }
-    // A Huffman code, sent from its most significant bit.
-    void Code(std::uint32_t code, int length)
+    void Put(const TBits& bits) { Put(bits.Value, bits.Count); }
+    // What is left, the last byte filled up with zeros.
+    void Finish()
     {
-        std::uint32_t reversed = 0;
-        for (int i = 0; i < length; ++i)
-            reversed |= (code >> i & 1) << (length - 1 - i);
-        Bits(reversed, length);
-    }
-
-    // The bits not yet making a whole byte, and forgetting them once
-    // handed on.
-    int PendingCount() const { return FCount; }
-    std::uint32_t Pending() const { return FBuffer; }
-    void HandedOn() { FBuffer = 0, FCount = 0; }
-    void PadToByte()
-    {
-        if (FCount > 0)
-            Bits(0, 8 - FCount);
+        for (; FCount > 0; FCount -= 8, FPending >>= 8)
+            FOut += char(FPending & 0xFF);
+        FCount = 0;
     }
 
 private:
     std::string& FOut;
-    std::uint32_t FBuffer = 0;
+    std::uint64_t FPending = 0;
     int FCount = 0;
 };
 
@@ -143,155 +119,361 @@ constexpr std::array<std::uint16_t, 30> DistanceBase{1,   2,   3,   4,    5,    
                                                      1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr std::array<std::uint8_t, 30> DistanceExtra{0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                      6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-constexpr std::size_t MaxCopy = 258, MaxDistance = 32768;
+constexpr std::size_t MinCopy = 3, MaxCopy = 258, MaxDistance = 32768;
+constexpr int EndOfBlock = 256, FirstLengthCode = 257, LiteralCodes = 286, DistanceCodes = 30;
+// The order in which a block's header gives the lengths of the codes for
+// code lengths.
+constexpr std::array<std::uint8_t, 19> CodeLengthOrder{16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
-// A literal byte (0..255), the end of a block (256) or a length code in
-// deflate's fixed codes.
-void FixedSymbol(TBitWriter& bits, int symbol)
-{
-    if (symbol < 144)
-        bits.Code(0x30 + symbol, 8);
-    else if (symbol < 256)
-        bits.Code(0x190 + symbol - 144, 9);
-    else if (symbol < 280)
-        bits.Code(symbol - 256, 7);
-    else
-        bits.Code(0xC0 + symbol - 280, 8);
-}
-
-// `length` bytes (3..258) copied from `distance` bytes back (1..32768).
-void FixedCopy(TBitWriter& bits, std::size_t length, std::size_t distance)
-{
-    const auto l = std::size_t(std::upper_bound(LengthBase.begin(), LengthBase.end(), length) - LengthBase.begin() - 1);
-    FixedSymbol(bits, 257 + int(l));
-    bits.Bits(std::uint32_t(length - LengthBase[l]), LengthExtra[l]);
-    const auto d =
-        std::size_t(std::upper_bound(DistanceBase.begin(), DistanceBase.end(), distance) - DistanceBase.begin() - 1);
-    bits.Code(std::uint32_t(d), 5);  // fixed distance codes are their number
-    bits.Bits(std::uint32_t(distance - DistanceBase[d]), DistanceExtra[d]);
-}
-
-// `count` bytes (at least 3) copied from `distance` back, in pieces no
-// copy is too long or too short for.
-void FixedCopies(TBitWriter& bits, std::size_t count, std::size_t distance)
-{
-    while (count > 0) {
-        std::size_t piece = std::min(count, MaxCopy);
-        if (count - piece > 0 && count - piece < 3)
-            piece = count - 3;
-        FixedCopy(bits, piece, distance);
-        count -= piece;
+// The length code of each copy's length.
+constexpr auto LengthCodes = [] {
+    std::array<std::uint8_t, MaxCopy + 1> codes{};
+    std::size_t code = 0;
+    for (std::size_t length = MinCopy; length <= MaxCopy; ++length) {
+        while (code + 1 < LengthBase.size() && LengthBase[code + 1] <= length)
+            ++code;
+        codes[length] = std::uint8_t(code);
     }
+    return codes;
+}();
+
+int DistanceCodeOf(std::size_t distance)
+{
+    return int(std::upper_bound(DistanceBase.begin(), DistanceBase.end(), distance) - DistanceBase.begin() - 1);
 }
 
-// `count` zeros after a byte that is not one.
-void FixedZeros(TBitWriter& bits, std::size_t count)
+// A literal byte, or a copy of Length bytes from Distance back.
+struct TSymbol {
+    std::uint16_t Code;  // 0..255 a literal, else a length code
+    std::uint16_t Length;
+    std::uint16_t Distance;  // 0 for a literal
+    std::uint8_t DistanceCode;
+};
+
+TSymbol Literal(std::uint8_t byte) { return {byte, 0, 0, 0}; }
+
+TSymbol Copy(std::size_t length, std::size_t distance, int distanceCode)
 {
-    if (count == 0)
-        return;
-    FixedSymbol(bits, 0);
-    if (count - 1 < 3) {
-        for (std::size_t i = 1; i < count; ++i)
-            FixedSymbol(bits, 0);
-        return;
-    }
-    FixedCopies(bits, count - 1, 1);
+    return {std::uint16_t(FirstLengthCode + LengthCodes[length]), std::uint16_t(length), std::uint16_t(distance - 1),
+            std::uint8_t(distanceCode)};
 }
 
-// Rows that repeat the row above are all zeros behind filter type 2 (up):
-// `rows` of them as one block of fixed codes, costing a few copies however
-// long. The first is spelt out from its zeros, the others copied from the
-// row above while deflate reaches it.
-void RepeatedRows(TBitWriter& bits, std::size_t rowBytes, std::size_t rows, bool last)
+// Code lengths for symbols seen `counts` times (at least two of them
+// seen), none longer than `limit`: Huffman's, and when his tree is too
+// deep, his for the counts evened out until it is not.
+std::vector<std::uint8_t> CodeLengths(std::vector<std::uint32_t> counts, int limit)
 {
-    bits.Bits(last ? 1 : 0, 1);
-    bits.Bits(1, 2);  // fixed codes
-    const std::size_t rowSize = rowBytes + 1;
-    for (std::size_t r = 0; r < rows; ++r) {
-        if (r > 0 && rowSize >= 3 && rowSize <= MaxDistance) {
-            FixedCopies(bits, (rows - r) * rowSize, rowSize);
-            break;
+    const std::size_t n = counts.size();
+    for (;;) {
+        // Nodes are the symbols, then each join of the two lightest left.
+        using TWeighed = std::pair<std::uint64_t, std::size_t>;
+        std::priority_queue<TWeighed, std::vector<TWeighed>, std::greater<>> lightest;
+        for (std::size_t i = 0; i < n; ++i)
+            if (counts[i] > 0)
+                lightest.push({counts[i], i});
+        std::vector<std::size_t> parent(n, 0);
+        while (lightest.size() > 1) {
+            const TWeighed a = lightest.top();
+            lightest.pop();
+            const TWeighed b = lightest.top();
+            lightest.pop();
+            parent[a.second] = parent[b.second] = parent.size();
+            lightest.push({a.first + b.first, parent.size()});
+            parent.push_back(0);
         }
-        FixedSymbol(bits, 2);
-        FixedZeros(bits, rowBytes);
+        // A join comes after its two nodes, so depths fill from the root.
+        std::vector<std::uint8_t> depth(parent.size(), 0);
+        for (std::size_t node = parent.size() - 1; node-- > 0;)
+            depth[node] = std::uint8_t(depth[parent[node]] + 1);
+        std::vector<std::uint8_t> lengths(n, 0);
+        int deepest = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            if (counts[i] > 0) {
+                lengths[i] = depth[i];
+                deepest = std::max<int>(deepest, depth[i]);
+            }
+        if (deepest <= limit)
+            return lengths;
+        for (std::uint32_t& c : counts)
+            if (c > 0)
+                c = c / 2 + 1;
     }
-    FixedSymbol(bits, 256);
 }
 
-// Adler-32 (zlib's check) after `count` more zeros: a zero adds nothing to
-// the sum of the bytes and that sum to the sum of sums.
-std::uint32_t AdlerAfterZeros(std::uint32_t adler, std::size_t count)
+// The codes of those lengths as deflate assigns them, each reversed so
+// that it goes out from its first bit.
+std::vector<TBits> Codes(const std::vector<std::uint8_t>& lengths)
 {
-    constexpr std::uint64_t Mod = 65521;
-    const std::uint64_t a = adler & 0xFFFF, b = adler >> 16;
-    return std::uint32_t((b + count % Mod * a) % Mod << 16 | a);
-}
-
-// Each row behind filter type 0 (none), the row's bytes as they are; one
-// bit a pixel when `light` is set: 1 where the pixel is that grey.
-void AppendRow(std::string& raw, const std::uint8_t* pixels, std::size_t width, std::optional<std::uint8_t> light)
-{
-    raw += '\0';
-    if (!light) {
-        raw.append(reinterpret_cast<const char*>(pixels), width);
-        return;
+    std::array<std::uint32_t, 16> perLength{}, next{};
+    for (const std::uint8_t l : lengths)
+        ++perLength[l];
+    perLength[0] = 0;
+    for (int bits = 1; bits < 16; ++bits)
+        next[bits] = (next[bits - 1] + perLength[bits - 1]) << 1;
+    std::vector<TBits> codes(lengths.size());
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        const int length = lengths[i];
+        if (length == 0)
+            continue;
+        const std::uint32_t code = next[length]++;
+        codes[i].Count = length;
+        for (int b = 0; b < length; ++b)
+            codes[i].Value |= (code >> (length - 1 - b) & 1) << b;
     }
-    const std::size_t start = raw.size();
-    raw.append((width + 7) / 8, '\0');
-    auto* row = reinterpret_cast<std::uint8_t*>(raw.data() + start);
-    // Most significant bit first.
-    for (std::size_t x = 0; x < width; ++x)
-        if (pixels[x] == *light)
-            row[x / 8] = std::uint8_t(row[x / 8] | (0x80 >> (x % 8)));
+    return codes;
 }
 
-// The picture's rows as a zlib stream. Stretches of rows that differ from
-// the row above go through the compressor, each started afresh with the
-// stream's last row as its dictionary so that it refers only to bytes it
-// was given; the runs of repeated rows between are written here.
-std::string ZlibRows(const TRaster& raster, std::optional<std::uint8_t> light)
+// Counts with at least two symbols seen, as a Huffman code needs.
+void SeenTwice(std::vector<std::uint32_t>& counts)
 {
-    thread_local TDeflater deflater(Z_BEST_SPEED, -15);
-    const auto width = std::size_t(raster.Width()), height = std::size_t(raster.Height());
+    auto seen = std::count_if(counts.begin(), counts.end(), [](std::uint32_t c) { return c > 0; });
+    for (std::size_t i = 0; seen < 2; ++i)
+        if (counts[i] == 0) {
+            counts[i] = 1;
+            ++seen;
+        }
+}
+
+// The code lengths of a block's two codes as its header sends them: runs
+// of zeros shortened (codes 17 and 18), any other length as it is.
+struct TLengthSymbol {
+    std::uint8_t Code;
+    std::uint8_t Extra;
+};
+
+std::vector<TLengthSymbol> LengthSymbols(const std::vector<std::uint8_t>& lengths)
+{
+    std::vector<TLengthSymbol> out;
+    for (std::size_t i = 0; i < lengths.size();) {
+        std::size_t zeros = 0;
+        while (i + zeros < lengths.size() && lengths[i + zeros] == 0 && zeros < 138)
+            ++zeros;
+        if (zeros >= 11) {
+            out.push_back({18, std::uint8_t(zeros - 11)});
+        } else if (zeros >= 3) {
+            out.push_back({17, std::uint8_t(zeros - 3)});
+        } else {
+            out.push_back({lengths[i], 0});
+            zeros = 1;
+        }
+        i += zeros;
+    }
+    return out;
+}
+
+// One block of the symbols with codes made for them.
+void WriteBlock(TBitWriter& bits, const std::vector<TSymbol>& symbols, bool last)
+{
+    std::vector<std::uint32_t> literalCounts(LiteralCodes, 0), distanceCounts(DistanceCodes, 0);
+    for (const TSymbol& s : symbols) {
+        ++literalCounts[s.Code];
+        if (s.Code >= FirstLengthCode)
+            ++distanceCounts[s.DistanceCode];
+    }
+    literalCounts[EndOfBlock] = 1;
+    SeenTwice(literalCounts);
+    SeenTwice(distanceCounts);
+    const std::vector<std::uint8_t> literalLengths = CodeLengths(literalCounts, 15);
+    const std::vector<std::uint8_t> distanceLengths = CodeLengths(distanceCounts, 15);
+
+    // The header: how many codes of each kind, the code for code lengths,
+    // then the lengths in it. Trailing unused codes are left out.
+    std::size_t literals = LiteralCodes, distances = DistanceCodes;
+    while (literalLengths[literals - 1] == 0)
+        --literals;
+    while (distanceLengths[distances - 1] == 0)
+        --distances;
+    std::vector<std::uint8_t> both(literalLengths.begin(), literalLengths.begin() + std::ptrdiff_t(literals));
+    both.insert(both.end(), distanceLengths.begin(), distanceLengths.begin() + std::ptrdiff_t(distances));
+    const std::vector<TLengthSymbol> lengthSymbols = LengthSymbols(both);
+    std::vector<std::uint32_t> lengthCounts(19, 0);
+    for (const TLengthSymbol& l : lengthSymbols)
+        ++lengthCounts[l.Code];
+    SeenTwice(lengthCounts);
+    const std::vector<std::uint8_t> lengthLengths = CodeLengths(lengthCounts, 7);
+    std::size_t sent = CodeLengthOrder.size();
+    while (sent > 4 && lengthLengths[CodeLengthOrder[sent - 1]] == 0)
+        --sent;
+
+    bits.Put(last ? 5 : 4, 3);  // the last block or not; codes of its own
+    bits.Put(literals - FirstLengthCode, 5);
+    bits.Put(distances - 1, 5);
+    bits.Put(sent - 4, 4);
+    for (std::size_t i = 0; i < sent; ++i)
+        bits.Put(lengthLengths[CodeLengthOrder[i]], 3);
+    const std::vector<TBits> lengthCodes = Codes(lengthLengths);
+    for (const TLengthSymbol& l : lengthSymbols) {
+        bits.Put(lengthCodes[l.Code]);
+        if (l.Code == 17)
+            bits.Put(l.Extra, 3);
+        else if (l.Code == 18)
+            bits.Put(l.Extra, 7);
+    }
+
+    const std::vector<TBits> literalCodes = Codes(literalLengths), distanceCodes = Codes(distanceLengths);
+    for (const TSymbol& s : symbols) {
+        bits.Put(literalCodes[s.Code]);
+        if (s.Code < FirstLengthCode)
+            continue;
+        const int l = s.Code - FirstLengthCode;
+        bits.Put(s.Length - LengthBase[std::size_t(l)], LengthExtra[std::size_t(l)]);
+        bits.Put(distanceCodes[s.DistanceCode]);
+        bits.Put(s.Distance + 1u - DistanceBase[s.DistanceCode], DistanceExtra[s.DistanceCode]);
+    }
+    bits.Put(literalCodes[EndOfBlock]);
+}
+
+// Adler-32 (zlib's check) of `raw`, rows of `rowSize` bytes: a row the
+// same as the one above adds its sums again, which needs no pass over it.
+std::uint32_t RowsAdler(std::string_view raw, std::size_t rowSize)
+{
+    uLong adler = ::adler32(0, nullptr, 0), rowAdler = 0;
+    for (std::size_t at = 0; at < raw.size(); at += rowSize) {
+        const std::string_view row = raw.substr(at, rowSize);
+        if (at == 0 || row != raw.substr(at - rowSize, rowSize))
+            rowAdler = ::adler32(::adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(row.data()),
+                                 static_cast<uInt>(row.size()));
+        adler = ::adler32_combine(adler, rowAdler, static_cast<z_off_t>(row.size()));
+    }
+    return std::uint32_t(adler);
+}
+
+// `raw`, rows of `rowSize` bytes, as a zlib stream: each byte a literal
+// or in a copy of the row above or of the byte before, whichever runs
+// longer; a row the same as the one above copied whole.
+class TRowCompressor {
+public:
+    TRowCompressor(std::string_view raw, std::size_t rowSize)
+        : FRaw(raw),
+          FRowSize(rowSize),
+          FAbove(rowSize <= MaxDistance),
+          FAboveCode(FAbove ? DistanceCodeOf(rowSize) : 0),
+          FBits(FOut)
+    {
+    }
+
+    std::string Run()
+    {
+        // Kept per thread: a batch's pictures need about as many each.
+        thread_local std::vector<TSymbol> symbols;
+        FSymbols = &symbols;
+        FSymbols->clear();
+        FOut.reserve(FRaw.size() / 16 + 64);
+        FOut.assign("\x78\x01", 2);  // deflate with a 32 KB window, compressed fast
+        for (std::size_t at = 0; at < FRaw.size();)
+            at = SameRows(at) ? SkipSameRows(at) : Row(at);
+        WriteBlock(FBits, *FSymbols, true);
+        FBits.Finish();
+        AppendU32(FOut, RowsAdler(FRaw, FRowSize));
+        return std::move(FOut);
+    }
+
+private:
+    // Symbols in one block at most: with their codes made for them they
+    // cost a few bits each, and the block's header some tens of bytes.
+    static constexpr std::size_t MaxBlockSymbols = 1 << 15;
+
+    std::string_view FRaw;
+    std::size_t FRowSize;
+    bool FAbove;  // whether deflate reaches the row above
+    int FAboveCode;  // and its distance code
+    std::string FOut;
+    TBitWriter FBits;
+    std::vector<TSymbol>* FSymbols = nullptr;
+
+    void Add(const TSymbol& symbol)
+    {
+        if (FSymbols->size() == MaxBlockSymbols) {
+            WriteBlock(FBits, *FSymbols, false);
+            FSymbols->clear();
+        }
+        FSymbols->push_back(symbol);
+    }
+
+    bool SameRows(std::size_t at) const
+    {
+        return FAbove && at >= FRowSize && FRaw.substr(at, FRowSize) == FRaw.substr(at - FRowSize, FRowSize);
+    }
+
+    // The rows from `at` on that each repeat the row above, as copies of
+    // it; returns where they end.
+    std::size_t SkipSameRows(std::size_t at)
+    {
+        std::size_t end = at;
+        while (end < FRaw.size() && SameRows(end))
+            end += FRowSize;
+        // In pieces no copy is too long or too short for (a row holds at
+        // least the filter byte and one more).
+        for (std::size_t count = end - at; count > 0;) {
+            std::size_t piece = std::min(count, MaxCopy);
+            if (count - piece > 0 && count - piece < MinCopy)
+                piece = count - MinCopy;
+            if (piece < MinCopy) {
+                for (; count > 0; --count)
+                    Add(Literal(std::uint8_t(FRaw[end - count])));
+                break;
+            }
+            Add(Copy(piece, FRowSize, FAboveCode));
+            count -= piece;
+        }
+        return end;
+    }
+
+    // How many bytes from `at` on, up to `limit`, repeat those `distance`
+    // back.
+    std::size_t Matching(std::size_t at, std::size_t distance, std::size_t limit) const
+    {
+        std::size_t n = 0;
+        while (n < limit && FRaw[at + n] == FRaw[at + n - distance])
+            ++n;
+        return n;
+    }
+
+    // The row starting at `at`; returns where the next starts.
+    std::size_t Row(std::size_t at)
+    {
+        const std::size_t end = at + FRowSize;
+        while (at < end) {
+            const std::size_t limit = std::min(MaxCopy, end - at);
+            const std::size_t fromAbove = FAbove && at >= FRowSize ? Matching(at, FRowSize, limit) : 0;
+            const std::size_t fromBefore = at >= 1 ? Matching(at, 1, limit) : 0;
+            const std::size_t longer = std::max(fromAbove, fromBefore);
+            if (longer >= MinCopy) {
+                Add(fromAbove >= fromBefore ? Copy(longer, FRowSize, FAboveCode) : Copy(longer, 1, 0));
+                at += longer;
+            } else {
+                Add(Literal(std::uint8_t(FRaw[at])));
+                ++at;
+            }
+        }
+        return end;
+    }
+};
+
+// Each row behind filter type 0 (none), the row's bytes as they are: one
+// bit a pixel when `light` is set, 1 where the pixel is that grey.
+std::string Rows(const TRaster& raster, std::optional<std::uint8_t> light)
+{
+    const auto width = std::size_t(raster.Width());
     const std::size_t rowBytes = light ? (width + 7) / 8 : width;
-    std::string out("\x78\x01", 2);  // deflate with a 32 KB window, fastest level
-    TBitWriter bits(out);
-    std::uint32_t adler = 1;
-    std::string distinct, previous;
-    if (height == 0) {
-        deflater.Start({}, 0, 0);
-        deflater.Add({}, Z_FINISH, out);
-    }
-    for (std::size_t y = 0; y < height;) {
-        const auto repeats = [&](std::size_t row) {
-            return row > 0 && std::equal(raster.Row(int(row)), raster.Row(int(row)) + width, raster.Row(int(row) - 1));
-        };
-        std::size_t end = y;
-        distinct.clear();
-        for (; end < height && !repeats(end); ++end)
-            AppendRow(distinct, raster.Row(int(end)), width, light);
-        if (end > y) {
-            adler = std::uint32_t(::adler32(adler, reinterpret_cast<const Bytef*>(distinct.data()),
-                                             static_cast<uInt>(distinct.size())));
-            deflater.Start(previous, bits.PendingCount(), int(bits.Pending()));
-            bits.HandedOn();
-            deflater.Add(distinct, end == height ? Z_FINISH : Z_SYNC_FLUSH, out);
-            previous.assign(distinct, distinct.size() - (rowBytes + 1));
-            y = end;
+    std::string raw;
+    raw.reserve((rowBytes + 1) * std::size_t(raster.Height()));
+    for (int y = 0; y < raster.Height(); ++y) {
+        const std::uint8_t* pixels = raster.Row(y);
+        raw += '\0';
+        if (!light) {
+            raw.append(reinterpret_cast<const char*>(pixels), width);
             continue;
         }
-        for (; end < height && repeats(end); ++end) {
-            adler = std::uint32_t(::adler32(adler, reinterpret_cast<const Bytef*>("\x02"), 1));
-            adler = AdlerAfterZeros(adler, rowBytes);
-        }
-        RepeatedRows(bits, rowBytes, end - y, end == height);
-        previous.assign(1, '\x02');
-        previous.append(rowBytes, '\0');
-        y = end;
+        const std::size_t start = raw.size();
+        raw.append(rowBytes, '\0');
+        auto* row = reinterpret_cast<std::uint8_t*>(raw.data() + start);
+        // Most significant bit first.
+        for (std::size_t x = 0; x < width; ++x)
+            if (pixels[x] == *light)
+                row[x / 8] = std::uint8_t(row[x / 8] | (0x80 >> (x % 8)));
     }
-    bits.PadToByte();
-    AppendU32(out, adler);
-    return out;
+    return raw;
 }
 
 // `t` of the way from the bars' colour to the background's.
@@ -309,13 +491,13 @@ TColor Mix(const TPngColours& colours, double t)
 
 std::string Deflate(std::string_view raw)
 {
-    thread_local TDeflater deflater(Z_DEFAULT_COMPRESSION, 15);
+    thread_local TDeflater deflater(Z_DEFAULT_COMPRESSION);
     return deflater.Compress(raw);
 }
 
 std::string DeflateFast(std::string_view raw)
 {
-    thread_local TDeflater deflater(Z_BEST_SPEED, 15);
+    thread_local TDeflater deflater(Z_BEST_SPEED);
     return deflater.Compress(raw);
 }
 
@@ -344,7 +526,9 @@ std::string EncodePng(const TRaster& raster, std::uint32_t pixelsPerMetre, const
     } else if (raster.BlackAndWhite()) {
         light = 0xFF;
     }
-    const std::string compressed = ZlibRows(raster, light);
+    const std::size_t rowSize = (light ? (std::size_t(raster.Width()) + 7) / 8 : std::size_t(raster.Width())) + 1;
+    const std::string raw = Rows(raster, light);
+    const std::string compressed = TRowCompressor(raw, rowSize).Run();
 
     std::string header;
     AppendU32(header, static_cast<std::uint32_t>(raster.Width()));

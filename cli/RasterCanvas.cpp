@@ -537,13 +537,16 @@ void TRasterCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view tex
     if (apart) {
         line.ForEachGlyph(Margin, Margin, [&](int g, TPointF origin) {
             const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
-            for (std::int64_t py = std::max(fromY, glyph.Top); py < std::min(toY, glyph.Top + glyph.Height); ++py) {
-                std::uint8_t* row = FRaster.Row(int(top + py - Margin));
-                const std::uint8_t* inside = glyph.Inside.data() + (py - glyph.Top) * glyph.Width;
-                for (std::int64_t px = std::max(fromX, glyph.Left); px < std::min(toX, glyph.Left + glyph.Width); ++px) {
-                    std::uint8_t& pixel = row[left + px - Margin];
-                    pixel = Shaded(pixel, ink, inside[px - glyph.Left]);
-                }
+            // The glyph's columns and rows on the picture.
+            const std::int64_t x0 = std::max(fromX, glyph.Left), x1 = std::min(toX, glyph.Left + glyph.Width);
+            const std::int64_t y0 = std::max(fromY, glyph.Top), y1 = std::min(toY, glyph.Top + glyph.Height);
+            if (x0 >= x1)
+                return;
+            for (std::int64_t py = y0; py < y1; ++py) {
+                std::uint8_t* row = FRaster.Row(int(top + py - Margin)) + (left + x0 - Margin);
+                const std::uint8_t* inside = glyph.Inside.data() + (py - glyph.Top) * glyph.Width + (x0 - glyph.Left);
+                for (std::int64_t i = 0; i < x1 - x0; ++i)
+                    row[i] = Shaded(row[i], ink, inside[i]);
             }
         });
         return;
