@@ -78,7 +78,7 @@ struct TBits {
 // them.
 class TBitWriter {
 public:
-    explicit TBitWriter(std::string& out) : FOut(out) {}
+    explicit TBitWriter(std::string& out) : FOut(&out) {}
 
     // The low `count` bits of `value` (at most 32), the lowest first.
     void Put(std::uint64_t value, int count)
@@ -88,7 +88,7 @@ public:
         if (FCount >= 32) {
             const char bytes[4] = {char(FPending & 0xFF), char(FPending >> 8 & 0xFF), char(FPending >> 16 & 0xFF),
                                    char(FPending >> 24 & 0xFF)};
-            FOut.append(bytes, 4);
+            FOut->append(bytes, 4);
             FPending >>= 32;
             FCount -= 32;
         }
@@ -98,12 +98,12 @@ public:
     void Finish()
     {
         for (; FCount > 0; FCount -= 8, FPending >>= 8)
-            FOut += char(FPending & 0xFF);
+            *FOut += char(FPending & 0xFF);
         FCount = 0;
     }
 
 private:
-    std::string& FOut;
+    std::string* FOut;
     std::uint64_t FPending = 0;
     int FCount = 0;
 };
@@ -146,17 +146,9 @@ int DistanceCodeOf(std::size_t distance)
 struct TSymbol {
     std::uint16_t Code;  // 0..255 a literal, else a length code
     std::uint16_t Length;
-    std::uint16_t Distance;  // 0 for a literal
-    std::uint8_t DistanceCode;
+    std::uint16_t Distance;  // less one; 0 for a literal
+    std::uint16_t DistanceCode;
 };
-
-TSymbol Literal(std::uint8_t byte) { return {byte, 0, 0, 0}; }
-
-TSymbol Copy(std::size_t length, std::size_t distance, int distanceCode)
-{
-    return {std::uint16_t(FirstLengthCode + LengthCodes[length]), std::uint16_t(length), std::uint16_t(distance - 1),
-            std::uint8_t(distanceCode)};
-}
 
 // Code lengths for symbols seen `counts` times (at least two of them
 // seen), none longer than `limit`: Huffman's, and when his tree is too
@@ -348,30 +340,41 @@ public:
           FRowSize(rowSize),
           FAbove(rowSize <= MaxDistance),
           FAboveCode(FAbove ? DistanceCodeOf(rowSize) : 0),
-          FBits(FOut)
+          FBits(FOut),
+          FSymbols(KeptSymbols())
     {
     }
 
     std::string Run()
     {
-        // Kept per thread: a batch's pictures need about as many each.
-        thread_local std::vector<TSymbol> symbols;
-        FSymbols = &symbols;
-        FSymbols->clear();
+        FSymbols.clear();
         FOut.reserve(FRaw.size() / 16 + 64);
         FOut.assign("\x78\x01", 2);  // deflate with a 32 KB window, compressed fast
-        for (std::size_t at = 0; at < FRaw.size();)
+        for (std::size_t at = 0; at < FRaw.size();) {
             at = SameRows(at) ? SkipSameRows(at) : Row(at);
-        WriteBlock(FBits, *FSymbols, true);
+            if (FSymbols.size() >= MaxBlockSymbols) {
+                WriteBlock(FBits, FSymbols, false);
+                FSymbols.clear();
+            }
+        }
+        WriteBlock(FBits, FSymbols, true);
         FBits.Finish();
         AppendU32(FOut, RowsAdler(FRaw, FRowSize));
         return std::move(FOut);
     }
 
 private:
-    // Symbols in one block at most: with their codes made for them they
-    // cost a few bits each, and the block's header some tens of bytes.
+    // A block ends at the first row's end past this many symbols: with
+    // codes made for them they cost a few bits each, and the block's header
+    // some tens of bytes.
     static constexpr std::size_t MaxBlockSymbols = 1 << 15;
+
+    // Kept per thread: a batch's pictures need about as many each.
+    static std::vector<TSymbol>& KeptSymbols()
+    {
+        thread_local std::vector<TSymbol> symbols;
+        return symbols;
+    }
 
     std::string_view FRaw;
     std::size_t FRowSize;
@@ -379,15 +382,15 @@ private:
     int FAboveCode;  // and its distance code
     std::string FOut;
     TBitWriter FBits;
-    std::vector<TSymbol>* FSymbols = nullptr;
+    std::vector<TSymbol>& FSymbols;
 
-    void Add(const TSymbol& symbol)
+    // Each made in place: a symbol assembled elsewhere and copied in
+    // costs its four fields' stores a stall.
+    void AddLiteral(char byte) { FSymbols.emplace_back(std::uint8_t(byte), std::uint16_t(0), std::uint16_t(0), std::uint16_t(0)); }
+    void AddCopy(std::size_t length, std::size_t distance, int distanceCode)
     {
-        if (FSymbols->size() == MaxBlockSymbols) {
-            WriteBlock(FBits, *FSymbols, false);
-            FSymbols->clear();
-        }
-        FSymbols->push_back(symbol);
+        FSymbols.emplace_back(std::uint16_t(FirstLengthCode + LengthCodes[length]), std::uint16_t(length),
+                              std::uint16_t(distance - 1), std::uint16_t(distanceCode));
     }
 
     bool SameRows(std::size_t at) const
@@ -410,10 +413,10 @@ private:
                 piece = count - MinCopy;
             if (piece < MinCopy) {
                 for (; count > 0; --count)
-                    Add(Literal(std::uint8_t(FRaw[end - count])));
+                    AddLiteral(FRaw[end - count]);
                 break;
             }
-            Add(Copy(piece, FRowSize, FAboveCode));
+            AddCopy(piece, FRowSize, FAboveCode);
             count -= piece;
         }
         return end;
@@ -439,10 +442,13 @@ private:
             const std::size_t fromBefore = at >= 1 ? Matching(at, 1, limit) : 0;
             const std::size_t longer = std::max(fromAbove, fromBefore);
             if (longer >= MinCopy) {
-                Add(fromAbove >= fromBefore ? Copy(longer, FRowSize, FAboveCode) : Copy(longer, 1, 0));
+                if (fromAbove >= fromBefore)
+                    AddCopy(longer, FRowSize, FAboveCode);
+                else
+                    AddCopy(longer, 1, 0);
                 at += longer;
             } else {
-                Add(Literal(std::uint8_t(FRaw[at])));
+                AddLiteral(FRaw[at]);
                 ++at;
             }
         }
