@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <queue>
 #include <vector>
 #include <stdexcept>
 
@@ -158,19 +157,25 @@ std::vector<std::uint8_t> CodeLengths(std::vector<std::uint32_t> counts, int lim
     const std::size_t n = counts.size();
     for (;;) {
         // Nodes are the symbols, then each join of the two lightest left.
-        using TWeighed = std::pair<std::uint64_t, std::size_t>;
-        std::priority_queue<TWeighed, std::vector<TWeighed>, std::greater<>> lightest;
+        // Joins come out lightest first, so the lightest node is at the
+        // head of the symbols in order of weight or at that of the joins.
+        std::vector<std::uint64_t> weight(counts.begin(), counts.end());
+        std::vector<std::size_t> leaves;
         for (std::size_t i = 0; i < n; ++i)
             if (counts[i] > 0)
-                lightest.push({counts[i], i});
+                leaves.push_back(i);
+        std::sort(leaves.begin(), leaves.end(), [&](std::size_t a, std::size_t b) { return weight[a] < weight[b]; });
         std::vector<std::size_t> parent(n, 0);
-        while (lightest.size() > 1) {
-            const TWeighed a = lightest.top();
-            lightest.pop();
-            const TWeighed b = lightest.top();
-            lightest.pop();
-            parent[a.second] = parent[b.second] = parent.size();
-            lightest.push({a.first + b.first, parent.size()});
+        std::size_t leaf = 0, join = n;
+        const auto lightest = [&] {
+            if (leaf < leaves.size() && (join == weight.size() || weight[leaves[leaf]] <= weight[join]))
+                return leaves[leaf++];
+            return join++;
+        };
+        while (leaves.size() - leaf + weight.size() - join > 1) {
+            const std::size_t a = lightest(), b = lightest();
+            parent[a] = parent[b] = weight.size();
+            weight.push_back(weight[a] + weight[b]);
             parent.push_back(0);
         }
         // A join comes after its two nodes, so depths fill from the root.
@@ -179,11 +184,10 @@ std::vector<std::uint8_t> CodeLengths(std::vector<std::uint32_t> counts, int lim
             depth[node] = std::uint8_t(depth[parent[node]] + 1);
         std::vector<std::uint8_t> lengths(n, 0);
         int deepest = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            if (counts[i] > 0) {
-                lengths[i] = depth[i];
-                deepest = std::max<int>(deepest, depth[i]);
-            }
+        for (const std::size_t i : leaves) {
+            lengths[i] = depth[i];
+            deepest = std::max<int>(deepest, depth[i]);
+        }
         if (deepest <= limit)
             return lengths;
         for (std::uint32_t& c : counts)
