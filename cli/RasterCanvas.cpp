@@ -151,7 +151,9 @@ TFixed ToFixed(TPointF p) { return {std::llround(p.X * 64), std::llround(p.Y * 6
 // the slope cut to 16 bits of fraction, so that an edge through a pixel's
 // centre falls where Qt's does. The non-zero rule; a single convex contour
 // fills the same by either rule.
-void FillFixed(TRaster& raster, std::span<const std::vector<TFixed>> contours, std::uint8_t grey)
+// Into anything that fills rows of pixels as TRaster::Fill does.
+template <class TTarget>
+void FillFixed(TTarget& raster, std::span<const std::vector<TFixed>> contours, std::uint8_t grey)
 {
     struct TEdge {
         std::int64_t X, Slope, Top, Bottom;  // rows Top..Bottom inclusive
@@ -177,12 +179,19 @@ void FillFixed(TRaster& raster, std::span<const std::vector<TFixed>> contours, s
         }
     top = std::max<std::int64_t>(top, 0);
     bottom = std::min<std::int64_t>(bottom, raster.Height() - 1);
+    // Row by row, the edges crossing it: taken on from the edges in order of
+    // their top rows, let go below their bottom ones.
+    std::sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& b) { return a.Top < b.Top; });
+    std::vector<TEdge> crossing;
+    auto next = edges.begin();
     std::vector<std::pair<std::int64_t, int>> crossings;
     for (std::int64_t y = top; y <= bottom; ++y) {
+        for (; next != edges.end() && next->Top <= y; ++next)
+            crossing.push_back(*next);
+        std::erase_if(crossing, [&](const TEdge& e) { return e.Bottom < y; });
         crossings.clear();
-        for (const TEdge& e : edges)
-            if (e.Top <= y && y <= e.Bottom)
-                crossings.emplace_back(e.X + (y - e.Top) * e.Slope, e.Winding);
+        for (const TEdge& e : crossing)
+            crossings.emplace_back(e.X + (y - e.Top) * e.Slope, e.Winding);
         std::sort(crossings.begin(), crossings.end());
         int winding = 0;
         for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
@@ -211,6 +220,22 @@ std::uint8_t Shaded(int under, int ink, int inside)
 {
     return std::uint8_t((under * (Sub * Sub - inside) + ink * inside) / (Sub * Sub));
 }
+
+// A glyph's samples filled straight into its coverage's bits, clipped as
+// TRaster::Fill clips.
+struct TSampleBits {
+    TGlyphCoverage& Glyph;
+
+    int Height() const { return int(Glyph.Height * Sub); }
+    void Fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint8_t)
+    {
+        x0 = std::max<std::int64_t>(x0, 0), x1 = std::min(x1, Glyph.Width * Sub);
+        y0 = std::max<std::int64_t>(y0, 0), y1 = std::min(y1, Glyph.Height * Sub);
+        for (std::int64_t y = y0; y < y1; ++y)
+            for (std::int64_t x = x0; x < x1; ++x)
+                Glyph.Bits[std::size_t(y / Sub * Glyph.Width + x / Sub)] |= std::uint16_t(1u << (y % Sub * Sub + x % Sub));
+    }
+};
 
 // Face, glyph, pixels per font unit, and the origin in its line's cell: the
 // same line-relative origin gives the same fixed-point outline, so the
@@ -249,14 +274,10 @@ TGlyphCoverage FillGlyph(const glyphs::TFace& face, int g, double unit, TPointF 
     for (auto& contour : contours)
         for (TFixed& f : contour)
             f = {f.X - left * 64, f.Y - top * 64};
-    TRaster samples{static_cast<int>(width), static_cast<int>(height)};
-    FillFixed(samples, contours, 0);
     TGlyphCoverage out{left / Sub, top / Sub, width / Sub, height / Sub, {}, {}};
     out.Bits.assign(std::size_t(out.Width * out.Height), 0);
-    for (int y = 0; y < samples.Height(); ++y)
-        for (int x = 0; x < samples.Width(); ++x)
-            if (samples.Row(y)[x] == 0)
-                out.Bits[std::size_t(y / Sub * out.Width + x / Sub)] |= std::uint16_t(1u << (y % Sub * Sub + x % Sub));
+    TSampleBits samples{out};
+    FillFixed(samples, contours, 0);
     for (const std::uint16_t bits : out.Bits)
         out.Inside.push_back(std::uint8_t(std::popcount(bits)));
     return out;
