@@ -5,8 +5,8 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 #include <zlib.h>
 
@@ -62,10 +62,11 @@ private:
     z_stream FStream{};
 };
 
-// A picture's rows compressed here rather than by zlib: a symbol's pixels
-// mostly repeat the pixel above or the one before, and looking only there
-// costs a few comparisons a byte, where zlib's general search costs ten
-// times as many. Rows that repeat the row above cost nothing a byte.
+// A picture's rows are compressed here rather than by zlib: a symbol's
+// pixels mostly repeat the pixel above or the one before, and looking only
+// there costs a few comparisons a byte, where zlib's search through all it
+// has seen costs several times as many. Rows that repeat the row above
+// cost nothing a byte.
 
 // A Huffman code reversed, so that it goes out from its first bit.
 struct TBits {
@@ -77,7 +78,7 @@ struct TBits {
 // them.
 class TBitWriter {
 public:
-    explicit TBitWriter(std::string& out) : FOut(&out) {}
+    explicit TBitWriter(std::string& out) : FOut(out) {}
 
     // The low `count` bits of `value` (at most 32), the lowest first.
     void Put(std::uint64_t value, int count)
@@ -87,7 +88,7 @@ public:
         if (FCount >= 32) {
             const char bytes[4] = {char(FPending & 0xFF), char(FPending >> 8 & 0xFF), char(FPending >> 16 & 0xFF),
                                    char(FPending >> 24 & 0xFF)};
-            FOut->append(bytes, 4);
+            FOut.append(bytes, 4);
             FPending >>= 32;
             FCount -= 32;
         }
@@ -97,12 +98,12 @@ public:
     void Finish()
     {
         for (; FCount > 0; FCount -= 8, FPending >>= 8)
-            *FOut += char(FPending & 0xFF);
+            FOut += char(FPending & 0xFF);
         FCount = 0;
     }
 
 private:
-    std::string* FOut;
+    std::string& FOut;
     std::uint64_t FPending = 0;
     int FCount = 0;
 };
@@ -179,17 +180,18 @@ std::vector<std::uint8_t> CodeLengths(std::vector<std::uint32_t> counts, int lim
             parent.push_back(0);
         }
         // A join comes after its two nodes, so depths fill from the root.
-        std::vector<std::uint8_t> depth(parent.size(), 0);
+        std::vector<int> depth(parent.size(), 0);
         for (std::size_t node = parent.size() - 1; node-- > 0;)
-            depth[node] = std::uint8_t(depth[parent[node]] + 1);
-        std::vector<std::uint8_t> lengths(n, 0);
+            depth[node] = depth[parent[node]] + 1;
         int deepest = 0;
-        for (const std::size_t i : leaves) {
-            lengths[i] = depth[i];
-            deepest = std::max<int>(deepest, depth[i]);
-        }
-        if (deepest <= limit)
+        for (const std::size_t i : leaves)
+            deepest = std::max(deepest, depth[i]);
+        if (deepest <= limit) {
+            std::vector<std::uint8_t> lengths(n, 0);
+            for (const std::size_t i : leaves)
+                lengths[i] = std::uint8_t(depth[i]);
             return lengths;
+        }
         for (std::uint32_t& c : counts)
             if (c > 0)
                 c = c / 2 + 1;
@@ -545,7 +547,7 @@ std::string EncodePng(const TRaster& raster, std::uint32_t pixelsPerMetre, const
     AppendU32(header, static_cast<std::uint32_t>(raster.Height()));
     header += light ? '\x01' : '\x08';  // bits per pixel
     header += palette.empty() ? '\x00' : '\x03';  // grey or palette
-    header += std::string_view("\x00\x00\x00", 3);  // deflate, filters per row, no interlace
+    header += std::string_view("\x00\x00\x00", 3);  // deflate, no filter choice, no interlace
     std::string physical;
     AppendU32(physical, pixelsPerMetre);
     AppendU32(physical, pixelsPerMetre);
