@@ -302,6 +302,85 @@ const TGlyphCoverage& GlyphCoverage(const glyphs::TFace& face, int g, double uni
     return kept.emplace(key, std::move(glyph)).first->second;
 }
 
+// A line's cell on the picture: its top-left pixel there and its size,
+// glyph coverage being given from the cell's corner.
+struct TCell {
+    std::int64_t Left, Top, Width, Height;
+
+    // The cell's columns [From, To) that lie on the picture, and its rows.
+    std::pair<std::int64_t, std::int64_t> Columns(const TRaster& r) const
+    {
+        return {std::max<std::int64_t>(0, -Left), std::min(Width, r.Width() - Left)};
+    }
+    std::pair<std::int64_t, std::int64_t> Rows(const TRaster& r) const
+    {
+        return {std::max<std::int64_t>(0, -Top), std::min(Height, r.Height() - Top)};
+    }
+};
+
+constexpr double CellMargin = 2;  // pixels around a line in its cell
+
+// Whether the line's glyphs lie side by side, as a single one does, so
+// that no pixel takes samples of two.
+bool GlyphsApart(const TTextLine& line)
+{
+    bool apart = true;
+    std::int64_t right = INT64_MIN;
+    line.ForEachGlyph(CellMargin, CellMargin, [&](int g, TPointF origin) {
+        const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
+        if (glyph.Width == 0)
+            return;
+        apart = apart && glyph.Left >= right;
+        right = std::max(right, glyph.Left + glyph.Width);
+    });
+    return apart;
+}
+
+// Glyphs apart: each shades its own pixels by its kept sample counts.
+void ShadeEach(TRaster& raster, const TTextLine& line, const TCell& cell, int ink)
+{
+    const auto [fromX, toX] = cell.Columns(raster);
+    const auto [fromY, toY] = cell.Rows(raster);
+    line.ForEachGlyph(CellMargin, CellMargin, [&](int g, TPointF origin) {
+        const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
+        // The glyph's columns and rows on the picture.
+        const std::int64_t x0 = std::max(fromX, glyph.Left), x1 = std::min(toX, glyph.Left + glyph.Width);
+        const std::int64_t y0 = std::max(fromY, glyph.Top), y1 = std::min(toY, glyph.Top + glyph.Height);
+        if (x0 >= x1)
+            return;
+        for (std::int64_t py = y0; py < y1; ++py) {
+            std::uint8_t* row = raster.Row(int(cell.Top + py)) + (cell.Left + x0);
+            const std::uint8_t* inside = glyph.Inside.data() + (py - glyph.Top) * glyph.Width + (x0 - glyph.Left);
+            for (std::int64_t i = 0; i < x1 - x0; ++i)
+                row[i] = Shaded(row[i], ink, inside[i]);
+        }
+    });
+}
+
+// Glyphs that overlap: their samples joined over the cell first, each
+// pixel shaded by the count of the union's.
+void ShadeJoined(TRaster& raster, const TTextLine& line, const TCell& cell, int ink)
+{
+    const std::int64_t w = cell.Width, h = cell.Height;
+    std::vector<std::uint16_t> cover(std::size_t(w * h), 0);
+    line.ForEachGlyph(CellMargin, CellMargin, [&](int g, TPointF origin) {
+        const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
+        for (std::int64_t y = std::max<std::int64_t>(0, -glyph.Top); y < glyph.Height && glyph.Top + y < h; ++y)
+            for (std::int64_t x = std::max<std::int64_t>(0, -glyph.Left); x < glyph.Width && glyph.Left + x < w; ++x)
+                cover[std::size_t((glyph.Top + y) * w + glyph.Left + x)] |= glyph.Bits[std::size_t(y * glyph.Width + x)];
+    });
+    const auto [fromX, toX] = cell.Columns(raster);
+    const auto [fromY, toY] = cell.Rows(raster);
+    for (std::int64_t py = fromY; py < toY; ++py) {
+        std::uint8_t* row = raster.Row(int(cell.Top + py));
+        const std::uint16_t* samples = cover.data() + py * w;
+        for (std::int64_t px = fromX; px < toX; ++px) {
+            std::uint8_t& pixel = row[cell.Left + px];
+            pixel = Shaded(pixel, ink, std::popcount(samples[px]));
+        }
+    }
+}
+
 }  // namespace
 
 TRaster::TRaster(int width, int height) : FWidth(width), FHeight(height)
@@ -538,56 +617,15 @@ void TRasterCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view tex
     // glyphs overlap their union is what one fill of all of them by the
     // non-zero rule gives, as a face's outlines all wind one way. Bars stay
     // exact: only text is shaded.
-    constexpr int Margin = 2;
+    constexpr int Margin = int(CellMargin);
     const std::int64_t w = line.Width() + 2 * Margin, h = line.Height() + 2 * Margin;
     if (w <= 0 || h <= 0 || w * h > MaxPngPixels / (Sub * Sub))
         return;
-    const int ink = Grey(FFont.Color);
-    // Pixels in columns [fromX, toX) and rows [fromY, toY) of the cell lie
-    // on the picture.
-    const std::int64_t fromX = std::max<std::int64_t>(0, Margin - left), toX = std::min(w, FRaster.Width() + Margin - left);
-    const std::int64_t fromY = std::max<std::int64_t>(0, Margin - top), toY = std::min(h, FRaster.Height() + Margin - top);
-    // Glyphs side by side, as a single one is, each shade their own pixels.
-    bool apart = true;
-    std::int64_t right = INT64_MIN;
-    line.ForEachGlyph(Margin, Margin, [&](int g, TPointF origin) {
-        const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
-        apart = apart && (glyph.Width == 0 || glyph.Left >= right);
-        right = std::max(right, glyph.Left + glyph.Width);
-    });
-    if (apart) {
-        line.ForEachGlyph(Margin, Margin, [&](int g, TPointF origin) {
-            const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
-            // The glyph's columns and rows on the picture.
-            const std::int64_t x0 = std::max(fromX, glyph.Left), x1 = std::min(toX, glyph.Left + glyph.Width);
-            const std::int64_t y0 = std::max(fromY, glyph.Top), y1 = std::min(toY, glyph.Top + glyph.Height);
-            if (x0 >= x1)
-                return;
-            for (std::int64_t py = y0; py < y1; ++py) {
-                std::uint8_t* row = FRaster.Row(int(top + py - Margin)) + (left + x0 - Margin);
-                const std::uint8_t* inside = glyph.Inside.data() + (py - glyph.Top) * glyph.Width + (x0 - glyph.Left);
-                for (std::int64_t i = 0; i < x1 - x0; ++i)
-                    row[i] = Shaded(row[i], ink, inside[i]);
-            }
-        });
-        return;
-    }
-    // Overlapping glyphs first join their samples.
-    std::vector<std::uint16_t> cover(std::size_t(w * h), 0);
-    line.ForEachGlyph(Margin, Margin, [&](int g, TPointF origin) {
-        const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
-        for (std::int64_t y = std::max<std::int64_t>(0, -glyph.Top); y < glyph.Height && glyph.Top + y < h; ++y)
-            for (std::int64_t x = std::max<std::int64_t>(0, -glyph.Left); x < glyph.Width && glyph.Left + x < w; ++x)
-                cover[std::size_t((glyph.Top + y) * w + glyph.Left + x)] |= glyph.Bits[std::size_t(y * glyph.Width + x)];
-    });
-    for (std::int64_t py = fromY; py < toY; ++py) {
-        std::uint8_t* row = FRaster.Row(int(top + py - Margin));
-        const std::uint16_t* samples = cover.data() + py * w;
-        for (std::int64_t px = fromX; px < toX; ++px) {
-            std::uint8_t& pixel = row[left + px - Margin];
-            pixel = Shaded(pixel, ink, std::popcount(samples[px]));
-        }
-    }
+    const TCell cell{left - Margin, top - Margin, w, h};
+    if (GlyphsApart(line))
+        ShadeEach(FRaster, line, cell, Grey(FFont.Color));
+    else
+        ShadeJoined(FRaster, line, cell, Grey(FFont.Color));
 }
 
 std::uint8_t Grey(TColor c)
