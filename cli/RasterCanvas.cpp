@@ -231,9 +231,16 @@ struct TSampleBits {
     {
         x0 = std::max<std::int64_t>(x0, 0), x1 = std::min(x1, Glyph.Width * Sub);
         y0 = std::max<std::int64_t>(y0, 0), y1 = std::min(y1, Glyph.Height * Sub);
-        for (std::int64_t y = y0; y < y1; ++y)
-            for (std::int64_t x = x0; x < x1; ++x)
-                Glyph.Bits[std::size_t(y / Sub * Glyph.Width + x / Sub)] |= std::uint16_t(1u << (y % Sub * Sub + x % Sub));
+        for (std::int64_t y = y0; y < y1; ++y) {
+            std::uint16_t* row = Glyph.Bits.data() + y / Sub * Glyph.Width;
+            const std::int64_t shift = y % Sub * Sub;
+            // A pixel at a time: the span's samples in its row of Sub.
+            for (std::int64_t x = x0; x < x1;) {
+                const std::int64_t end = std::min(x1, (x / Sub + 1) * Sub);
+                row[x / Sub] |= std::uint16_t(((1u << (end - x)) - 1) << (x % Sub) << shift);
+                x = end;
+            }
+        }
     }
 };
 
