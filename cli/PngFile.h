@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A grey PNG of a raster, and the compressor PNG and PDF share.
+// A grey PNG of a raster, its rows compressed by a deflate writer of its
+// own, and zlib's compressor for the PDF's streams.
 #pragma once
 
 #include <string>
@@ -10,8 +11,7 @@
 namespace qelvo::cli {
 
 // The whole file; `dpi` goes into its resolution. One bit per pixel when
-// the raster is black and white, else eight. Throws std::bad_alloc or
-// std::runtime_error when the compressor fails.
+// the raster is black and white, else eight. Throws std::bad_alloc.
 // The two colours a label is drawn in.
 struct TPngColours {
     TColor Bars;

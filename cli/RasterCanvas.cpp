@@ -151,7 +151,9 @@ TFixed ToFixed(TPointF p) { return {std::llround(p.X * 64), std::llround(p.Y * 6
 // the slope cut to 16 bits of fraction, so that an edge through a pixel's
 // centre falls where Qt's does. The non-zero rule; a single convex contour
 // fills the same by either rule.
-void FillFixed(TRaster& raster, std::span<const std::vector<TFixed>> contours, std::uint8_t grey)
+// Into anything that fills rows of pixels as TRaster::Fill does.
+template <class TTarget>
+void FillFixed(TTarget& raster, std::span<const std::vector<TFixed>> contours, std::uint8_t grey)
 {
     struct TEdge {
         std::int64_t X, Slope, Top, Bottom;  // rows Top..Bottom inclusive
@@ -177,12 +179,19 @@ void FillFixed(TRaster& raster, std::span<const std::vector<TFixed>> contours, s
         }
     top = std::max<std::int64_t>(top, 0);
     bottom = std::min<std::int64_t>(bottom, raster.Height() - 1);
+    // Row by row, the edges crossing it: taken on from the edges in order of
+    // their top rows, let go below their bottom ones.
+    std::sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& b) { return a.Top < b.Top; });
+    std::vector<TEdge> crossing;
+    auto next = edges.begin();
     std::vector<std::pair<std::int64_t, int>> crossings;
     for (std::int64_t y = top; y <= bottom; ++y) {
+        for (; next != edges.end() && next->Top <= y; ++next)
+            crossing.push_back(*next);
+        std::erase_if(crossing, [&](const TEdge& e) { return e.Bottom < y; });
         crossings.clear();
-        for (const TEdge& e : edges)
-            if (e.Top <= y && y <= e.Bottom)
-                crossings.emplace_back(e.X + (y - e.Top) * e.Slope, e.Winding);
+        for (const TEdge& e : crossing)
+            crossings.emplace_back(e.X + (y - e.Top) * e.Slope, e.Winding);
         std::sort(crossings.begin(), crossings.end());
         int winding = 0;
         for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
@@ -197,11 +206,42 @@ void FillFixed(TRaster& raster, std::span<const std::vector<TFixed>> contours, s
 constexpr int Sub = 4;
 
 // One glyph's samples, a bit for each of a pixel's Sub x Sub set where it
-// lies inside, and where its pixels lie in its line's cell.
+// lies inside, how many of them are, and where its pixels lie in its
+// line's cell.
 struct TGlyphCoverage {
     std::int64_t Left = 0, Top = 0;  // pixels
     std::int64_t Width = 0, Height = 0;
     std::vector<std::uint16_t> Bits;
+    std::vector<std::uint8_t> Inside;
+};
+
+// A pixel `inside` of whose Sub x Sub samples are ink, over `under`.
+std::uint8_t Shaded(int under, int ink, int inside)
+{
+    return std::uint8_t((under * (Sub * Sub - inside) + ink * inside) / (Sub * Sub));
+}
+
+// A glyph's samples filled straight into its coverage's bits, clipped as
+// TRaster::Fill clips.
+struct TSampleBits {
+    TGlyphCoverage& Glyph;
+
+    int Height() const { return int(Glyph.Height * Sub); }
+    void Fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint8_t)
+    {
+        x0 = std::max<std::int64_t>(x0, 0), x1 = std::min(x1, Glyph.Width * Sub);
+        y0 = std::max<std::int64_t>(y0, 0), y1 = std::min(y1, Glyph.Height * Sub);
+        for (std::int64_t y = y0; y < y1; ++y) {
+            std::uint16_t* row = Glyph.Bits.data() + y / Sub * Glyph.Width;
+            const std::int64_t shift = y % Sub * Sub;
+            // A pixel at a time: the span's samples in its row of Sub.
+            for (std::int64_t x = x0; x < x1;) {
+                const std::int64_t end = std::min(x1, (x / Sub + 1) * Sub);
+                row[x / Sub] |= std::uint16_t(((1u << (end - x)) - 1) << (x % Sub) << shift);
+                x = end;
+            }
+        }
+    }
 };
 
 // Face, glyph, pixels per font unit, and the origin in its line's cell: the
@@ -241,14 +281,12 @@ TGlyphCoverage FillGlyph(const glyphs::TFace& face, int g, double unit, TPointF 
     for (auto& contour : contours)
         for (TFixed& f : contour)
             f = {f.X - left * 64, f.Y - top * 64};
-    TRaster samples{static_cast<int>(width), static_cast<int>(height)};
-    FillFixed(samples, contours, 0);
-    TGlyphCoverage out{left / Sub, top / Sub, width / Sub, height / Sub, {}};
+    TGlyphCoverage out{left / Sub, top / Sub, width / Sub, height / Sub, {}, {}};
     out.Bits.assign(std::size_t(out.Width * out.Height), 0);
-    for (int y = 0; y < samples.Height(); ++y)
-        for (int x = 0; x < samples.Width(); ++x)
-            if (samples.Row(y)[x] == 0)
-                out.Bits[std::size_t(y / Sub * out.Width + x / Sub)] |= std::uint16_t(1u << (y % Sub * Sub + x % Sub));
+    TSampleBits samples{out};
+    FillFixed(samples, contours, 0);
+    for (const std::uint16_t bits : out.Bits)
+        out.Inside.push_back(std::uint8_t(std::popcount(bits)));
     return out;
 }
 
@@ -271,6 +309,85 @@ const TGlyphCoverage& GlyphCoverage(const glyphs::TFace& face, int g, double uni
     return kept.emplace(key, std::move(glyph)).first->second;
 }
 
+// A line's cell on the picture: its top-left pixel there and its size,
+// glyph coverage being given from the cell's corner.
+struct TCell {
+    std::int64_t Left, Top, Width, Height;
+
+    // The cell's columns [From, To) that lie on the picture, and its rows.
+    std::pair<std::int64_t, std::int64_t> Columns(const TRaster& r) const
+    {
+        return {std::max<std::int64_t>(0, -Left), std::min(Width, r.Width() - Left)};
+    }
+    std::pair<std::int64_t, std::int64_t> Rows(const TRaster& r) const
+    {
+        return {std::max<std::int64_t>(0, -Top), std::min(Height, r.Height() - Top)};
+    }
+};
+
+constexpr double CellMargin = 2;  // pixels around a line in its cell
+
+// Whether the line's glyphs lie side by side, as a single one does, so
+// that no pixel takes samples of two.
+bool GlyphsApart(const TTextLine& line)
+{
+    bool apart = true;
+    std::int64_t right = INT64_MIN;
+    line.ForEachGlyph(CellMargin, CellMargin, [&](int g, TPointF origin) {
+        const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
+        if (glyph.Width == 0)
+            return;
+        apart = apart && glyph.Left >= right;
+        right = std::max(right, glyph.Left + glyph.Width);
+    });
+    return apart;
+}
+
+// Glyphs apart: each shades its own pixels by its kept sample counts.
+void ShadeEach(TRaster& raster, const TTextLine& line, const TCell& cell, int ink)
+{
+    const auto [fromX, toX] = cell.Columns(raster);
+    const auto [fromY, toY] = cell.Rows(raster);
+    line.ForEachGlyph(CellMargin, CellMargin, [&](int g, TPointF origin) {
+        const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
+        // The glyph's columns and rows on the picture.
+        const std::int64_t x0 = std::max(fromX, glyph.Left), x1 = std::min(toX, glyph.Left + glyph.Width);
+        const std::int64_t y0 = std::max(fromY, glyph.Top), y1 = std::min(toY, glyph.Top + glyph.Height);
+        if (x0 >= x1)
+            return;
+        for (std::int64_t py = y0; py < y1; ++py) {
+            std::uint8_t* row = raster.Row(int(cell.Top + py)) + (cell.Left + x0);
+            const std::uint8_t* inside = glyph.Inside.data() + (py - glyph.Top) * glyph.Width + (x0 - glyph.Left);
+            for (std::int64_t i = 0; i < x1 - x0; ++i)
+                row[i] = Shaded(row[i], ink, inside[i]);
+        }
+    });
+}
+
+// Glyphs that overlap: their samples joined over the cell first, each
+// pixel shaded by the count of the union's.
+void ShadeJoined(TRaster& raster, const TTextLine& line, const TCell& cell, int ink)
+{
+    const std::int64_t w = cell.Width, h = cell.Height;
+    std::vector<std::uint16_t> cover(std::size_t(w * h), 0);
+    line.ForEachGlyph(CellMargin, CellMargin, [&](int g, TPointF origin) {
+        const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
+        for (std::int64_t y = std::max<std::int64_t>(0, -glyph.Top); y < glyph.Height && glyph.Top + y < h; ++y)
+            for (std::int64_t x = std::max<std::int64_t>(0, -glyph.Left); x < glyph.Width && glyph.Left + x < w; ++x)
+                cover[std::size_t((glyph.Top + y) * w + glyph.Left + x)] |= glyph.Bits[std::size_t(y * glyph.Width + x)];
+    });
+    const auto [fromX, toX] = cell.Columns(raster);
+    const auto [fromY, toY] = cell.Rows(raster);
+    for (std::int64_t py = fromY; py < toY; ++py) {
+        std::uint8_t* row = raster.Row(int(cell.Top + py));
+        const std::uint16_t* samples = cover.data() + py * w;
+        for (std::int64_t px = fromX; px < toX; ++px) {
+            std::uint8_t& pixel = row[cell.Left + px];
+            pixel = Shaded(pixel, ink, std::popcount(samples[px]));
+        }
+    }
+}
+
 }  // namespace
 
 TRaster::TRaster(int width, int height) : FWidth(width), FHeight(height)
@@ -285,12 +402,21 @@ TRaster::TRaster(int width, int height) : FWidth(width), FHeight(height)
 
 bool TRaster::BlackAndWhite() const
 {
-    return std::all_of(FPixels.begin(), FPixels.end(), [](std::uint8_t p) { return p == 0 || p == 0xFF; });
+    return OnlyGreys(0, 0xFF);
 }
 
 bool TRaster::OnlyGreys(std::uint8_t a, std::uint8_t b) const
 {
-    return std::all_of(FPixels.begin(), FPixels.end(), [=](std::uint8_t p) { return p == a || p == b; });
+    // A symbol's rows mostly repeat the row above, which holds the same
+    // greys.
+    for (int y = 0; y < FHeight; ++y) {
+        const std::uint8_t* row = Row(y);
+        if (y > 0 && std::equal(row, row + FWidth, Row(y - 1)))
+            continue;
+        if (!std::all_of(row, row + FWidth, [=](std::uint8_t p) { return p == a || p == b; }))
+            return false;
+    }
+    return true;
 }
 
 void TRaster::Fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint8_t grey)
@@ -307,6 +433,17 @@ void TRaster::Set(std::int64_t x, std::int64_t y, std::uint8_t grey)
 {
     if (x >= 0 && x < FWidth && y >= 0 && y < FHeight)
         FPixels[std::size_t(y) * std::size_t(FWidth) + std::size_t(x)] = grey;
+}
+
+void TRaster::CopyDown(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1)
+{
+    x0 = std::max<std::int64_t>(x0, 0), x1 = std::min<std::int64_t>(x1, FWidth);
+    y1 = std::min<std::int64_t>(y1, FHeight);
+    if (x0 >= x1 || y0 < 0 || y0 >= FHeight)
+        return;
+    const auto from = FPixels.begin() + y0 * FWidth;
+    for (std::int64_t y = y0 + 1; y < y1; ++y)
+        std::copy(from + x0, from + x1, FPixels.begin() + y * FWidth + x0);
 }
 
 void TRaster::FillContours(std::span<const std::span<const TPointF>> contours, std::uint8_t grey)
@@ -355,6 +492,36 @@ void TRasterCanvas::Polygon(const TQuad& p)
     // Any other pen and brush: a band one canvas pixel wide around the edges
     // shifted by half a canvas pixel, as the window's canvas strokes it.
     Stroked(p, std::max(1, FPen.Width), Grey(FBrush.Color), filled, pen);
+}
+
+// Stripes side by side that all cover the same rows: their first row is
+// filled and copied down, which is what filling each in turn gives.
+// Anything else goes stripe by stripe.
+void TRasterCanvas::FillStripes(const TStripes& stripes)
+{
+    const auto& items = stripes.Items;
+    if (items.empty() || stripes.QuarterTurns % 2 != 0 ||
+        std::any_of(items.begin(), items.end(), [&](const TStripe& s) { return s.Top != items[0].Top; })) {
+        TCanvas::FillStripes(stripes);
+        return;
+    }
+    // As Polygon fills an upright element: its corners' pixels inclusive.
+    const std::int64_t s = FScale;
+    std::int64_t x = stripes.Left, from = INT64_MAX, to = INT64_MIN, top = 0, bottom = 0;
+    for (const TStripe& stripe : items) {
+        const TQuad p = stripes.Corners(x, stripe);
+        const std::int64_t x0 = std::min(p[0].X, p[2].X) * s, x1 = (std::max(p[0].X, p[2].X) + 1) * s;
+        top = std::max<std::int64_t>(std::min(p[0].Y, p[2].Y) * s, 0);
+        bottom = (std::max(p[0].Y, p[2].Y) + 1) * s;
+        if (top < bottom)
+            FRaster.Fill(x0, top, x1, top + 1, Grey(stripe.Color));
+        from = std::min(from, x0), to = std::max(to, x1);
+        x += stripe.Width;
+    }
+    FRaster.CopyDown(from, to, top, bottom);
+    // As the stripe-by-stripe default leaves them.
+    SetPen({1, items.back().Color});
+    SetBrushColor(items.back().Color);
 }
 
 void TRasterCanvas::Outline(const TQuad& p, std::uint8_t grey)
@@ -457,27 +624,15 @@ void TRasterCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view tex
     // glyphs overlap their union is what one fill of all of them by the
     // non-zero rule gives, as a face's outlines all wind one way. Bars stay
     // exact: only text is shaded.
-    constexpr int Margin = 2;
+    constexpr int Margin = int(CellMargin);
     const std::int64_t w = line.Width() + 2 * Margin, h = line.Height() + 2 * Margin;
     if (w <= 0 || h <= 0 || w * h > MaxPngPixels / (Sub * Sub))
         return;
-    std::vector<std::uint16_t> cover(std::size_t(w * h), 0);
-    line.ForEachGlyph(Margin, Margin, [&](int g, TPointF origin) {
-        const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
-        for (std::int64_t y = std::max<std::int64_t>(0, -glyph.Top); y < glyph.Height && glyph.Top + y < h; ++y)
-            for (std::int64_t x = std::max<std::int64_t>(0, -glyph.Left); x < glyph.Width && glyph.Left + x < w; ++x)
-                cover[std::size_t((glyph.Top + y) * w + glyph.Left + x)] |= glyph.Bits[std::size_t(y * glyph.Width + x)];
-    });
-    const int ink = Grey(FFont.Color);
-    for (std::int64_t py = 0; py < h; ++py)
-        for (std::int64_t px = 0; px < w; ++px) {
-            const int inside = std::popcount(cover[std::size_t(py * w + px)]);
-            const std::int64_t dx = left + px - Margin, dy = top + py - Margin;
-            if (inside == 0 || dx < 0 || dy < 0 || dx >= FRaster.Width() || dy >= FRaster.Height())
-                continue;
-            const int under = FRaster.Row(int(dy))[dx];
-            FRaster.Set(dx, dy, std::uint8_t((under * (Sub * Sub - inside) + ink * inside) / (Sub * Sub)));
-        }
+    const TCell cell{left - Margin, top - Margin, w, h};
+    if (GlyphsApart(line))
+        ShadeEach(FRaster, line, cell, Grey(FFont.Color));
+    else
+        ShadeJoined(FRaster, line, cell, Grey(FFont.Color));
 }
 
 std::uint8_t Grey(TColor c)

@@ -23,6 +23,7 @@ public:
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     const std::uint8_t* Row(int y) const { return FPixels.data() + std::size_t(y) * std::size_t(FWidth); }
+    std::uint8_t* Row(int y) { return FPixels.data() + std::size_t(y) * std::size_t(FWidth); }
     TGrayImage Image() const { return {FPixels.data(), FWidth, FHeight, FWidth}; }
     // Whether every pixel is black or white, so that one bit holds it.
     bool BlackAndWhite() const;
@@ -32,6 +33,9 @@ public:
     // Pixels [x0, x1) x [y0, y1), clipped to the picture.
     void Fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint8_t grey);
     void Set(std::int64_t x, std::int64_t y, std::uint8_t grey);
+    // Columns [x0, x1) of row y0 copied into the rows below it up to y1,
+    // clipped to the picture.
+    void CopyDown(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1);
     // The pixels whose centres lie inside the contours by the non-zero rule
     // (on a left or top edge counts as inside, as with QPainter's aliased
     // fill).
@@ -49,6 +53,7 @@ public:
 
     void Polygon(const TQuad& points) override;
     void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
+    void FillStripes(const TStripes& stripes) override;
 
 private:
     TRaster& FRaster;
