@@ -58,6 +58,19 @@ void AppendShortest(std::string& out, double v)
         out.append(buf, end);
 }
 
+namespace {
+
+// A letter and a whole number: room for the letter and any 64-bit value.
+constexpr std::size_t CommandRoom = 1 + 20;
+
+char* PutCommand(char* at, char command, std::int64_t v)
+{
+    *at = command;
+    return std::to_chars(at + 1, at + CommandRoom, v).ptr;
+}
+
+}  // namespace
+
 void TFillPath::AddRect(TColor colour, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height)
 {
     if (colour != FColour)
@@ -66,21 +79,15 @@ void TFillPath::AddRect(TColor colour, std::int64_t x, std::int64_t y, std::int6
     // Formatted in place and appended once: a symbol is many rectangles.
     // Each after the first moves from the one before, where its 'z' left
     // the pen: the smaller numbers.
-    char buf[5 * 20 + 8];
-    char* const end = buf + sizeof buf;
+    char buf[5 * CommandRoom + 1];
     char* at = buf;
-    *at++ = FPath.empty() ? 'M' : 'm';
-    at = std::to_chars(at, end, FPath.empty() ? x : x - FX).ptr;
-    *at++ = ',';
-    at = std::to_chars(at, end, FPath.empty() ? y : y - FY).ptr;
+    at = PutCommand(at, FPath.empty() ? 'M' : 'm', FPath.empty() ? x : x - FX);
+    at = PutCommand(at, ',', FPath.empty() ? y : y - FY);
     FX = x;
     FY = y;
-    *at++ = 'h';
-    at = std::to_chars(at, end, width).ptr;
-    *at++ = 'v';
-    at = std::to_chars(at, end, height).ptr;
-    *at++ = 'h';
-    at = std::to_chars(at, end, -width).ptr;
+    at = PutCommand(at, 'h', width);
+    at = PutCommand(at, 'v', height);
+    at = PutCommand(at, 'h', -width);
     *at++ = 'z';
     FPath.append(buf, at);
 }
