@@ -366,6 +366,19 @@ struct TOutcome {
     bool Done = false;
 };
 
+// A folder that is not there would fail every line alike: said once,
+// before any line is read.
+void CheckFolder(const TNamePattern& pattern)
+{
+    const std::string folder = pattern.FixedFolder();
+    if (folder.empty())
+        return;
+    struct stat info {};
+    const int error = stat(folder.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    if (error != 0)
+        throw EWriteError("cannot write into '" + folder + "': " + std::strerror(error));
+}
+
 int JobCount(const TOptions& options)
 {
     if (options.Jobs > 0)
@@ -579,6 +592,8 @@ TExitStatus RunBatch(const TOptions& options)
     if (!pattern.HasFields() && (format == TFormat::Svg || format == TFormat::Png))
         throw EUsageError(std::string("a batch of ") + FormatName(format) +
                           " files needs %n or %s in the output name (-o)");
+    if (pattern.HasFields())
+        CheckFolder(pattern);
 
     TBatchInput input(options.BatchFile);
     // The gathered output is checked before any line is read: a pipe

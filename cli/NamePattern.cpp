@@ -87,4 +87,13 @@ std::string TNamePattern::Expand(long long lineNumber, std::string_view text) co
     return out;
 }
 
+std::string TNamePattern::FixedFolder() const
+{
+    if (FPieces.empty() || FPieces.front().Kind != TKind::Literal)
+        return {};
+    const std::string& head = FPieces.front().Literal;
+    const std::size_t slash = head.rfind('/');
+    return slash == std::string::npos ? std::string() : head.substr(0, slash + 1);
+}
+
 }  // namespace qelvo::cli

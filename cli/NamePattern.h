@@ -28,6 +28,10 @@ public:
 
     std::string Expand(long long lineNumber, std::string_view text) const;
 
+    // The folder every name lies in, as far as the pattern fixes it before
+    // its first field ("out/" for "out/%05n.svg"); empty when none is named.
+    std::string FixedFolder() const;
+
 private:
     enum class TKind { Literal, Number, Text };
     struct TPiece {
