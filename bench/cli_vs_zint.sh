@@ -20,8 +20,8 @@
 # static exporter to time beside the normal one (cmake -DQELVO_STATIC_CLI=ON;
 # without BUILD_DIR it is built in build-static/; STATIC_CLI=none skips it).
 # The floor-* rows time a C++ program that does nothing, linked as the
-# normal exporter is (the system's shared libstdc++), against zint: no
-# program linked that way starts faster than that row says.
+# normal exporter is (the system's shared libstdc++) or as the static one,
+# against zint: no program linked that way starts faster than its row says.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -154,6 +154,13 @@ q="'$cli'"
 echo 'int main() {}' >empty.cpp
 g++ -O2 empty.cpp -o empty-cxx -Wl,--no-as-needed -lstdc++
 pair floor-cxx-shared "$repeat" "./empty-cxx" "zint -b EANX -d 400638133393 -o out/one.svg"
+if [[ -n $static_cli ]]; then
+  # The static build's floor: spawning any static program costs this much,
+  # so against zint's EPS (its cheapest format) no static row can do better.
+  g++ -O2 -static empty.cpp -o empty-static
+  pair floor-static-vs-svg "$repeat" "./empty-static" "zint -b EANX -d 400638133393 -o out/one.svg"
+  pair floor-static-vs-eps "$repeat" "./empty-static" "zint -b EANX -d 400638133393 -o out/one.eps"
+fi
 
 # --- one EAN-13 with its digits per process ---
 pair one-svg "$repeat" "$q -c --show code -o out/one.svg 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg" check_one
@@ -165,6 +172,7 @@ if [[ -n $static_cli ]]; then
   pair static-one-svg "$repeat" "$s -c --show code -o out/one.svg 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg" check_one
   pair static-one-png "$repeat" "$s -c --show code -o out/one.png 400638133393" "zint -b EANX -d 400638133393 -o out/one.png" check_one
   pair static-one-pdf-vs-eps "$repeat" "$s -c --show code -o out/one.pdf 400638133393" "zint -b EANX -d 400638133393 -o out/one.eps" check_one
+  pair static-one-pdf-vs-svg "$repeat" "$s -c --show code -o out/one.pdf 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg" check_one
 fi
 
 # --- each symbology with its text, one per process (ours, zint's number,
