@@ -5,6 +5,7 @@
 #   - one EAN-13 with its digits per process, as SVG, PNG and PDF (zint: EPS);
 #   - one symbol with its text per process for each of the 23 symbologies (SVG);
 #   - a batch of COUNT EAN-13 with text, SVG and PNG files, all cores and -j 1;
+#   - what the files of a -j 1 SVG batch alone cost the kernel (floor-files-*);
 #   - peak memory and time of batches of 10,000, 100,000 and 1,000,000 lines;
 #   - a PDF of COUNT pages against GNU barcode's PostScript of the same codes.
 # The tools take turns run by run (the first alternating) and the median of
@@ -43,7 +44,7 @@ repeat=${ONE_REPEAT:-20}
 tmpfs_dir=${TMPFS_DIR:-/dev/shm}
 static_cli=${STATIC_CLI:-}
 
-for tool in "$cli" zint barcode xmllint zbarimg pdftoppm qpdf g++ /usr/bin/time; do
+for tool in "$cli" zint barcode xmllint zbarimg pdftoppm qpdf gcc g++ /usr/bin/time; do
   if ! command -v "$tool" >/dev/null; then
     echo "cli_vs_zint: '$tool' not found (build the tree, run scripts/setup)" >&2
     exit 2
@@ -202,6 +203,12 @@ pair batch-svg 1 "$q --batch codes.txt -c --show code -o 'out/%05n.svg'" "zint -
 pair batch-png 1 "$q --batch codes.txt -c --show code -o 'out/%05n.png'" "zint --batch -b EANX -i codes.txt -o 'out/~~~~~.png'" check_pngs
 pair batch-svg-j1 1 "$q --batch codes.txt -j 1 -c --show code -o 'out/%05n.svg'" "zint --batch -b EANX -i codes.txt -o 'out/~~~~~.svg'" check_batch_svgs
 pair batch-png-j1 1 "$q --batch codes.txt -j 1 -c --show code -o 'out/%05n.png'" "zint --batch -b EANX -i codes.txt -o 'out/~~~~~.png'" check_pngs
+# What the kernel alone costs a one-thread batch of files of our SVG's size:
+# written whole or not at all as the exporter writes them, and plainly.
+"$q" -c --show code -o svg-size.svg 400638133393
+gcc -O2 "$root/bench/write_files.c" -o write-files
+pair floor-files-atomic-j1 1 "./write-files atomic $count $(stat -c %s svg-size.svg) out" "zint --batch -b EANX -i codes.txt -o 'out/~~~~~.svg'"
+pair floor-files-plain-j1 1 "./write-files plain $count $(stat -c %s svg-size.svg) out" "zint --batch -b EANX -i codes.txt -o 'out/~~~~~.svg'"
 
 # --- a PDF of COUNT pages against GNU barcode's PostScript ---
 pair pdf-pages-vs-ps 1 "$q --batch codes.txt -c --show code -o out/all.pdf" "barcode -e ean13 -i codes.txt -o out/all.ps" check_pdf_pages
