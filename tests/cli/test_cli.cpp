@@ -365,11 +365,11 @@ TEST_F(CliWriteTest, FailuresLeaveNothingBehind)
     EXPECT_EQ(ReadFile(At("plain")), "x");
     EXPECT_TRUE(Names(Dir / "folder").empty());
     ExpectOnly({"folder", "plain"});
-    // In a batch every line names its failure.
+    // A batch says so once, before any line.
     WriteFile(At("codes.txt"), "1\n2\n");
     const CliResult batch = RunCli({"-c", "--batch", At("codes.txt"), "-o", At("plain/%n.svg")});
     EXPECT_EQ(batch.Status, 3);
-    EXPECT_NE(batch.Err.find("line 2: cannot write '" + At("plain/2.svg") + "': Not a directory"), std::string::npos);
+    EXPECT_EQ(batch.Err, "qelvo-barcode-cli: cannot write into '" + At("plain/") + "': Not a directory\n");
 }
 
 TEST_F(CliWriteTest, FullStandardOutputIsAWriteFailure)

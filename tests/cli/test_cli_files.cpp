@@ -456,18 +456,14 @@ TEST_F(CliTest, PercentSignInEveryOutputName)
 TEST_F(CliTest, MissingOutputFolderIsSaidOnce)
 {
     WriteFile(At("codes.txt"), "400638133393\n400638133394\n");
-    WriteFile(At("plain"), "");
     const CliResult missing = RunCli({"--batch", At("codes.txt"), "-o", At("none/%05n.svg")});
     EXPECT_EQ(missing.Status, 3);
     EXPECT_EQ(missing.Err, "qelvo-barcode-cli: cannot write into '" + At("none/") + "': No such file or directory\n");
-    const CliResult file = RunCli({"--batch", At("codes.txt"), "-o", At("plain/%n.png")});
-    EXPECT_EQ(file.Status, 3);
-    EXPECT_EQ(file.Err, "qelvo-barcode-cli: cannot write into '" + At("plain/") + "': Not a directory\n");
     const CliResult perText = RunCli({"--batch", At("codes.txt"), "-o", At("%s/x.svg")});
     EXPECT_EQ(perText.Status, 3);
     EXPECT_NE(perText.Err.find("line 2: cannot write '" + At("400638133394/x.svg") + "'"), std::string::npos)
         << perText.Err;
-    EXPECT_EQ(Names(Dir), (std::vector<std::string>{"codes.txt", "plain"}));
+    EXPECT_EQ(Names(Dir), (std::vector<std::string>{"codes.txt"}));
 }
 
 // A name repeated within the window is refused; further on it is a new
