@@ -22,7 +22,12 @@ public:
     // Appends to `document` the glyphs' outlines as they are first used,
     // and what was painted at Finish(): nothing else may be appended in
     // between.
-    explicit TSvgCanvas(std::string& document) : FDocument(document) {}
+    // Room for a symbol with its digits, so that the strings seldom grow.
+    explicit TSvgCanvas(std::string& document) : FDocument(document)
+    {
+        FDocument.reserve(8192);
+        FBody.reserve(4096);
+    }
 
     void Polygon(const TQuad& points) override;
     void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;

@@ -47,7 +47,7 @@ char* WriteNumber(char* at, double v)
 void AppendNumber(std::string& out, double v)
 {
     char buf[NumberChars];
-    out.append(buf, WriteNumber(buf, v));
+    out.append(buf, std::size_t(WriteNumber(buf, v) - buf));
 }
 
 void AppendShortest(std::string& out, double v)
@@ -55,7 +55,7 @@ void AppendShortest(std::string& out, double v)
     char buf[32];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     if (ec == std::errc())
-        out.append(buf, end);
+        out.append(buf, std::size_t(end - buf));
 }
 
 namespace {
@@ -89,7 +89,7 @@ void TFillPath::AddRect(TColor colour, std::int64_t x, std::int64_t y, std::int6
     at = PutCommand(at, 'v', height);
     at = PutCommand(at, 'h', -width);
     *at++ = 'z';
-    FPath.append(buf, at);
+    FPath.append(buf, std::size_t(at - buf));
 }
 
 void TFillPath::Flush()
