@@ -45,47 +45,6 @@ TArea PixelsOf(const TQuad& p)
     return {x0, y0, x1 + 1, y1 + 1};
 }
 
-// A glyph's outline as one filled path in font units, y upwards, and its
-// bounds, the origin included.
-struct TOutline {
-    std::string Path;
-    int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
-};
-
-// Written through a pointer: a glyph has a hundred points and more, and
-// appending each piece to a string costs several times as much.
-TOutline OutlineOf(const glyphs::TFace& face, int glyph)
-{
-    const glyphs::TGlyph& g = face.Glyphs[glyph];
-    const std::uint32_t first = g.FirstContour == 0 ? 0 : face.ContourEnds[g.FirstContour - 1];
-    const std::uint32_t last = g.ContourCount == 0 ? first : face.ContourEnds[g.FirstContour + g.ContourCount - 1];
-    constexpr std::size_t PointBytes = sizeof "-32768 -32768 l\n" - 1;
-    TOutline outline;
-    outline.Path.resize((last - first) * PointBytes + g.ContourCount * 2 + 2);
-    char* at = outline.Path.data();
-    char* const end = at + outline.Path.size();
-    for (std::uint32_t c = g.FirstContour; c < g.FirstContour + g.ContourCount; ++c) {
-        const std::uint32_t from = c == 0 ? 0 : face.ContourEnds[c - 1], to = face.ContourEnds[c];
-        for (std::uint32_t p = from; p < to; ++p) {
-            const int x = face.Points[2 * p], y = face.Points[2 * p + 1];
-            outline.X0 = std::min(outline.X0, x), outline.Y0 = std::min(outline.Y0, y);
-            outline.X1 = std::max(outline.X1, x), outline.Y1 = std::max(outline.Y1, y);
-            at = std::to_chars(at, end, x).ptr;
-            *at++ = ' ';
-            at = std::to_chars(at, end, y).ptr;
-            *at++ = ' ';
-            *at++ = p == from ? 'm' : 'l';
-            *at++ = '\n';
-        }
-        *at++ = 'h';
-        *at++ = '\n';
-    }
-    *at++ = 'f';
-    *at++ = '\n';
-    outline.Path.resize(std::size_t(at - outline.Path.data()));
-    return outline;
-}
-
 // The PDF canvas: a page's content stream in canvas pixels, which the page
 // maps onto its physical size. Runs of upright rectangles of one colour are
 // filled as one path; text is the glyph outlines the other canvases draw.
@@ -278,22 +237,8 @@ std::size_t TPdfWriter::GlyphObject(const TGlyphUse& use)
     if (number != 0)
         return number;
     number = FObjects.size() + 1;
-    const TOutline outline = OutlineOf(*use.Face, use.Glyph);
-    std::string head = "<< /Type /XObject /Subtype /Form /BBox [";
-    AppendInteger(head, outline.X0 - 1);
-    head += ' ';
-    AppendInteger(head, outline.Y0 - 1);
-    head += ' ';
-    AppendInteger(head, outline.X1 + 1);
-    head += ' ';
-    AppendInteger(head, outline.Y1 + 1);
-    head += "] /Length ";
-    AppendInteger(head, std::int64_t(outline.Path.size()));
-    head += " >>\nstream\n";
     BeginObject(number);
-    Write(head);
-    Write(outline.Path);
-    Write("\nendstream\nendobj\n");
+    Write(use.Face->Glyphs[use.Glyph].PdfForm);
     return number;
 }
 
