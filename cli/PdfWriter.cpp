@@ -397,8 +397,8 @@ void TPdfWriter::Add(const TDrawnPage& page)
     head += ">> /Contents ";
     AppendInteger(head, std::int64_t(number + 1));
     head += " 0 R >>\nendobj\n";
-    FPageObjects.push_back(number);
     BeginObject(number);
+    FPageObjects.push_back(number);
     Write(head);
     BeginObject(number + 1);
     head = "<< /Length ";
