@@ -302,7 +302,6 @@ TPdfWriter::TDrawnPage Draw(int pixelsWide, int pixelsHigh, double pixelMm, TCon
 
 }  // namespace
 
-
 std::size_t TPdfWriter::GlyphObject(const TGlyphUse& use)
 {
     auto& numbers = use.Face == &glyphs::OcrB ? FOcrBGlyphs : FSansGlyphs;
@@ -366,11 +365,13 @@ TPdfWriter::TDrawnPage TPdfWriter::DrawNotePage(std::string_view note)
     const TFont font{"", 8, clBlack};
     constexpr int margin = 8;
     const TTextLine line(font, 1, note);
-    return Draw(line.Width() + 2 * margin, line.Height() + 2 * margin, 25.4 / CanvasDpi, TContentStream::Deflated, [&](TCanvas& canvas) {
-        canvas.SetFont(font);
-        canvas.SetBrushColor(clWhite);
-        canvas.TextOut(margin, margin, note);
-    });
+    // Only a batch has notes.
+    return Draw(line.Width() + 2 * margin, line.Height() + 2 * margin, 25.4 / CanvasDpi, TContentStream::Deflated,
+                [&](TCanvas& canvas) {
+                    canvas.SetFont(font);
+                    canvas.SetBrushColor(clWhite);
+                    canvas.TextOut(margin, margin, note);
+                });
 }
 
 void TPdfWriter::Add(const TDrawnPage& page)

@@ -80,7 +80,7 @@ public:
     // Encodes and frames the symbol (setting its Left and Top) and draws it
     // on a page of its own size. Throws what encoding throws and
     // EPictureTooLarge. `addOn` follows an EAN-13 or UPC-A in the standard
-    // layout.
+    // layout. The content is compressed unless `stream` says Plain.
     static TDrawnPage DrawPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn = {},
                                TContentStream stream = TContentStream::Deflated);
 
@@ -122,8 +122,8 @@ private:
 };
 
 // A whole document of one page in `out`, `addOn` following the symbol as
-// AddPage places it, its content not compressed. Returns esOk, or the failure's status with the message
-// in `error`.
+// AddPage places it, its content left plain. Returns esOk, or the failure's
+// status with the message in `error`.
 TExitStatus DrawPdfPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn,
                         std::string& out, std::string& error);
 

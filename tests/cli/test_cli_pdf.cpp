@@ -46,7 +46,8 @@ TForm ParseForm(std::string_view object)
     TForm form;
     const std::string text(object);
     const std::regex head(R"(^<< /Type /XObject /Subtype /Form /BBox \[(-?\d+) (-?\d+) (-?\d+) (-?\d+)\])"
-                          R"(( /Matrix \[0\.333333 0 0 0\.333333 0 0\])? /Length (\d+) /Filter /FlateDecode >>\nstream\n)");
+                          R"(( /Matrix \[0\.333333 0 0 0\.333333 0 0\])?)"
+                          R"( /Length (\d+) /Filter /FlateDecode >>\nstream\n)");
     std::smatch m;
     if (!std::regex_search(text, m, head)) {
         ADD_FAILURE() << "no form dictionary: " << text.substr(0, 120);
