@@ -70,7 +70,7 @@ public:
     struct TDrawnPage {
         double Width = 0, Height = 0;  // points
         std::string Stream;            // the content
-        bool Deflated = true;          // Stream compressed
+        bool Deflated = false;         // Stream compressed
         std::vector<TGlyphUse> Glyphs;
     };
 
