@@ -28,11 +28,14 @@ constexpr std::uint64_t MaxOffset = 9'999'999'999;
 // Room for any 64-bit integer.
 constexpr std::size_t IntegerChars = 20;
 
+// From `from` up to `to`, by length: the iterator pair overload of append
+// goes the long way round.
+void Append(std::string& out, const char* from, const char* to) { out.append(from, std::size_t(to - from)); }
+
 void AppendInteger(std::string& out, std::int64_t v)
 {
     char digits[IntegerChars];
-    // By length: the iterator pair overload goes the long way round.
-    out.append(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
+    Append(out, digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
 }
 
 // `text` at `at`; returns its end.
@@ -138,7 +141,7 @@ public:
             at = Put(WriteNumber(at, origin.Y), " cm /");
             at = Put(WriteGlyphName(at, line.Face(), glyph), " Do Q\n");
             FOut += placing;
-            FOut.append(place, at);
+            Append(FOut, place, at);
             const auto used = std::find_if(FGlyphs.begin(), FGlyphs.end(), [&](const TPdfWriter::TGlyphUse& u) {
                 return u.Face == &line.Face() && u.Glyph == glyph;
             });
@@ -160,7 +163,7 @@ public:
             *at++ = ' ';
         }
         at = Put(at, "re\n");
-        FOut.append(rect, at);
+        Append(FOut, rect, at);
         FPending = true;
     }
 
@@ -390,7 +393,7 @@ void TPdfWriter::Add(const TDrawnPage& page)
             char entry[2 * IntegerChars + 8] = "/";
             char* at = Put(WriteGlyphName(entry + 1, *use.Face, use.Glyph), " ");
             at = Put(std::to_chars(at, entry + sizeof entry, GlyphObject(use)).ptr, " 0 R ");
-            head.append(entry, at);
+            Append(head, entry, at);
         }
         head += ">> ";
     }
