@@ -4,9 +4,9 @@
 // draws text without reading any font when it runs; each outline also as
 // SVG path data with its curves, which an SVG file copies as it is, and as
 // a compressed PDF form, which a PDF writes as it is.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <algorithm>
 #include <cstdlib>
 #include <cstdio>
 #include <initializer_list>
@@ -280,7 +280,6 @@ std::string SvgPathData(const FT_Outline& outline)
     writer.Close();
     return writer.D;
 }
-
 
 // The outline as PDF path operators, y upwards, filled by the non-zero
 // rule. PDF has cubic curves only; a quadratic one is exactly the cubic
