@@ -7,29 +7,50 @@
 #include <cstring>
 #include <unistd.h>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
+
+#include <zlib.h>
 
 #include "Guarded.h"
 #include "OutputFile.h"
 #include "Pictures.h"
-#include "PngFile.h"
 #include "SvgText.h"
 #include "Text.h"
 
 namespace qelvo::cli {
 
-// A glyph form's name in a page's resources.
-std::string GlyphName(const glyphs::TFace& face, int glyph);
-
 namespace {
+
+// The largest offset a cross-reference entry holds.
+constexpr std::uint64_t MaxOffset = 9'999'999'999;
+
+// Room for any 64-bit integer.
+constexpr std::size_t IntegerChars = 20;
+
+// From `from` up to `to`, by length: the iterator pair overload of append
+// goes the long way round.
+void Append(std::string& out, const char* from, const char* to) { out.append(from, std::size_t(to - from)); }
 
 void AppendInteger(std::string& out, std::int64_t v)
 {
-    char digits[24];
-    // By length: the iterator pair overload goes the long way round.
-    out.append(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
+    char digits[IntegerChars];
+    Append(out, digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+}
+
+// `text` at `at`; returns its end.
+template <std::size_t N>
+char* Put(char* at, const char (&text)[N])
+{
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+}
+
+// A glyph form's name in a page's resources, at `at`; returns its end.
+char* WriteGlyphName(char* at, const glyphs::TFace& face, int glyph)
+{
+    *at++ = &face == &glyphs::OcrB ? 'O' : 'S';
+    return std::to_chars(at, at + IntegerChars, glyph).ptr;
 }
 
 // Canvas pixels from (X0, Y0) up to but not including (X1, Y1).
@@ -43,47 +64,6 @@ TArea PixelsOf(const TQuad& p)
     const std::int64_t x0 = std::min(p[0].X, p[2].X), x1 = std::max(p[0].X, p[2].X);
     const std::int64_t y0 = std::min(p[0].Y, p[2].Y), y1 = std::max(p[0].Y, p[2].Y);
     return {x0, y0, x1 + 1, y1 + 1};
-}
-
-// A glyph's outline as one filled path in font units, y upwards, and its
-// bounds, the origin included.
-struct TOutline {
-    std::string Path;
-    int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
-};
-
-// Written through a pointer: a glyph has a hundred points and more, and
-// appending each piece to a string costs several times as much.
-TOutline OutlineOf(const glyphs::TFace& face, int glyph)
-{
-    const glyphs::TGlyph& g = face.Glyphs[glyph];
-    const std::uint32_t first = g.FirstContour == 0 ? 0 : face.ContourEnds[g.FirstContour - 1];
-    const std::uint32_t last = g.ContourCount == 0 ? first : face.ContourEnds[g.FirstContour + g.ContourCount - 1];
-    constexpr std::size_t PointBytes = sizeof "-32768 -32768 l\n" - 1;
-    TOutline outline;
-    outline.Path.resize((last - first) * PointBytes + g.ContourCount * 2 + 2);
-    char* at = outline.Path.data();
-    char* const end = at + outline.Path.size();
-    for (std::uint32_t c = g.FirstContour; c < g.FirstContour + g.ContourCount; ++c) {
-        const std::uint32_t from = c == 0 ? 0 : face.ContourEnds[c - 1], to = face.ContourEnds[c];
-        for (std::uint32_t p = from; p < to; ++p) {
-            const int x = face.Points[2 * p], y = face.Points[2 * p + 1];
-            outline.X0 = std::min(outline.X0, x), outline.Y0 = std::min(outline.Y0, y);
-            outline.X1 = std::max(outline.X1, x), outline.Y1 = std::max(outline.Y1, y);
-            at = std::to_chars(at, end, x).ptr;
-            *at++ = ' ';
-            at = std::to_chars(at, end, y).ptr;
-            *at++ = ' ';
-            *at++ = p == from ? 'm' : 'l';
-            *at++ = '\n';
-        }
-        *at++ = 'h';
-        *at++ = '\n';
-    }
-    *at++ = 'f';
-    *at++ = '\n';
-    outline.Path.resize(std::size_t(at - outline.Path.data()));
-    return outline;
 }
 
 // The PDF canvas: a page's content stream in canvas pixels, which the page
@@ -142,11 +122,12 @@ public:
         if (FBrush.Style != TBrushStyle::bsClear)
             FillRect({x, y, std::int64_t(x) + line.Width(), std::int64_t(y) + line.Height()}, FBrush.Color);
         Flush();
-        std::string scale = "q ";
-        AppendNumber(scale, line.Unit());
-        scale += " 0 0 ";
-        AppendNumber(scale, -line.Unit());
-        scale += ' ';
+        // The scale is the same for every glyph of the line.
+        char scale[2 * NumberChars + 16] = "q ";
+        char* end = WriteNumber(scale + 2, line.Unit());
+        end = Put(end, " 0 0 ");
+        end = Put(WriteNumber(end, -line.Unit()), " ");
+        const std::string_view placing(scale, std::size_t(end - scale));
         bool coloured = false;
         line.ForEachGlyph(x, y, [&](int glyph, TPointF origin) {
             if (line.Face().Glyphs[glyph].ContourCount == 0)
@@ -154,11 +135,13 @@ public:
             if (!coloured)
                 SetFill(FFont.Color);
             coloured = true;
-            FOut += scale;
-            Point(origin.X, origin.Y);
-            FOut += " cm /";
-            FOut += GlyphName(line.Face(), glyph);
-            FOut += " Do Q\n";
+            char place[2 * NumberChars + 48];
+            char* at = WriteNumber(place, origin.X);
+            *at++ = ' ';
+            at = Put(WriteNumber(at, origin.Y), " cm /");
+            at = Put(WriteGlyphName(at, line.Face(), glyph), " Do Q\n");
+            FOut += placing;
+            Append(FOut, place, at);
             const auto used = std::find_if(FGlyphs.begin(), FGlyphs.end(), [&](const TPdfWriter::TGlyphUse& u) {
                 return u.Face == &line.Face() && u.Glyph == glyph;
             });
@@ -172,14 +155,15 @@ public:
         if (FPending && FFillColour != colour)
             Flush();
         SetFill(colour);
-        AppendInteger(FOut, area.X0);
-        FOut += ' ';
-        AppendInteger(FOut, area.Y0);
-        FOut += ' ';
-        AppendInteger(FOut, area.X1 - area.X0);
-        FOut += ' ';
-        AppendInteger(FOut, area.Y1 - area.Y0);
-        FOut += " re\n";
+        // Formatted in place and appended once: a symbol is many of them.
+        char rect[4 * IntegerChars + 4];
+        char* at = rect;
+        for (const std::int64_t v : {area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0}) {
+            at = std::to_chars(at, rect + sizeof rect, v).ptr;
+            *at++ = ' ';
+        }
+        at = Put(at, "re\n");
+        Append(FOut, rect, at);
         FPending = true;
     }
 
@@ -229,12 +213,67 @@ private:
     }
 };
 
-std::string Decimal(std::uint64_t v) { return std::to_string(v); }
+// A page's content compressed. The compressor's state costs more to set up
+// than a page to compress, so each thread keeps one, sized for pages: their
+// content is a few kilobytes, which a 2 KB window and a block of 2048
+// symbols take whole, with a quarter of the memory zlib's defaults touch.
+// Level 2 looks a little further than the fastest level for the repeats
+// the pages are made of, for a file 4 % smaller at the same cost.
+class TPageDeflater {
+public:
+    TPageDeflater()
+    {
+        if (::deflateInit2(&FStream, 2, Z_DEFLATED, 11, 5, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::runtime_error("the compressor failed to start");
+    }
+    ~TPageDeflater() { ::deflateEnd(&FStream); }
+    TPageDeflater(const TPageDeflater&) = delete;
+    TPageDeflater& operator=(const TPageDeflater&) = delete;
+
+    std::string Compress(std::string_view raw)
+    {
+        if (::deflateReset(&FStream) != Z_OK)
+            throw std::runtime_error("the compressor failed");
+        std::string out(::deflateBound(&FStream, static_cast<uLong>(raw.size())), '\0');
+        FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+        FStream.avail_in = static_cast<uInt>(raw.size());
+        FStream.next_out = reinterpret_cast<Bytef*>(out.data());
+        FStream.avail_out = static_cast<uInt>(out.size());
+        if (::deflate(&FStream, Z_FINISH) != Z_STREAM_END)
+            throw std::runtime_error("the compressor failed");
+        out.resize(FStream.total_out);
+        // A batch holds a chunk's pages at once; the bound leaves room for
+        // the worst case, several times what a page takes.
+        out.shrink_to_fit();
+        return out;
+    }
+
+private:
+    z_stream FStream{};
+};
+
+std::string Deflated(std::string_view raw)
+{
+    thread_local TPageDeflater deflater;
+    return deflater.Compress(raw);
+}
+
+// An object's offset, in the ten digits a cross-reference entry has room
+// for; BeginObject refuses a larger one.
+void AppendXrefEntry(std::string& out, std::uint64_t offset)
+{
+    char entry[] = "0000000000 00000 n \n";
+    char digits[IntegerChars];
+    const char* end = std::to_chars(digits, digits + sizeof digits, offset).ptr;
+    const std::size_t length = std::size_t(end - digits);
+    std::memcpy(entry + 10 - length, digits, length);
+    out.append(entry, sizeof entry - 1);
+}
 
 // A page of `pixelsWide` × `pixelsHigh` canvas pixels of `pixelMm`, painted
 // by `paint`.
 template <typename TPaint>
-TPdfWriter::TDrawnPage Draw(int pixelsWide, int pixelsHigh, double pixelMm, const TPaint& paint)
+TPdfWriter::TDrawnPage Draw(int pixelsWide, int pixelsHigh, double pixelMm, TContentStream stream, const TPaint& paint)
 {
     // Pages come in whole points: rounded up, the white margin at the right
     // and bottom grows by less than a point and the modules keep their size.
@@ -245,6 +284,8 @@ TPdfWriter::TDrawnPage Draw(int pixelsWide, int pixelsHigh, double pixelMm, cons
     page.Height = std::max(1.0, points(pixelsHigh));
 
     std::string content;
+    // A label's content fits; a larger one grows from there.
+    content.reserve(4096);
     AppendNumber(content, pointsPerPixel);
     content += " 0 0 ";
     AppendNumber(content, -pointsPerPixel);
@@ -257,19 +298,12 @@ TPdfWriter::TDrawnPage Draw(int pixelsWide, int pixelsHigh, double pixelMm, cons
         paint(canvas);
         canvas.Flush();
     }
-    page.Stream = DeflateFast(content);
-    // A batch holds a chunk's pages at once; the compressor leaves room for
-    // the worst case, several times what a page takes.
-    page.Stream.shrink_to_fit();
+    page.Deflated = stream == TContentStream::Deflated;
+    page.Stream = page.Deflated ? Deflated(content) : std::move(content);
     return page;
 }
 
 }  // namespace
-
-std::string GlyphName(const glyphs::TFace& face, int glyph)
-{
-    return (&face == &glyphs::OcrB ? "O" : "S") + std::to_string(glyph);
-}
 
 std::size_t TPdfWriter::GlyphObject(const TGlyphUse& use)
 {
@@ -278,22 +312,8 @@ std::size_t TPdfWriter::GlyphObject(const TGlyphUse& use)
     if (number != 0)
         return number;
     number = FObjects.size() + 1;
-    const TOutline outline = OutlineOf(*use.Face, use.Glyph);
-    std::string head = "<< /Type /XObject /Subtype /Form /BBox [";
-    AppendInteger(head, outline.X0 - 1);
-    head += ' ';
-    AppendInteger(head, outline.Y0 - 1);
-    head += ' ';
-    AppendInteger(head, outline.X1 + 1);
-    head += ' ';
-    AppendInteger(head, outline.Y1 + 1);
-    head += "] /Length ";
-    AppendInteger(head, std::int64_t(outline.Path.size()));
-    head += " >>\nstream\n";
     BeginObject(number);
-    Write(head);
-    Write(outline.Path);
-    Write("\nendstream\nendobj\n");
+    Write(use.Face->Glyphs[use.Glyph].PdfForm);
     return number;
 }
 
@@ -324,6 +344,8 @@ void TPdfWriter::Write(std::string_view bytes)
 
 void TPdfWriter::BeginObject(std::size_t number)
 {
+    if (FOffset > MaxOffset)
+        throw EWriteError("the PDF would pass 10 GB, more than its cross-reference table can address");
     if (FObjects.size() < number)
         FObjects.resize(number, 0);
     FObjects[number - 1] = FOffset;
@@ -334,10 +356,10 @@ void TPdfWriter::BeginObject(std::size_t number)
 }
 
 TPdfWriter::TDrawnPage TPdfWriter::DrawPage(TBarcode& barcode, const TPictureSettings& settings,
-                                            const std::string& addOn)
+                                            const std::string& addOn, TContentStream stream)
 {
     const TPlacement placement = PlaceSymbol(barcode, settings, addOn);
-    return Draw(placement.Frame.Width, placement.Frame.Height, CanvasPixelMm(barcode, settings),
+    return Draw(placement.Frame.Width, placement.Frame.Height, CanvasPixelMm(barcode, settings), stream,
                 [&](TCanvas& canvas) { PaintPlaced(barcode, placement, canvas); });
 }
 
@@ -346,11 +368,13 @@ TPdfWriter::TDrawnPage TPdfWriter::DrawNotePage(std::string_view note)
     const TFont font{"", 8, clBlack};
     constexpr int margin = 8;
     const TTextLine line(font, 1, note);
-    return Draw(line.Width() + 2 * margin, line.Height() + 2 * margin, 25.4 / CanvasDpi, [&](TCanvas& canvas) {
-        canvas.SetFont(font);
-        canvas.SetBrushColor(clWhite);
-        canvas.TextOut(margin, margin, note);
-    });
+    // Only a batch has notes.
+    return Draw(line.Width() + 2 * margin, line.Height() + 2 * margin, 25.4 / CanvasDpi, TContentStream::Deflated,
+                [&](TCanvas& canvas) {
+                    canvas.SetFont(font);
+                    canvas.SetBrushColor(clWhite);
+                    canvas.TextOut(margin, margin, note);
+                });
 }
 
 void TPdfWriter::Add(const TDrawnPage& page)
@@ -366,11 +390,10 @@ void TPdfWriter::Add(const TDrawnPage& page)
     if (!page.Glyphs.empty()) {
         head += "/XObject << ";
         for (const TGlyphUse& use : page.Glyphs) {
-            head += '/';
-            head += GlyphName(*use.Face, use.Glyph);
-            head += ' ';
-            AppendInteger(head, std::int64_t(GlyphObject(use)));
-            head += " 0 R ";
+            char entry[2 * IntegerChars + 8] = "/";
+            char* at = Put(WriteGlyphName(entry + 1, *use.Face, use.Glyph), " ");
+            at = Put(std::to_chars(at, entry + sizeof entry, GlyphObject(use)).ptr, " 0 R ");
+            Append(head, entry, at);
         }
         head += ">> ";
     }
@@ -378,13 +401,13 @@ void TPdfWriter::Add(const TDrawnPage& page)
     head += ">> /Contents ";
     AppendInteger(head, std::int64_t(number + 1));
     head += " 0 R >>\nendobj\n";
-    FPageObjects.push_back(number);
     BeginObject(number);
+    FPageObjects.push_back(number);
     Write(head);
     BeginObject(number + 1);
     head = "<< /Length ";
     AppendInteger(head, std::int64_t(page.Stream.size()));
-    head += " /Filter /FlateDecode >>\nstream\n";
+    head += page.Deflated ? " /Filter /FlateDecode >>\nstream\n" : " >>\nstream\n";
     Write(head);
     Write(page.Stream);
     Write("\nendstream\nendobj\n");
@@ -399,43 +422,54 @@ void TPdfWriter::Finish()
     BeginObject(1);
     Write("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
     BeginObject(2);
-    Write("<< /Type /Pages /Count " + Decimal(FPages) + " /Kids [");
+    std::string text = "<< /Type /Pages /Count ";
+    AppendInteger(text, std::int64_t(FPages));
+    text += " /Kids [";
     // In pieces: a batch may hold a million pages.
-    std::string kids;
     for (const std::size_t page : FPageObjects) {
-        kids += Decimal(page) + " 0 R ";
-        if (kids.size() > 4096) {
-            Write(kids);
-            kids.clear();
+        AppendInteger(text, std::int64_t(page));
+        text += " 0 R ";
+        if (text.size() > 4096) {
+            Write(text);
+            text.clear();
         }
     }
-    Write(kids + "] >>\nendobj\n");
+    text += "] >>\nendobj\n";
+    Write(text);
 
     const std::uint64_t xref = FOffset;
-    Write("xref\n0 " + Decimal(FObjects.size() + 1) + "\n0000000000 65535 f \n");
-    std::string entries;
-    char entry[24];
+    text = "xref\n0 ";
+    AppendInteger(text, std::int64_t(FObjects.size() + 1));
+    text += "\n0000000000 65535 f \n";
     for (const std::uint64_t offset : FObjects) {
-        std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offset));
-        entries += entry;
-        if (entries.size() > 4096) {
-            Write(entries);
-            entries.clear();
+        AppendXrefEntry(text, offset);
+        if (text.size() > 4096) {
+            Write(text);
+            text.clear();
         }
     }
-    Write(entries);
-    Write("trailer\n<< /Size " + Decimal(FObjects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" + Decimal(xref) +
-          "\n%%EOF\n");
+    text += "trailer\n<< /Size ";
+    AppendInteger(text, std::int64_t(FObjects.size() + 1));
+    text += " /Root 1 0 R >>\nstartxref\n";
+    AppendInteger(text, std::int64_t(xref));
+    text += "\n%%EOF\n";
+    Write(text);
 }
 
 TExitStatus DrawPdfPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn,
                         std::string& out, std::string& error)
 {
     return Guarded(error, [&] {
+        const TPdfWriter::TDrawnPage page = TPdfWriter::DrawPage(barcode, settings, addOn, TContentStream::Plain);
+        // Room for it all at once, the dictionaries and table in a kilobyte.
+        std::size_t size = page.Stream.size() + 1024;
+        for (const TPdfWriter::TGlyphUse& use : page.Glyphs)
+            size += use.Face->Glyphs[use.Glyph].PdfForm.size() + 16;
         std::string document;
+        document.reserve(size);
         TStringSink sink(document);
         TPdfWriter writer(sink);
-        writer.AddPage(barcode, settings, addOn);
+        writer.Add(page);
         writer.Finish();
         out = std::move(document);
     });

@@ -48,6 +48,12 @@ private:
     std::string FName;
 };
 
+// How a page's content is stored. Compression pays for itself in a document
+// of many pages; a label's page of a few kilobytes costs more to compress
+// (a third of the instructions of a process that writes it) than to write
+// as it is.
+enum class TContentStream { Deflated, Plain };
+
 // One document. No global state: writers on several threads, each with its
 // own sink, do not meet.
 class TPdfWriter {
@@ -63,7 +69,8 @@ public:
     // on any thread and added in order, only the adding being serial.
     struct TDrawnPage {
         double Width = 0, Height = 0;  // points
-        std::string Stream;            // the content, compressed
+        std::string Stream;            // the content
+        bool Deflated = false;         // Stream compressed
         std::vector<TGlyphUse> Glyphs;
     };
 
@@ -73,8 +80,9 @@ public:
     // Encodes and frames the symbol (setting its Left and Top) and draws it
     // on a page of its own size. Throws what encoding throws and
     // EPictureTooLarge. `addOn` follows an EAN-13 or UPC-A in the standard
-    // layout.
-    static TDrawnPage DrawPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn = {});
+    // layout. The content is compressed unless `stream` says Plain.
+    static TDrawnPage DrawPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn = {},
+                               TContentStream stream = TContentStream::Deflated);
 
     // A page that holds one line of text, for a batch line that has no
     // symbol: a reader going by page number keeps its place.
@@ -114,8 +122,8 @@ private:
 };
 
 // A whole document of one page in `out`, `addOn` following the symbol as
-// AddPage places it. Returns esOk, or the failure's status with the message
-// in `error`.
+// AddPage places it, its content left plain. Returns esOk, or the failure's
+// status with the message in `error`.
 TExitStatus DrawPdfPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn,
                         std::string& out, std::string& error);
 

@@ -2,7 +2,9 @@
 // Build-time tool: flattens the outlines of the printable ASCII glyphs (and
 // a replacement glyph) of a font into a C++ table, so that the exporter
 // draws text without reading any font when it runs; each outline also as
-// SVG path data with its curves, which an SVG file copies as it is.
+// SVG path data with its curves, which an SVG file copies as it is, and as
+// a compressed PDF form, which a PDF writes as it is.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include <zlib.h>
 
 namespace {
 
@@ -278,6 +281,133 @@ std::string SvgPathData(const FT_Outline& outline)
     return writer.D;
 }
 
+// The outline as PDF path operators, y upwards, filled by the non-zero
+// rule. PDF has cubic curves only; a quadratic one is exactly the cubic
+// with its control points two thirds of the way from the ends to its own
+// control point, so the path is in thirds of a font unit, where those
+// points are whole numbers, and the form's matrix scales it back.
+struct PdfPathWriter {
+    std::string Ops;
+    long Scale = 1;
+    FT_Vector Last{0, 0};  // font units
+    bool Open = false;
+
+    void MoveTo(const FT_Vector* v)
+    {
+        Close();
+        Point(*v);
+        Ops += "m\n";
+        Open = true;
+    }
+    void LineTo(const FT_Vector* v)
+    {
+        Point(*v);
+        Ops += "l\n";
+    }
+    void Conic(const FT_Vector* c, const FT_Vector* to)
+    {
+        // In thirds: a + 2/3 (c - a) is (a + 2c) / 3.
+        Scaled(Last.x + 2 * c->x, Last.y + 2 * c->y);
+        Scaled(to->x + 2 * c->x, to->y + 2 * c->y);
+        Point(*to);
+        Ops += "c\n";
+    }
+    void Cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to)
+    {
+        Point(*c1);
+        Point(*c2);
+        Point(*to);
+        Ops += "c\n";
+    }
+    void Close()
+    {
+        if (Open)
+            Ops += "h\n";
+        Open = false;
+    }
+
+private:
+    void Point(const FT_Vector& v)
+    {
+        Scaled(v.x * Scale, v.y * Scale);
+        Last = v;
+    }
+    void Scaled(long x, long y) { Ops += std::to_string(x) + ' ' + std::to_string(y) + ' '; }
+};
+
+bool HasConics(const FT_Outline& outline)
+{
+    for (int i = 0; i < outline.n_points; ++i)
+        if (FT_CURVE_TAG(outline.tags[i]) == FT_CURVE_TAG_CONIC)
+            return true;
+    return false;
+}
+
+std::string Compressed(const std::string& raw)
+{
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                  uLong(raw.size()), Z_BEST_COMPRESSION) != Z_OK) {
+        std::fprintf(stderr, "glyphgen: the compressor failed\n");
+        std::exit(1);
+    }
+    out.resize(size);
+    return out;
+}
+
+// The glyph's form XObject as a PDF writes it after "N 0 obj\n": the same
+// bytes in every document, so it is made and compressed here once.
+std::string PdfForm(const FT_Outline& outline, const FT_BBox& box)
+{
+    const FT_Outline_Funcs funcs{
+        [](const FT_Vector* to, void* w) { return static_cast<PdfPathWriter*>(w)->MoveTo(to), 0; },
+        [](const FT_Vector* to, void* w) { return static_cast<PdfPathWriter*>(w)->LineTo(to), 0; },
+        [](const FT_Vector* c, const FT_Vector* to, void* w) {
+            return static_cast<PdfPathWriter*>(w)->Conic(c, to), 0;
+        },
+        [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* w) {
+            return static_cast<PdfPathWriter*>(w)->Cubic(c1, c2, to), 0;
+        },
+        0, 0};
+    PdfPathWriter writer;
+    writer.Scale = HasConics(outline) ? 3 : 1;
+    FT_Outline_Decompose(const_cast<FT_Outline*>(&outline), &funcs, &writer);
+    writer.Close();
+    writer.Ops += "f\n";
+    const std::string stream = Compressed(writer.Ops);
+    // A unit round the ink and the origin, for the edges' shading.
+    const long s = writer.Scale;
+    std::string form = "<< /Type /XObject /Subtype /Form /BBox [" + std::to_string((std::min(box.xMin, 0L) - 1) * s) +
+                       ' ' + std::to_string((std::min(box.yMin, 0L) - 1) * s) + ' ' +
+                       std::to_string((std::max(box.xMax, 0L) + 1) * s) + ' ' +
+                       std::to_string((std::max(box.yMax, 0L) + 1) * s) + ']';
+    if (s != 1)
+        form += " /Matrix [0.333333 0 0 0.333333 0 0]";
+    form += " /Length " + std::to_string(stream.size()) + " /Filter /FlateDecode >>\nstream\n" + stream +
+            "\nendstream\nendobj\n";
+    return form;
+}
+
+// Bytes as a C++ string_view of their exact length, each byte an octal
+// escape that no following character can extend.
+std::string CppBytes(const std::string& bytes)
+{
+    std::string out = "std::string_view(\"";
+    char escape[8];
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (std::isalnum(b) != 0 || b == ' ' || b == '/' || b == '[' || b == ']' || b == '<' || b == '>' || b == '.' ||
+            b == '-') {
+            out += c;
+        } else {
+            std::snprintf(escape, sizeof escape, "\\%03o", unsigned(b));
+            out += escape;
+        }
+    }
+    return out + "\", " + std::to_string(bytes.size()) + ")";
+}
+
 }  // namespace
 
 // glyphgen NAME FONTFILE OUT.cpp
@@ -328,7 +458,7 @@ int main(int argc, char** argv)
         glyphs += "{" + std::to_string(face->glyph->metrics.horiAdvance) + "," + std::to_string(firstContour) + "," +
                   std::to_string(contourCount - firstContour) + ",\"" + SvgPathData(face->glyph->outline) + "\"," +
                   std::to_string(box.xMin) + "," + std::to_string(box.yMin) + "," + std::to_string(box.xMax) + "," +
-                  std::to_string(box.yMax) + "},\n";
+                  std::to_string(box.yMax) + "," + CppBytes(PdfForm(face->glyph->outline, box)) + "},\n";
     }
     FILE* out = std::fopen(argv[3], "w");
     if (!out)
@@ -336,10 +466,10 @@ int main(int argc, char** argv)
     std::fprintf(out,
                  "// Generated by glyphgen from %s; do not edit.\n#include \"glyphs/Glyphs.h\"\n\n"
                  "namespace qelvo::cli::glyphs {\nnamespace {\n"
-                 "const std::int16_t Points[] = {%s};\n"
-                 "const std::uint32_t ContourEnds[] = {%s};\n"
-                 "const TGlyph Glyphs[] = {%s};\n}  // namespace\n\n"
-                 "const TFace %s{%d, %d, %d, Glyphs, ContourEnds, Points};\n}  // namespace qelvo::cli::glyphs\n",
+                 "constexpr std::int16_t Points[] = {%s};\n"
+                 "constexpr std::uint32_t ContourEnds[] = {%s};\n"
+                 "constexpr TGlyph Glyphs[] = {%s};\n}  // namespace\n\n"
+                 "constexpr TFace %s{%d, %d, %d, Glyphs, ContourEnds, Points};\n}  // namespace qelvo::cli::glyphs\n",
                  argv[2], points.c_str(), contours.c_str(), glyphs.c_str(), name.c_str(), int(face->units_per_EM),
                  int(face->ascender), int(-face->descender));
     std::fclose(out);

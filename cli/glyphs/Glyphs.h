@@ -21,6 +21,10 @@ struct TGlyph {
     // Bounds of the outline and its curves' control points, font units,
     // y upwards: no ink falls outside.
     std::int32_t XMin, YMin, XMax, YMax;
+    // The outline with its curves as a PDF form XObject, the object as it
+    // follows "N 0 obj\n" up to its "endobj\n": the same bytes in every
+    // document, compressed when the program was built.
+    std::string_view PdfForm;
 };
 
 // Outlines as closed polygons in font units, y upwards: contour i holds the
