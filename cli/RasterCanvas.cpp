@@ -431,11 +431,13 @@ void Shade(TRaster& raster, const TGlyphCoverage& glyph, const TCell& cell, int 
 TRaster::TRaster(int width, int height) : FWidth(width), FHeight(height)
 {
     try {
-        FPixels.assign(std::size_t(width) * std::size_t(height), 0xFF);
+        FBytes.assign((std::size_t(width) + 1) * std::size_t(height), 0xFF);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("out of memory for a picture of " + std::to_string(width) + " x " +
                                std::to_string(height) + " pixels");
     }
+    for (int y = 0; y < height; ++y)
+        Row(y)[-1] = 0;
 }
 
 bool TRaster::BlackAndWhite() const
@@ -464,13 +466,13 @@ void TRaster::Fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64
     if (x0 >= x1)
         return;
     for (std::int64_t y = y0; y < y1; ++y)
-        std::fill(FPixels.begin() + y * FWidth + x0, FPixels.begin() + y * FWidth + x1, grey);
+        std::fill(Row(int(y)) + x0, Row(int(y)) + x1, grey);
 }
 
 void TRaster::Set(std::int64_t x, std::int64_t y, std::uint8_t grey)
 {
     if (x >= 0 && x < FWidth && y >= 0 && y < FHeight)
-        FPixels[std::size_t(y) * std::size_t(FWidth) + std::size_t(x)] = grey;
+        Row(int(y))[x] = grey;
 }
 
 void TRaster::CopyDown(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1)
@@ -479,9 +481,9 @@ void TRaster::CopyDown(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::i
     y1 = std::min<std::int64_t>(y1, FHeight);
     if (x0 >= x1 || y0 < 0 || y0 >= FHeight)
         return;
-    const auto from = FPixels.begin() + y0 * FWidth;
+    const std::uint8_t* from = Row(int(y0));
     for (std::int64_t y = y0 + 1; y < y1; ++y)
-        std::copy(from + x0, from + x1, FPixels.begin() + y * FWidth + x0);
+        std::copy(from + x0, from + x1, Row(int(y)) + x0);
 }
 
 void TRaster::FillContours(std::span<const std::span<const TPointF>> contours, std::uint8_t grey)
