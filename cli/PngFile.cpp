@@ -458,7 +458,8 @@ private:
         while (at < end) {
             const std::size_t limit = std::min(MaxCopy, end - at);
             const std::size_t fromAbove = FAbove && at >= FRowSize ? Matching(at, FRowSize, limit) : 0;
-            const std::size_t fromBefore = at >= 1 ? Matching(at, 1, limit) : 0;
+            // Nothing runs longer than a copy of the row above to the limit.
+            const std::size_t fromBefore = at >= 1 && fromAbove < limit ? Matching(at, 1, limit) : 0;
             const std::size_t longer = std::max(fromAbove, fromBefore);
             if (longer >= MinCopy) {
                 if (fromAbove >= fromBefore)

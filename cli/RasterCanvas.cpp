@@ -258,9 +258,11 @@ public:
         InRow(x, y, b.X, b.Y);
     }
 
-    // Each pixel's share as 0 to 255.
+    // Each pixel's share as 0 to 255, in 64 steps: more than an eye tells
+    // apart at a caption's size, and fewer greys make a smaller PNG.
     void Shares(std::vector<std::uint8_t>& out) const
     {
+        constexpr int Steps = 64;
         out.resize(std::size_t(FWidth * FHeight));
         for (std::int64_t y = 0; y < FHeight; ++y) {
             const float* cells = FCells.data() + y * (FWidth + 1);
@@ -268,7 +270,8 @@ public:
             float sum = 0;
             for (std::int64_t x = 0; x < FWidth; ++x) {
                 sum += cells[x];
-                ink[x] = std::uint8_t(std::min(1.0f, std::abs(sum)) * 255.0f + 0.5f);
+                const auto steps = unsigned(std::min(1.0f, std::abs(sum)) * Steps + 0.5f);
+                ink[x] = std::uint8_t(steps * 255 / Steps);
             }
         }
     }
@@ -403,14 +406,14 @@ struct TCell {
 constexpr double CellMargin = 2;  // pixels around a line in its cell
 
 // A pixel `share` of which (out of 255) is ink, over `under`.
-std::uint8_t Shaded(int under, int ink, int share)
+std::uint8_t Shaded(unsigned under, unsigned ink, unsigned share)
 {
     return std::uint8_t((under * (255 - share) + ink * share + 127) / 255);
 }
 
 // The glyph's ink laid over the pixels of the cell that lie on the
 // picture.
-void Shade(TRaster& raster, const TGlyphCoverage& glyph, const TCell& cell, int ink)
+void Shade(TRaster& raster, const TGlyphCoverage& glyph, const TCell& cell, unsigned ink)
 {
     const auto [fromX, toX] = cell.Columns(raster);
     const auto [fromY, toY] = cell.Rows(raster);
@@ -419,10 +422,8 @@ void Shade(TRaster& raster, const TGlyphCoverage& glyph, const TCell& cell, int 
     for (std::int64_t py = y0; py < y1 && x0 < x1; ++py) {
         std::uint8_t* row = raster.Row(int(cell.Top + py)) + (cell.Left + x0);
         const std::uint8_t* share = glyph.Ink.data() + (py - glyph.Top) * glyph.Width + (x0 - glyph.Left);
-        // Most of a glyph's box is clear of it.
         for (std::int64_t i = 0; i < x1 - x0; ++i)
-            if (share[i] != 0)
-                row[i] = Shaded(row[i], ink, share[i]);
+            row[i] = Shaded(row[i], ink, share[i]);
     }
 }
 
@@ -447,11 +448,12 @@ bool TRaster::BlackAndWhite() const
 
 bool TRaster::OnlyGreys(std::uint8_t a, std::uint8_t b) const
 {
-    // A symbol's rows mostly repeat the row above, which holds the same
-    // greys.
-    for (int y = 0; y < FHeight; ++y) {
+    // A symbol's rows mostly repeat the row below, which holds the same
+    // greys. From the bottom up: text, shaded in other greys, mostly lies
+    // below the bars.
+    for (int y = FHeight - 1; y >= 0; --y) {
         const std::uint8_t* row = Row(y);
-        if (y > 0 && std::equal(row, row + FWidth, Row(y - 1)))
+        if (y + 1 < FHeight && std::equal(row, row + FWidth, Row(y + 1)))
             continue;
         if (!std::all_of(row, row + FWidth, [=](std::uint8_t p) { return p == a || p == b; }))
             return false;
@@ -667,7 +669,7 @@ void TRasterCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view tex
     if (w <= 0 || h <= 0 || w * h > MaxTextPixels)
         return;
     const TCell cell{left - Margin, top - Margin, w, h};
-    const int ink = Grey(FFont.Color);
+    const unsigned ink = Grey(FFont.Color);
     line.ForEachGlyph(CellMargin, CellMargin, [&](int g, TPointF origin) {
         Shade(FRaster, GlyphCoverage(line.Face(), g, line.Unit(), origin), cell, ink);
     });
