@@ -205,8 +205,13 @@ void FillFixed(TTarget& raster, std::span<const std::vector<TFixed>> contours, s
 // The most pixels a line of text or one glyph is filled over.
 constexpr std::int64_t MaxTextPixels = MaxPngPixels / 16;
 
+// A pixel's share of ink is told in 64 steps: more than an eye tells apart
+// at a caption's size, fewer greys for a PNG to code than 255 would be, and
+// a shift to divide by.
+constexpr unsigned InkSteps = 64;
+
 // One glyph's ink: the share of each of its pixels that its outline
-// covers, 0 to 255, and where its pixels lie in its line's cell.
+// covers, 0 to InkSteps, and where its pixels lie in its line's cell.
 struct TGlyphCoverage {
     std::int64_t Left = 0, Top = 0;  // pixels
     std::int64_t Width = 0, Height = 0;
@@ -232,37 +237,51 @@ public:
         FCells.assign(std::size_t((width + 1) * height), 0.0f);
     }
 
-    // The edge from a to b, in pixels of the picture.
+    // The edge from a to b, in pixels of the picture: through the pixels it
+    // crosses in turn, into the next column or the next row, whichever
+    // edge it meets first.
     void Edge(TPointF a, TPointF b)
     {
         if (a.Y == b.Y)
             return;
-        // A caption's glyph is a few pixels high: most of its edges lie
+        std::int64_t column = Index(a.X), row = Index(a.Y);
+        const std::int64_t lastColumn = Index(b.X), lastRow = Index(b.Y);
+        // A caption's glyph is a few pixels high: many of its edges lie
         // within one pixel.
-        if (Index(a.X) == Index(b.X) && Index(a.Y) == Index(b.Y)) {
-            InCell(a.X, a.Y, b.X, b.Y);
+        if (column == lastColumn && row == lastRow) {
+            InCell(a, b, column, row);
             return;
         }
-        const double dxdy = (b.X - a.X) / (b.Y - a.Y);
-        const double step = a.Y < b.Y ? 1 : -1;
-        double x = a.X, y = a.Y;
-        for (;;) {
-            // The next row's edge on the way to b, if before it.
-            const double edge = a.Y < b.Y ? After(y) : Before(y);
-            if (!((b.Y - edge) * step > 0))
-                break;
-            const double xEdge = a.X + (edge - a.Y) * dxdy;
-            InRow(x, y, xEdge, edge);
-            x = xEdge, y = edge;
+        // Along the edge from 0 at a to 1 at b: where it meets the next
+        // column's and the next row's edge, and how far apart those lie.
+        const double dx = b.X - a.X, dy = b.Y - a.Y;
+        const int stepX = dx > 0 ? 1 : -1, stepY = dy > 0 ? 1 : -1;
+        const double apartX = dx == 0 ? 0 : std::abs(1 / dx), apartY = std::abs(1 / dy);
+        double nextX = dx == 0 ? 0 : (double(dx > 0 ? column + 1 : column) - a.X) / dx;
+        double nextY = (double(dy > 0 ? row + 1 : row) - a.Y) / dy;
+        TPointF from = a;
+        // As many steps as there are columns and rows between, which ends
+        // in b's pixel whatever the rounding.
+        for (std::int64_t steps = std::abs(lastColumn - column) + std::abs(lastRow - row); steps > 0; --steps) {
+            const bool acrossColumn = row == lastRow || (column != lastColumn && nextX < nextY);
+            const double t = acrossColumn ? nextX : nextY;
+            const TPointF to{a.X + t * dx, a.Y + t * dy};
+            InCell(from, to, column, row);
+            from = to;
+            if (acrossColumn) {
+                column += stepX;
+                nextX += apartX;
+            } else {
+                row += stepY;
+                nextY += apartY;
+            }
         }
-        InRow(x, y, b.X, b.Y);
+        InCell(from, b, column, row);
     }
 
-    // Each pixel's share as 0 to 255, in 64 steps: more than an eye tells
-    // apart at a caption's size, and fewer greys make a smaller PNG.
+    // Each pixel's share in steps of ink.
     void Shares(std::vector<std::uint8_t>& out) const
     {
-        constexpr int Steps = 64;
         out.resize(std::size_t(FWidth * FHeight));
         for (std::int64_t y = 0; y < FHeight; ++y) {
             const float* cells = FCells.data() + y * (FWidth + 1);
@@ -270,8 +289,7 @@ public:
             float sum = 0;
             for (std::int64_t x = 0; x < FWidth; ++x) {
                 sum += cells[x];
-                const auto steps = unsigned(std::min(1.0f, std::abs(sum)) * Steps + 0.5f);
-                ink[x] = std::uint8_t(steps * 255 / Steps);
+                ink[x] = std::uint8_t(std::min(1.0f, std::abs(sum)) * InkSteps + 0.5f);
             }
         }
     }
@@ -281,43 +299,17 @@ private:
     std::int64_t FWidth, FHeight;
 
     // The pixel a coordinate lies in; those just outside the picture by
-    // rounding are clamped to it later.
+    // rounding are clamped to it where cells are added.
     static std::int64_t Index(double v) { return std::int64_t(v); }
-    // The pixel edges next after and before a coordinate.
-    static double After(double v) { return double(Index(v) + 1); }
-    static double Before(double v)
-    {
-        const auto edge = double(Index(v));
-        return edge == v ? edge - 1 : edge;
-    }
 
-    // A piece of an edge within one row, cut where it crosses columns.
-    void InRow(double x0, double y0, double x1, double y1)
+    // A piece of an edge within one pixel: of the height it spans (less
+    // where it runs up), the part right of it goes to the pixel, the rest
+    // to the pixel after.
+    void InCell(TPointF a, TPointF b, std::int64_t column, std::int64_t row)
     {
-        const double dydx = x1 == x0 ? 0 : (y1 - y0) / (x1 - x0);
-        const double step = x0 < x1 ? 1 : -1;
-        double x = x0, y = y0;
-        for (;;) {
-            // The next column's edge on the way to x1, if before it.
-            const double edge = x0 < x1 ? After(x) : Before(x);
-            if (!((x1 - edge) * step > 0))
-                break;
-            const double yEdge = y0 + (edge - x0) * dydx;
-            InCell(x, y, edge, yEdge);
-            x = edge, y = yEdge;
-        }
-        InCell(x, y, x1, y1);
-    }
-
-    // A piece of an edge within one pixel: of the height it spans, the part
-    // right of it goes to the pixel, the rest to the pixel after. Edges
-    // running up count against those running down.
-    void InCell(double x0, double y0, double x1, double y1)
-    {
-        const double middleX = (x0 + x1) / 2, middleY = (y0 + y1) / 2;
-        const std::int64_t column = std::clamp<std::int64_t>(Index(middleX), 0, FWidth - 1);
-        const std::int64_t row = std::clamp<std::int64_t>(Index(middleY), 0, FHeight - 1);
-        const auto height = float(y1 - y0), across = float(middleX - double(column));
+        column = std::clamp<std::int64_t>(column, 0, FWidth - 1);
+        row = std::clamp<std::int64_t>(row, 0, FHeight - 1);
+        const auto height = float(b.Y - a.Y), across = float((a.X + b.X) / 2 - double(column));
         float* cell = FCells.data() + row * (FWidth + 1) + column;
         cell[0] += height * (1 - across);
         cell[1] += height * across;
@@ -405,10 +397,10 @@ struct TCell {
 
 constexpr double CellMargin = 2;  // pixels around a line in its cell
 
-// A pixel `share` of which (out of 255) is ink, over `under`.
+// A pixel `share` of which (out of InkSteps) is ink, over `under`.
 std::uint8_t Shaded(unsigned under, unsigned ink, unsigned share)
 {
-    return std::uint8_t((under * (255 - share) + ink * share + 127) / 255);
+    return std::uint8_t((under * (InkSteps - share) + ink * share + InkSteps / 2) / InkSteps);
 }
 
 // The glyph's ink laid over the pixels of the cell that lie on the
