@@ -205,10 +205,12 @@ void FillFixed(TTarget& raster, std::span<const std::vector<TFixed>> contours, s
 // The most pixels a line of text or one glyph is filled over.
 constexpr std::int64_t MaxTextPixels = MaxPngPixels / 16;
 
-// A pixel's share of ink is told in 64 steps: more than an eye tells apart
-// at a caption's size, fewer greys for a PNG to code than 255 would be, and
-// a shift to divide by.
-constexpr unsigned InkSteps = 64;
+// A pixel's share of ink is told in 16 steps: at a caption's size an eye
+// tells no more apart, a PNG codes few greys in fewer bytes (a batch's
+// files are written whole, so bytes cost time), and shading divides by a
+// shift. The shares are exact, so an edge along a row or column gets all
+// 16, where 4 x 4 samples a pixel gave it 4.
+constexpr unsigned InkSteps = 16;
 
 // One glyph's ink: the share of each of its pixels that its outline
 // covers, 0 to InkSteps, and where its pixels lie in its line's cell.

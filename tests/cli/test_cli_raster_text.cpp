@@ -98,8 +98,8 @@ TEST(RasterText, EachPixelTakesTheShareOfItTheOutlineCovers)
         line.ForEachContour(x * c.Scale, y * c.Scale, [&](std::span<const cli::TPointF> contour) {
             contours.emplace_back(contour.begin(), contour.end());
         });
-        // Each pixel's share is told to a 64th, and its grey rounded.
-        constexpr double Tolerance = 1.0 / 128 + 1.0 / 510 + 1e-4;
+        // Each pixel's share is told to a 16th, and its grey rounded.
+        constexpr double Tolerance = 1.0 / 32 + 1.0 / 510 + 1e-4;
         double ink = 0, worst = 0;
         for (int py = 0; py < raster.Height(); ++py)
             for (int px = 0; px < raster.Width(); ++px) {
