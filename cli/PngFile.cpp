@@ -364,9 +364,10 @@ public:
     std::string Run()
     {
         FSymbols.clear();
-        // As many as a block holds, at most: the vector is kept, and never
-        // grows by copying.
-        FSymbols.reserve(std::min(FRaw.size(), MaxBlockSymbols + FRowSize));
+        // A label's picture takes a symbol for many bytes; the vector is
+        // kept per thread and seldom grows. Small enough to come from the
+        // heap rather than a mapping of its own.
+        FSymbols.reserve(std::min(FRaw.size() / 8, MaxBlockSymbols) + FRowSize);
         FOut.reserve(FRaw.size() / 16 + 64);
         FOut.assign("\x78\x01", 2);  // deflate with a 32 KB window, compressed fast
         for (std::size_t at = 0; at < FRaw.size();) {
