@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <map>
 #include <new>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 
@@ -334,6 +334,8 @@ TGlyphCoverage FillGlyph(const glyphs::TFace& face, int g, double unit, TPointF 
     const auto top = std::int64_t(std::floor(origin.Y - glyph.YMax * unit));
     const std::int64_t width = std::int64_t(std::floor(origin.X + glyph.XMax * unit)) + 1 - left;
     const std::int64_t height = std::int64_t(std::floor(origin.Y - glyph.YMin * unit)) + 1 - top;
+    if (width <= 0 || height <= 0)
+        return {};
     if (width * height > MaxTextPixels)
         throw EOutOfMemory("out of memory for a glyph of " + std::to_string(width) + " x " +
                            std::to_string(height) + " pixels");
@@ -425,6 +427,9 @@ void Shade(TRaster& raster, const TGlyphCoverage& glyph, const TCell& cell, unsi
 
 TRaster::TRaster(int width, int height) : FWidth(width), FHeight(height)
 {
+    if (width < 0 || height < 0)
+        throw std::invalid_argument("no picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                                    " pixels");
     try {
         FBytes.assign((std::size_t(width) + 1) * std::size_t(height), 0xFF);
     } catch (const std::bad_alloc&) {

@@ -20,14 +20,15 @@ namespace qelvo::cli {
 // rows where they lie.
 class TRaster {
 public:
-    // Starts white. Throws EOutOfMemory when there is no memory for it.
+    // Starts white. Throws EOutOfMemory when there is no memory for it,
+    // std::invalid_argument for a negative size.
     TRaster(int width, int height);
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     const std::uint8_t* Row(int y) const { return FBytes.data() + Offset(y); }
     std::uint8_t* Row(int y) { return FBytes.data() + Offset(y); }
-    TGrayImage Image() const { return {Row(0), FWidth, FHeight, FWidth + 1}; }
+    TGrayImage Image() const { return {FHeight > 0 ? Row(0) : nullptr, FWidth, FHeight, FWidth + 1}; }
     // Every row behind its zero byte, one after the other.
     std::string_view FilteredRows() const
     {
