@@ -331,14 +331,24 @@ void WriteBlock(TBitWriter& bits, const std::vector<TSymbol>& symbols, bool last
     bits.Put(literalCodes[EndOfBlock]);
 }
 
+// Whether each row of `raw`, rows of `rowSize` bytes, is the same as the
+// one above it: found once for the compressor and the check.
+std::vector<bool> RepeatedRows(std::string_view raw, std::size_t rowSize)
+{
+    std::vector<bool> repeated(raw.size() / rowSize, false);
+    for (std::size_t y = 1; y < repeated.size(); ++y)
+        repeated[y] = raw.substr(y * rowSize, rowSize) == raw.substr((y - 1) * rowSize, rowSize);
+    return repeated;
+}
+
 // Adler-32 (zlib's check) of `raw`, rows of `rowSize` bytes: a row the
 // same as the one above adds its sums again, which needs no pass over it.
-std::uint32_t RowsAdler(std::string_view raw, std::size_t rowSize)
+std::uint32_t RowsAdler(std::string_view raw, std::size_t rowSize, const std::vector<bool>& repeated)
 {
     uLong adler = ::adler32(0, nullptr, 0), rowAdler = 0;
-    for (std::size_t at = 0; at < raw.size(); at += rowSize) {
-        const std::string_view row = raw.substr(at, rowSize);
-        if (at == 0 || row != raw.substr(at - rowSize, rowSize))
+    for (std::size_t y = 0; y < repeated.size(); ++y) {
+        const std::string_view row = raw.substr(y * rowSize, rowSize);
+        if (!repeated[y])
             rowAdler = ::adler32(::adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(row.data()),
                                  static_cast<uInt>(row.size()));
         adler = ::adler32_combine(adler, rowAdler, static_cast<z_off_t>(row.size()));
@@ -354,6 +364,7 @@ public:
     TRowCompressor(std::string_view raw, std::size_t rowSize)
         : FRaw(raw),
           FRowSize(rowSize),
+          FRepeated(RepeatedRows(raw, rowSize)),
           FAbove(rowSize <= MaxDistance),
           FAboveCode(FAbove ? DistanceCodeOf(rowSize) : 0),
           FBits(FOut),
@@ -379,7 +390,7 @@ public:
         }
         WriteBlock(FBits, FSymbols, true);
         FBits.Finish();
-        AppendU32(FOut, RowsAdler(FRaw, FRowSize));
+        AppendU32(FOut, RowsAdler(FRaw, FRowSize, FRepeated));
         return std::move(FOut);
     }
 
@@ -398,6 +409,7 @@ private:
 
     std::string_view FRaw;
     std::size_t FRowSize;
+    std::vector<bool> FRepeated;  // whether each row is the one above again
     bool FAbove;  // whether deflate reaches the row above
     int FAboveCode;  // and its distance code
     std::string FOut;
@@ -413,10 +425,9 @@ private:
                               std::uint16_t(distance - 1), std::uint16_t(distanceCode));
     }
 
-    bool SameRows(std::size_t at) const
-    {
-        return FAbove && at >= FRowSize && FRaw.substr(at, FRowSize) == FRaw.substr(at - FRowSize, FRowSize);
-    }
+    // Whether the row starting at `at` repeats the row above, which
+    // deflate reaches.
+    bool SameRows(std::size_t at) const { return FAbove && FRepeated[at / FRowSize]; }
 
     // The rows from `at` on that each repeat the row above, as copies of
     // it; returns where they end.
