@@ -155,41 +155,43 @@ struct TSymbol {
 // deep, his for the counts evened out until it is not.
 std::vector<std::uint8_t> CodeLengths(std::vector<std::uint32_t> counts, int limit)
 {
-    const std::size_t n = counts.size();
+    constexpr std::size_t MaxNodes = 2 * LiteralCodes;
     for (;;) {
-        // Nodes are the symbols, then each join of the two lightest left.
-        // Joins come out lightest first, so the lightest node is at the
-        // head of the symbols in order of weight or at that of the joins.
-        std::vector<std::uint64_t> weight(counts.begin(), counts.end());
-        std::vector<std::size_t> leaves;
-        for (std::size_t i = 0; i < n; ++i)
+        // The symbols seen, lightest first, each its count and symbol in
+        // one number, so that they sort as numbers.
+        std::vector<std::uint64_t> leaves;
+        for (std::size_t i = 0; i < counts.size(); ++i)
             if (counts[i] > 0)
-                leaves.push_back(i);
-        std::sort(leaves.begin(), leaves.end(), [&](std::size_t a, std::size_t b) { return weight[a] < weight[b]; });
-        std::vector<std::size_t> parent(n, 0);
-        std::size_t leaf = 0, join = n;
-        const auto lightest = [&] {
-            if (leaf < leaves.size() && (join == weight.size() || weight[leaves[leaf]] <= weight[join]))
-                return leaves[leaf++];
-            return join++;
-        };
-        while (leaves.size() - leaf + weight.size() - join > 1) {
-            const std::size_t a = lightest(), b = lightest();
-            parent[a] = parent[b] = weight.size();
-            weight.push_back(weight[a] + weight[b]);
-            parent.push_back(0);
+                leaves.push_back(std::uint64_t(counts[i]) << 16 | i);
+        std::sort(leaves.begin(), leaves.end());
+        // Nodes are the leaves, then each join of the two lightest left.
+        // Joins come out lightest first, so the lightest node is at the
+        // head of the leaves or at that of the joins.
+        const std::size_t m = leaves.size(), nodes = 2 * m - 1;
+        std::array<std::uint32_t, MaxNodes> weight;
+        std::array<std::uint16_t, MaxNodes> parent;
+        for (std::size_t k = 0; k < m; ++k)
+            weight[k] = std::uint32_t(leaves[k] >> 16);
+        std::size_t leaf = 0, join = m;
+        for (std::size_t next = m; next < nodes; ++next) {
+            std::size_t pair[2];
+            for (std::size_t& node : pair)
+                node = leaf < m && (join == next || weight[leaf] <= weight[join]) ? leaf++ : join++;
+            weight[next] = weight[pair[0]] + weight[pair[1]];
+            parent[pair[0]] = parent[pair[1]] = std::uint16_t(next);
         }
         // A join comes after its two nodes, so depths fill from the root.
-        std::vector<int> depth(parent.size(), 0);
-        for (std::size_t node = parent.size() - 1; node-- > 0;)
-            depth[node] = depth[parent[node]] + 1;
-        int deepest = 0;
-        for (const std::size_t i : leaves)
-            deepest = std::max(deepest, depth[i]);
-        if (deepest <= limit) {
-            std::vector<std::uint8_t> lengths(n, 0);
-            for (const std::size_t i : leaves)
-                lengths[i] = std::uint8_t(depth[i]);
+        std::array<std::uint8_t, MaxNodes> depth;
+        depth[nodes - 1] = 0;
+        bool tooDeep = false;
+        for (std::size_t node = nodes - 1; node-- > 0;) {
+            depth[node] = std::uint8_t(std::min(depth[parent[node]] + 1, 255));
+            tooDeep = tooDeep || depth[node] > limit;
+        }
+        if (!tooDeep) {
+            std::vector<std::uint8_t> lengths(counts.size(), 0);
+            for (std::size_t k = 0; k < m; ++k)
+                lengths[leaves[k] & 0xFFFF] = depth[k];
             return lengths;
         }
         for (std::uint32_t& c : counts)
@@ -197,6 +199,15 @@ std::vector<std::uint8_t> CodeLengths(std::vector<std::uint32_t> counts, int lim
                 c = c / 2 + 1;
     }
 }
+
+// Each byte with its bits in the other order.
+constexpr auto ReversedBytes = [] {
+    std::array<std::uint8_t, 256> out{};
+    for (int v = 0; v < 256; ++v)
+        for (int b = 0; b < 8; ++b)
+            out[std::size_t(v)] |= std::uint8_t((v >> b & 1) << (7 - b));
+    return out;
+}();
 
 // The codes of those lengths as deflate assigns them, each reversed so
 // that it goes out from its first bit.
@@ -214,9 +225,8 @@ std::vector<TBits> Codes(const std::vector<std::uint8_t>& lengths)
         if (length == 0)
             continue;
         const std::uint32_t code = next[length]++;
-        codes[i].Count = length;
-        for (int b = 0; b < length; ++b)
-            codes[i].Value |= (code >> (length - 1 - b) & 1) << b;
+        const std::uint32_t reversed = std::uint32_t(ReversedBytes[code & 0xFF]) << 8 | ReversedBytes[code >> 8 & 0xFF];
+        codes[i] = {reversed >> (16 - length), length};
     }
     return codes;
 }
@@ -321,14 +331,24 @@ void WriteBlock(TBitWriter& bits, const std::vector<TSymbol>& symbols, bool last
     bits.Put(literalCodes[EndOfBlock]);
 }
 
+// Whether each row of `raw`, rows of `rowSize` bytes, is the same as the
+// one above it: found once for the compressor and the check.
+std::vector<bool> RepeatedRows(std::string_view raw, std::size_t rowSize)
+{
+    std::vector<bool> repeated(raw.size() / rowSize, false);
+    for (std::size_t y = 1; y < repeated.size(); ++y)
+        repeated[y] = raw.substr(y * rowSize, rowSize) == raw.substr((y - 1) * rowSize, rowSize);
+    return repeated;
+}
+
 // Adler-32 (zlib's check) of `raw`, rows of `rowSize` bytes: a row the
 // same as the one above adds its sums again, which needs no pass over it.
-std::uint32_t RowsAdler(std::string_view raw, std::size_t rowSize)
+std::uint32_t RowsAdler(std::string_view raw, std::size_t rowSize, const std::vector<bool>& repeated)
 {
     uLong adler = ::adler32(0, nullptr, 0), rowAdler = 0;
-    for (std::size_t at = 0; at < raw.size(); at += rowSize) {
-        const std::string_view row = raw.substr(at, rowSize);
-        if (at == 0 || row != raw.substr(at - rowSize, rowSize))
+    for (std::size_t y = 0; y < repeated.size(); ++y) {
+        const std::string_view row = raw.substr(y * rowSize, rowSize);
+        if (!repeated[y])
             rowAdler = ::adler32(::adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(row.data()),
                                  static_cast<uInt>(row.size()));
         adler = ::adler32_combine(adler, rowAdler, static_cast<z_off_t>(row.size()));
@@ -344,6 +364,7 @@ public:
     TRowCompressor(std::string_view raw, std::size_t rowSize)
         : FRaw(raw),
           FRowSize(rowSize),
+          FRepeated(RepeatedRows(raw, rowSize)),
           FAbove(rowSize <= MaxDistance),
           FAboveCode(FAbove ? DistanceCodeOf(rowSize) : 0),
           FBits(FOut),
@@ -354,6 +375,10 @@ public:
     std::string Run()
     {
         FSymbols.clear();
+        // A label's picture takes a symbol for many bytes; the vector is
+        // kept per thread and seldom grows. Small enough to come from the
+        // heap rather than a mapping of its own.
+        FSymbols.reserve(std::min(FRaw.size() / 8, MaxBlockSymbols) + FRowSize);
         FOut.reserve(FRaw.size() / 16 + 64);
         FOut.assign("\x78\x01", 2);  // deflate with a 32 KB window, compressed fast
         for (std::size_t at = 0; at < FRaw.size();) {
@@ -365,7 +390,7 @@ public:
         }
         WriteBlock(FBits, FSymbols, true);
         FBits.Finish();
-        AppendU32(FOut, RowsAdler(FRaw, FRowSize));
+        AppendU32(FOut, RowsAdler(FRaw, FRowSize, FRepeated));
         return std::move(FOut);
     }
 
@@ -384,6 +409,7 @@ private:
 
     std::string_view FRaw;
     std::size_t FRowSize;
+    std::vector<bool> FRepeated;  // whether each row is the one above again
     bool FAbove;  // whether deflate reaches the row above
     int FAboveCode;  // and its distance code
     std::string FOut;
@@ -399,10 +425,9 @@ private:
                               std::uint16_t(distance - 1), std::uint16_t(distanceCode));
     }
 
-    bool SameRows(std::size_t at) const
-    {
-        return FAbove && at >= FRowSize && FRaw.substr(at, FRowSize) == FRaw.substr(at - FRowSize, FRowSize);
-    }
+    // Whether the row starting at `at` repeats the row above, which
+    // deflate reaches.
+    bool SameRows(std::size_t at) const { return FAbove && FRepeated[at / FRowSize]; }
 
     // The rows from `at` on that each repeat the row above, as copies of
     // it; returns where they end.
@@ -445,7 +470,8 @@ private:
         while (at < end) {
             const std::size_t limit = std::min(MaxCopy, end - at);
             const std::size_t fromAbove = FAbove && at >= FRowSize ? Matching(at, FRowSize, limit) : 0;
-            const std::size_t fromBefore = at >= 1 ? Matching(at, 1, limit) : 0;
+            // Nothing runs longer than a copy of the row above to the limit.
+            const std::size_t fromBefore = at >= 1 && fromAbove < limit ? Matching(at, 1, limit) : 0;
             const std::size_t longer = std::max(fromAbove, fromBefore);
             if (longer >= MinCopy) {
                 if (fromAbove >= fromBefore)
@@ -462,27 +488,18 @@ private:
     }
 };
 
-// Each row behind filter type 0 (none), the row's bytes as they are: one
-// bit a pixel when `light` is set, 1 where the pixel is that grey.
-std::string Rows(const TRaster& raster, std::optional<std::uint8_t> light)
+// Each row behind filter type 0 (none), one bit a pixel, 1 where the
+// pixel is `light`, most significant bit first.
+std::string OneBitRows(const TRaster& raster, std::uint8_t light)
 {
     const auto width = std::size_t(raster.Width());
-    const std::size_t rowBytes = light ? (width + 7) / 8 : width;
-    std::string raw;
-    raw.reserve((rowBytes + 1) * std::size_t(raster.Height()));
+    const std::size_t rowBytes = (width + 7) / 8;
+    std::string raw((rowBytes + 1) * std::size_t(raster.Height()), '\0');
     for (int y = 0; y < raster.Height(); ++y) {
         const std::uint8_t* pixels = raster.Row(y);
-        raw += '\0';
-        if (!light) {
-            raw.append(reinterpret_cast<const char*>(pixels), width);
-            continue;
-        }
-        const std::size_t start = raw.size();
-        raw.append(rowBytes, '\0');
-        auto* row = reinterpret_cast<std::uint8_t*>(raw.data() + start);
-        // Most significant bit first.
+        auto* row = reinterpret_cast<std::uint8_t*>(raw.data() + (rowBytes + 1) * std::size_t(y) + 1);
         for (std::size_t x = 0; x < width; ++x)
-            if (pixels[x] == *light)
+            if (pixels[x] == light)
                 row[x / 8] = std::uint8_t(row[x / 8] | (0x80 >> (x % 8)));
     }
     return raw;
@@ -539,7 +556,9 @@ std::string EncodePng(const TRaster& raster, std::uint32_t pixelsPerMetre, const
         light = 0xFF;
     }
     const std::size_t rowSize = (light ? (std::size_t(raster.Width()) + 7) / 8 : std::size_t(raster.Width())) + 1;
-    const std::string raw = Rows(raster, light);
+    // Eight bits a pixel are the raster's rows as they lie.
+    const std::string oneBit = light ? OneBitRows(raster, *light) : std::string();
+    const std::string_view raw = light ? std::string_view(oneBit) : raster.FilteredRows();
     const std::string compressed = TRowCompressor(raw, rowSize).Run();
 
     std::string header;

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <map>
 #include <new>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 
@@ -202,91 +202,165 @@ void FillFixed(TTarget& raster, std::span<const std::vector<TFixed>> contours, s
     }
 }
 
-// Text is filled at Sub x Sub samples a pixel.
-constexpr int Sub = 4;
+// The most pixels a line of text or one glyph is filled over.
+constexpr std::int64_t MaxTextPixels = MaxPngPixels / 16;
 
-// One glyph's samples, a bit for each of a pixel's Sub x Sub set where it
-// lies inside, how many of them are, and where its pixels lie in its
-// line's cell.
+// A pixel's share of ink is told in 16 steps: at a caption's size an eye
+// tells no more apart, a PNG codes few greys in fewer bytes (a batch's
+// files are written whole, so bytes cost time), and shading divides by a
+// shift. The shares are exact, so an edge along a row or column gets all
+// 16, where 4 x 4 samples a pixel gave it 4.
+constexpr unsigned InkSteps = 16;
+
+// One glyph's ink: the share of each of its pixels that its outline
+// covers, 0 to InkSteps, and where its pixels lie in its line's cell.
 struct TGlyphCoverage {
     std::int64_t Left = 0, Top = 0;  // pixels
     std::int64_t Width = 0, Height = 0;
-    std::vector<std::uint16_t> Bits;
-    std::vector<std::uint8_t> Inside;
+    std::vector<std::uint8_t> Ink;  // row by row
 };
 
-// A pixel `inside` of whose Sub x Sub samples are ink, over `under`.
-std::uint8_t Shaded(int under, int ink, int inside)
-{
-    return std::uint8_t((under * (Sub * Sub - inside) + ink * inside) / (Sub * Sub));
-}
-
-// A glyph's samples filled straight into its coverage's bits, clipped as
-// TRaster::Fill clips.
-struct TSampleBits {
-    TGlyphCoverage& Glyph;
-
-    int Height() const { return int(Glyph.Height * Sub); }
-    void Fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, std::uint8_t)
+// The exact area an outline covers in each pixel. Each edge, cut where it
+// crosses a row or a column, adds to the pixel it runs through the height
+// it spans there, split between that pixel and the next by where it runs
+// across it; a running sum along each row then gives each pixel the share
+// of it that lies right of the outline's left edges and left of its right
+// ones. Contours winding one way add up, holes winding the other take
+// away; the sum is clamped, which is the non-zero rule where contours
+// overlap whole pixels.
+class TAreaCoverage {
+public:
+    // The cells of a picture `width` x `height`, in `cells`, cleared.
+    TAreaCoverage(std::vector<float>& cells, std::int64_t width, std::int64_t height)
+        : FCells(cells), FWidth(width), FHeight(height)
     {
-        x0 = std::max<std::int64_t>(x0, 0), x1 = std::min(x1, Glyph.Width * Sub);
-        y0 = std::max<std::int64_t>(y0, 0), y1 = std::min(y1, Glyph.Height * Sub);
-        for (std::int64_t y = y0; y < y1; ++y) {
-            std::uint16_t* row = Glyph.Bits.data() + y / Sub * Glyph.Width;
-            const std::int64_t shift = y % Sub * Sub;
-            // A pixel at a time: the span's samples in its row of Sub.
-            for (std::int64_t x = x0; x < x1;) {
-                const std::int64_t end = std::min(x1, (x / Sub + 1) * Sub);
-                row[x / Sub] |= std::uint16_t(((1u << (end - x)) - 1) << (x % Sub) << shift);
-                x = end;
+        // A column more than the picture's for the share of its last
+        // pixel's edges that falls past it.
+        FCells.assign(std::size_t((width + 1) * height), 0.0f);
+    }
+
+    // The edge from a to b, in pixels of the picture: through the pixels it
+    // crosses in turn, into the next column or the next row, whichever
+    // edge it meets first.
+    void Edge(TPointF a, TPointF b)
+    {
+        if (a.Y == b.Y)
+            return;
+        std::int64_t column = Index(a.X), row = Index(a.Y);
+        const std::int64_t lastColumn = Index(b.X), lastRow = Index(b.Y);
+        // A caption's glyph is a few pixels high: many of its edges lie
+        // within one pixel.
+        if (column == lastColumn && row == lastRow) {
+            InCell(a, b, column, row);
+            return;
+        }
+        // Along the edge from 0 at a to 1 at b: where it meets the next
+        // column's and the next row's edge, and how far apart those lie.
+        const double dx = b.X - a.X, dy = b.Y - a.Y;
+        const int stepX = dx > 0 ? 1 : -1, stepY = dy > 0 ? 1 : -1;
+        const double apartX = dx == 0 ? 0 : std::abs(1 / dx), apartY = std::abs(1 / dy);
+        double nextX = dx == 0 ? 0 : (double(dx > 0 ? column + 1 : column) - a.X) / dx;
+        double nextY = (double(dy > 0 ? row + 1 : row) - a.Y) / dy;
+        TPointF from = a;
+        // As many steps as there are columns and rows between, which ends
+        // in b's pixel whatever the rounding.
+        for (std::int64_t steps = std::abs(lastColumn - column) + std::abs(lastRow - row); steps > 0; --steps) {
+            const bool acrossColumn = row == lastRow || (column != lastColumn && nextX < nextY);
+            const double t = acrossColumn ? nextX : nextY;
+            const TPointF to{a.X + t * dx, a.Y + t * dy};
+            InCell(from, to, column, row);
+            from = to;
+            if (acrossColumn) {
+                column += stepX;
+                nextX += apartX;
+            } else {
+                row += stepY;
+                nextY += apartY;
             }
         }
+        InCell(from, b, column, row);
+    }
+
+    // Each pixel's share in steps of ink.
+    void Shares(std::vector<std::uint8_t>& out) const
+    {
+        out.resize(std::size_t(FWidth * FHeight));
+        for (std::int64_t y = 0; y < FHeight; ++y) {
+            const float* cells = FCells.data() + y * (FWidth + 1);
+            std::uint8_t* ink = out.data() + y * FWidth;
+            float sum = 0;
+            for (std::int64_t x = 0; x < FWidth; ++x) {
+                sum += cells[x];
+                ink[x] = std::uint8_t(std::min(1.0f, std::abs(sum)) * InkSteps + 0.5f);
+            }
+        }
+    }
+
+private:
+    std::vector<float>& FCells;
+    std::int64_t FWidth, FHeight;
+
+    // The pixel a coordinate lies in; those just outside the picture by
+    // rounding are clamped to it where cells are added.
+    static std::int64_t Index(double v) { return std::int64_t(v); }
+
+    // A piece of an edge within one pixel: of the height it spans (less
+    // where it runs up), the part right of it goes to the pixel, the rest
+    // to the pixel after.
+    void InCell(TPointF a, TPointF b, std::int64_t column, std::int64_t row)
+    {
+        column = std::clamp<std::int64_t>(column, 0, FWidth - 1);
+        row = std::clamp<std::int64_t>(row, 0, FHeight - 1);
+        const auto height = float(b.Y - a.Y), across = float((a.X + b.X) / 2 - double(column));
+        float* cell = FCells.data() + row * (FWidth + 1) + column;
+        cell[0] += height * (1 - across);
+        cell[1] += height * across;
     }
 };
 
 // Face, glyph, pixels per font unit, and the origin in its line's cell: the
-// same line-relative origin gives the same fixed-point outline, so the
-// same samples.
+// same origin gives the same outline, so the same coverage.
 using TGlyphKey = std::tuple<const glyphs::TFace*, int, double, double, double>;
 
-// The glyph's outline with its origin at `origin`, filled at Sub x Sub
-// samples a pixel into a picture just big enough for it.
+// The glyph's outline with its origin at `origin`, its coverage in a
+// picture just big enough for it.
 TGlyphCoverage FillGlyph(const glyphs::TFace& face, int g, double unit, TPointF origin)
 {
     const glyphs::TGlyph& glyph = face.Glyphs[g];
-    std::vector<std::vector<TFixed>> contours;
-    std::int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    if (glyph.ContourCount == 0)
+        return {};
+    // The glyph's bounds hold its every point.
+    const auto left = std::int64_t(std::floor(origin.X + glyph.XMin * unit));
+    const auto top = std::int64_t(std::floor(origin.Y - glyph.YMax * unit));
+    const std::int64_t width = std::int64_t(std::floor(origin.X + glyph.XMax * unit)) + 1 - left;
+    const std::int64_t height = std::int64_t(std::floor(origin.Y - glyph.YMin * unit)) + 1 - top;
+    if (width <= 0 || height <= 0)
+        return {};
+    if (width * height > MaxTextPixels)
+        throw EOutOfMemory("out of memory for a glyph of " + std::to_string(width) + " x " +
+                           std::to_string(height) + " pixels");
+    // The cells are only needed while the glyph is filled: one set a
+    // thread, grown to the largest glyph.
+    thread_local std::vector<float> cells;
+    TAreaCoverage coverage(cells, width, height);
+    const TPointF corner{origin.X - double(left), origin.Y - double(top)};
+    // As TTextLine::ForEachContour places each point.
+    const auto point = [&](std::uint32_t p) {
+        return TPointF{corner.X + face.Points[2 * p] * unit, corner.Y - face.Points[2 * p + 1] * unit};
+    };
     for (std::uint32_t c = glyph.FirstContour; c < glyph.FirstContour + glyph.ContourCount; ++c) {
         const std::uint32_t from = c == 0 ? 0 : face.ContourEnds[c - 1], to = face.ContourEnds[c];
-        contours.emplace_back();
+        if (from == to)
+            continue;
+        TPointF last = point(to - 1);
         for (std::uint32_t p = from; p < to; ++p) {
-            // As TTextLine::ForEachContour places the point, to the bit.
-            const TPointF q{origin.X + face.Points[2 * p] * unit, origin.Y - face.Points[2 * p + 1] * unit};
-            const TFixed f = ToFixed({q.X * Sub, q.Y * Sub});
-            contours.back().push_back(f);
-            minX = std::min(minX, f.X), maxX = std::max(maxX, f.X);
-            minY = std::min(minY, f.Y), maxY = std::max(maxY, f.Y);
+            const TPointF next = point(p);
+            coverage.Edge(last, next);
+            last = next;
         }
     }
-    if (minX > maxX)
-        return {};
-    // Whole pixels around the outline: moving a fixed-point outline by whole
-    // samples moves its fill by exactly as many.
-    const std::int64_t cell = 64 * Sub;
-    const std::int64_t left = (minX >> 6) / Sub * Sub - Sub, top = (minY >> 6) / Sub * Sub - Sub;
-    const std::int64_t width = (maxX / cell + 2) * Sub - left, height = (maxY / cell + 2) * Sub - top;
-    if (width * height > MaxPngPixels)
-        throw EOutOfMemory("out of memory for a glyph of " + std::to_string(width / Sub) + " x " +
-                           std::to_string(height / Sub) + " pixels");
-    for (auto& contour : contours)
-        for (TFixed& f : contour)
-            f = {f.X - left * 64, f.Y - top * 64};
-    TGlyphCoverage out{left / Sub, top / Sub, width / Sub, height / Sub, {}, {}};
-    out.Bits.assign(std::size_t(out.Width * out.Height), 0);
-    TSampleBits samples{out};
-    FillFixed(samples, contours, 0);
-    for (const std::uint16_t bits : out.Bits)
-        out.Inside.push_back(std::uint8_t(std::popcount(bits)));
+    TGlyphCoverage out{left, top, width, height, {}};
+    coverage.Shares(out.Ink);
     return out;
 }
 
@@ -301,11 +375,11 @@ const TGlyphCoverage& GlyphCoverage(const glyphs::TFace& face, int g, double uni
     if (const auto found = kept.find(key); found != kept.end())
         return found->second;
     TGlyphCoverage glyph = FillGlyph(face, g, unit, origin);
-    if (kept.size() >= MaxKept || keptPixels + glyph.Bits.size() > MaxKeptPixels) {
+    if (kept.size() >= MaxKept || keptPixels + glyph.Ink.size() > MaxKeptPixels) {
         kept.clear();
         keptPixels = 0;
     }
-    keptPixels += glyph.Bits.size();
+    keptPixels += glyph.Ink.size();
     return kept.emplace(key, std::move(glyph)).first->second;
 }
 
@@ -327,64 +401,25 @@ struct TCell {
 
 constexpr double CellMargin = 2;  // pixels around a line in its cell
 
-// Whether the line's glyphs lie side by side, as a single one does, so
-// that no pixel takes samples of two.
-bool GlyphsApart(const TTextLine& line)
+// A pixel `share` of which (out of InkSteps) is ink, over `under`.
+std::uint8_t Shaded(unsigned under, unsigned ink, unsigned share)
 {
-    bool apart = true;
-    std::int64_t right = INT64_MIN;
-    line.ForEachGlyph(CellMargin, CellMargin, [&](int g, TPointF origin) {
-        const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
-        if (glyph.Width == 0)
-            return;
-        apart = apart && glyph.Left >= right;
-        right = std::max(right, glyph.Left + glyph.Width);
-    });
-    return apart;
+    return std::uint8_t((under * (InkSteps - share) + ink * share + InkSteps / 2) / InkSteps);
 }
 
-// Glyphs apart: each shades its own pixels by its kept sample counts.
-void ShadeEach(TRaster& raster, const TTextLine& line, const TCell& cell, int ink)
+// The glyph's ink laid over the pixels of the cell that lie on the
+// picture.
+void Shade(TRaster& raster, const TGlyphCoverage& glyph, const TCell& cell, unsigned ink)
 {
     const auto [fromX, toX] = cell.Columns(raster);
     const auto [fromY, toY] = cell.Rows(raster);
-    line.ForEachGlyph(CellMargin, CellMargin, [&](int g, TPointF origin) {
-        const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
-        // The glyph's columns and rows on the picture.
-        const std::int64_t x0 = std::max(fromX, glyph.Left), x1 = std::min(toX, glyph.Left + glyph.Width);
-        const std::int64_t y0 = std::max(fromY, glyph.Top), y1 = std::min(toY, glyph.Top + glyph.Height);
-        if (x0 >= x1)
-            return;
-        for (std::int64_t py = y0; py < y1; ++py) {
-            std::uint8_t* row = raster.Row(int(cell.Top + py)) + (cell.Left + x0);
-            const std::uint8_t* inside = glyph.Inside.data() + (py - glyph.Top) * glyph.Width + (x0 - glyph.Left);
-            for (std::int64_t i = 0; i < x1 - x0; ++i)
-                row[i] = Shaded(row[i], ink, inside[i]);
-        }
-    });
-}
-
-// Glyphs that overlap: their samples joined over the cell first, each
-// pixel shaded by the count of the union's.
-void ShadeJoined(TRaster& raster, const TTextLine& line, const TCell& cell, int ink)
-{
-    const std::int64_t w = cell.Width, h = cell.Height;
-    std::vector<std::uint16_t> cover(std::size_t(w * h), 0);
-    line.ForEachGlyph(CellMargin, CellMargin, [&](int g, TPointF origin) {
-        const TGlyphCoverage& glyph = GlyphCoverage(line.Face(), g, line.Unit(), origin);
-        for (std::int64_t y = std::max<std::int64_t>(0, -glyph.Top); y < glyph.Height && glyph.Top + y < h; ++y)
-            for (std::int64_t x = std::max<std::int64_t>(0, -glyph.Left); x < glyph.Width && glyph.Left + x < w; ++x)
-                cover[std::size_t((glyph.Top + y) * w + glyph.Left + x)] |= glyph.Bits[std::size_t(y * glyph.Width + x)];
-    });
-    const auto [fromX, toX] = cell.Columns(raster);
-    const auto [fromY, toY] = cell.Rows(raster);
-    for (std::int64_t py = fromY; py < toY; ++py) {
-        std::uint8_t* row = raster.Row(int(cell.Top + py));
-        const std::uint16_t* samples = cover.data() + py * w;
-        for (std::int64_t px = fromX; px < toX; ++px) {
-            std::uint8_t& pixel = row[cell.Left + px];
-            pixel = Shaded(pixel, ink, std::popcount(samples[px]));
-        }
+    const std::int64_t x0 = std::max(fromX, glyph.Left), x1 = std::min(toX, glyph.Left + glyph.Width);
+    const std::int64_t y0 = std::max(fromY, glyph.Top), y1 = std::min(toY, glyph.Top + glyph.Height);
+    for (std::int64_t py = y0; py < y1 && x0 < x1; ++py) {
+        std::uint8_t* row = raster.Row(int(cell.Top + py)) + (cell.Left + x0);
+        const std::uint8_t* share = glyph.Ink.data() + (py - glyph.Top) * glyph.Width + (x0 - glyph.Left);
+        for (std::int64_t i = 0; i < x1 - x0; ++i)
+            row[i] = Shaded(row[i], ink, share[i]);
     }
 }
 
@@ -392,12 +427,17 @@ void ShadeJoined(TRaster& raster, const TTextLine& line, const TCell& cell, int 
 
 TRaster::TRaster(int width, int height) : FWidth(width), FHeight(height)
 {
+    if (width < 0 || height < 0)
+        throw std::invalid_argument("no picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                                    " pixels");
     try {
-        FPixels.assign(std::size_t(width) * std::size_t(height), 0xFF);
+        FBytes.assign((std::size_t(width) + 1) * std::size_t(height), 0xFF);
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("out of memory for a picture of " + std::to_string(width) + " x " +
                                std::to_string(height) + " pixels");
     }
+    for (int y = 0; y < height; ++y)
+        Row(y)[-1] = 0;
 }
 
 bool TRaster::BlackAndWhite() const
@@ -407,11 +447,12 @@ bool TRaster::BlackAndWhite() const
 
 bool TRaster::OnlyGreys(std::uint8_t a, std::uint8_t b) const
 {
-    // A symbol's rows mostly repeat the row above, which holds the same
-    // greys.
-    for (int y = 0; y < FHeight; ++y) {
+    // A symbol's rows mostly repeat the row below, which holds the same
+    // greys. From the bottom up: text, shaded in other greys, mostly lies
+    // below the bars.
+    for (int y = FHeight - 1; y >= 0; --y) {
         const std::uint8_t* row = Row(y);
-        if (y > 0 && std::equal(row, row + FWidth, Row(y - 1)))
+        if (y + 1 < FHeight && std::equal(row, row + FWidth, Row(y + 1)))
             continue;
         if (!std::all_of(row, row + FWidth, [=](std::uint8_t p) { return p == a || p == b; }))
             return false;
@@ -426,13 +467,13 @@ void TRaster::Fill(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64
     if (x0 >= x1)
         return;
     for (std::int64_t y = y0; y < y1; ++y)
-        std::fill(FPixels.begin() + y * FWidth + x0, FPixels.begin() + y * FWidth + x1, grey);
+        std::fill(Row(int(y)) + x0, Row(int(y)) + x1, grey);
 }
 
 void TRaster::Set(std::int64_t x, std::int64_t y, std::uint8_t grey)
 {
     if (x >= 0 && x < FWidth && y >= 0 && y < FHeight)
-        FPixels[std::size_t(y) * std::size_t(FWidth) + std::size_t(x)] = grey;
+        Row(int(y))[x] = grey;
 }
 
 void TRaster::CopyDown(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1)
@@ -441,9 +482,9 @@ void TRaster::CopyDown(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::i
     y1 = std::min<std::int64_t>(y1, FHeight);
     if (x0 >= x1 || y0 < 0 || y0 >= FHeight)
         return;
-    const auto from = FPixels.begin() + y0 * FWidth;
+    const std::uint8_t* from = Row(int(y0));
     for (std::int64_t y = y0 + 1; y < y1; ++y)
-        std::copy(from + x0, from + x1, FPixels.begin() + y * FWidth + x0);
+        std::copy(from + x0, from + x1, Row(int(y)) + x0);
 }
 
 void TRaster::FillContours(std::span<const std::span<const TPointF>> contours, std::uint8_t grey)
@@ -618,21 +659,19 @@ void TRasterCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view tex
     if (FBrush.Style != TBrushStyle::bsClear)
         FRaster.Fill(left, top, left + line.Width(), top + line.Height(), Grey(FBrush.Color));
     // Glyphs a few pixels high lose their strokes to a one-sample-per-pixel
-    // fill, so text is filled at Sub x Sub samples a pixel and each pixel
-    // takes the share of samples inside, over what lies beneath. Each glyph
-    // is filled once per place in its line and its samples reused; where
-    // glyphs overlap their union is what one fill of all of them by the
-    // non-zero rule gives, as a face's outlines all wind one way. Bars stay
-    // exact: only text is shaded.
+    // fill, so each pixel takes the share of it the glyph covers, over what
+    // lies beneath; each glyph is filled once per place in its line and its
+    // coverage reused. Glyphs that overlap are laid one over the other.
+    // Bars stay exact: only text is shaded.
     constexpr int Margin = int(CellMargin);
     const std::int64_t w = line.Width() + 2 * Margin, h = line.Height() + 2 * Margin;
-    if (w <= 0 || h <= 0 || w * h > MaxPngPixels / (Sub * Sub))
+    if (w <= 0 || h <= 0 || w * h > MaxTextPixels)
         return;
     const TCell cell{left - Margin, top - Margin, w, h};
-    if (GlyphsApart(line))
-        ShadeEach(FRaster, line, cell, Grey(FFont.Color));
-    else
-        ShadeJoined(FRaster, line, cell, Grey(FFont.Color));
+    const unsigned ink = Grey(FFont.Color);
+    line.ForEachGlyph(CellMargin, CellMargin, [&](int g, TPointF origin) {
+        Shade(FRaster, GlyphCoverage(line.Face(), g, line.Unit(), origin), cell, ink);
+    });
 }
 
 std::uint8_t Grey(TColor c)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "Canvas.h"
@@ -14,17 +15,25 @@
 
 namespace qelvo::cli {
 
-// Rows of grey bytes, 255 white.
+// Rows of grey bytes, 255 white. Each row lies behind a zero byte, PNG's
+// filter type for a row as it is, so that the PNG writer compresses the
+// rows where they lie.
 class TRaster {
 public:
-    // Starts white. Throws EOutOfMemory when there is no memory for it.
+    // Starts white. Throws EOutOfMemory when there is no memory for it,
+    // std::invalid_argument for a negative size.
     TRaster(int width, int height);
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
-    const std::uint8_t* Row(int y) const { return FPixels.data() + std::size_t(y) * std::size_t(FWidth); }
-    std::uint8_t* Row(int y) { return FPixels.data() + std::size_t(y) * std::size_t(FWidth); }
-    TGrayImage Image() const { return {FPixels.data(), FWidth, FHeight, FWidth}; }
+    const std::uint8_t* Row(int y) const { return FBytes.data() + Offset(y); }
+    std::uint8_t* Row(int y) { return FBytes.data() + Offset(y); }
+    TGrayImage Image() const { return {FHeight > 0 ? Row(0) : nullptr, FWidth, FHeight, FWidth + 1}; }
+    // Every row behind its zero byte, one after the other.
+    std::string_view FilteredRows() const
+    {
+        return {reinterpret_cast<const char*>(FBytes.data()), FBytes.size()};
+    }
     // Whether every pixel is black or white, so that one bit holds it.
     bool BlackAndWhite() const;
     // Whether every pixel is one of these two greys.
@@ -43,7 +52,9 @@ public:
 
 private:
     int FWidth, FHeight;
-    std::vector<std::uint8_t> FPixels;
+    std::vector<std::uint8_t> FBytes;
+
+    std::size_t Offset(std::int64_t y) const { return std::size_t(y) * (std::size_t(FWidth) + 1) + 1; }
 };
 
 class TRasterCanvas final : public TStateCanvas {

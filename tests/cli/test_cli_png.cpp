@@ -4,12 +4,15 @@
 // shapes its row compressor treats apart: rows repeating the row above,
 // runs, noise spread over several blocks, rows too wide to copy from
 // above, tiny pictures and greys skewed enough to need short codes
-// evened out; in grey, one bit a pixel and two colours.
+// evened out; in grey, one bit a pixel and two colours. And the raster's
+// rows, behind their filter bytes, as the writer takes them.
 #include <algorithm>
 #include <functional>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -201,6 +204,19 @@ TEST(PngFile, RepeatedRowsCostLittleAndNoiseLittleMore)
     const cli::TRaster noise = Picture(
         300, 300, [](int x, int y) { return std::uint8_t(std::minstd_rand(unsigned(y * 300 + x + 1))() >> 7); });
     EXPECT_LT(cli::EncodePng(noise, 3780).size(), 301u * 300u * 102u / 100u);
+}
+
+TEST(Raster, SizesBelowZeroAreRefusedAndEmptyOnesHoldNothing)
+{
+    EXPECT_THROW(cli::TRaster(-1, 3), std::invalid_argument);
+    EXPECT_THROW(cli::TRaster(3, -1), std::invalid_argument);
+    for (const auto& [w, h] : {std::pair{0, 0}, std::pair{0, 4}, std::pair{4, 0}}) {
+        const cli::TRaster raster(w, h);
+        EXPECT_EQ(raster.Image().Width, w);
+        EXPECT_EQ(raster.Image().Height, h);
+        // Each row its filter byte and its pixels, white.
+        EXPECT_EQ(std::string(raster.FilteredRows()), RowsOf(raster, std::nullopt));
+    }
 }
 
 }  // namespace
