@@ -30,38 +30,6 @@ void AppendChunk(std::string& out, const char (&type)[5], std::string_view data)
     AppendU32(out, static_cast<std::uint32_t>(::crc32(0, typed, static_cast<uInt>(out.size() - start))));
 }
 
-// The compressor's state costs more to set up than a small picture to
-// compress, so each thread keeps one.
-class TDeflater {
-public:
-    explicit TDeflater(int level)
-    {
-        if (::deflateInit2(&FStream, level, Z_DEFLATED, 15, 4, Z_DEFAULT_STRATEGY) != Z_OK)
-            throw std::runtime_error("the compressor failed to start");
-    }
-    ~TDeflater() { ::deflateEnd(&FStream); }
-    TDeflater(const TDeflater&) = delete;
-    TDeflater& operator=(const TDeflater&) = delete;
-
-    std::string Compress(std::string_view raw)
-    {
-        if (::deflateReset(&FStream) != Z_OK)
-            throw std::runtime_error("the compressor failed");
-        std::string out(::deflateBound(&FStream, static_cast<uLong>(raw.size())), '\0');
-        FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
-        FStream.avail_in = static_cast<uInt>(raw.size());
-        FStream.next_out = reinterpret_cast<Bytef*>(out.data());
-        FStream.avail_out = static_cast<uInt>(out.size());
-        if (::deflate(&FStream, Z_FINISH) != Z_STREAM_END)
-            throw std::runtime_error("the compressor failed");
-        out.resize(FStream.total_out);
-        return out;
-    }
-
-private:
-    z_stream FStream{};
-};
-
 // A picture's rows are compressed here rather than by zlib: a symbol's
 // pixels mostly repeat the pixel above or the one before, and looking only
 // there costs a few comparisons a byte, where zlib's search through all it
@@ -517,19 +485,6 @@ TColor Mix(const TPngColours& colours, double t)
 }
 
 }  // namespace
-
-std::string Deflate(std::string_view raw)
-{
-    thread_local TDeflater deflater(Z_DEFAULT_COMPRESSION);
-    return deflater.Compress(raw);
-}
-
-std::string DeflateFast(std::string_view raw)
-{
-    thread_local TDeflater deflater(Z_BEST_SPEED);
-    return deflater.Compress(raw);
-}
-
 
 std::string EncodePng(const TRaster& raster, std::uint32_t pixelsPerMetre, const TPngColours* colours)
 {

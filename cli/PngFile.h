@@ -22,10 +22,4 @@ struct TPngColours {
 // colours (a two-entry palette).
 std::string EncodePng(const TRaster& raster, std::uint32_t pixelsPerMetre, const TPngColours* colours = nullptr);
 
-// `raw` as a zlib stream; each thread keeps its compressors.
-std::string Deflate(std::string_view raw);
-// The fastest level: for text such as a page's drawing, where the default
-// level costs a third of a one-page process and saves little.
-std::string DeflateFast(std::string_view raw);
-
 }  // namespace qelvo::cli
