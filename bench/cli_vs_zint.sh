@@ -205,7 +205,7 @@ pair batch-svg-j1 1 "$q --batch codes.txt -j 1 -c --show code -o 'out/%05n.svg'"
 pair batch-png-j1 1 "$q --batch codes.txt -j 1 -c --show code -o 'out/%05n.png'" "zint --batch -b EANX -i codes.txt -o 'out/~~~~~.png'" check_pngs
 # What the kernel alone costs a one-thread batch of files of our SVG's size:
 # written whole or not at all as the exporter writes them, and plainly.
-"$q" -c --show code -o svg-size.svg 400638133393
+"$cli" -c --show code -o svg-size.svg 400638133393
 gcc -O2 "$root/bench/write_files.c" -o write-files
 pair floor-files-atomic-j1 1 "./write-files atomic $count $(stat -c %s svg-size.svg) out" "zint --batch -b EANX -i codes.txt -o 'out/~~~~~.svg'"
 pair floor-files-plain-j1 1 "./write-files plain $count $(stat -c %s svg-size.svg) out" "zint --batch -b EANX -i codes.txt -o 'out/~~~~~.svg'"
