@@ -9,7 +9,9 @@
 #   - peak memory and time of batches of 10,000, 100,000 and 1,000,000 lines;
 #   - a PDF of COUNT pages against GNU barcode's PostScript of the same codes.
 # The tools take turns run by run (the first alternating) and the median of
-# the runs is shown; ratio = their time / ours (above 1: qelvo is faster).
+# the runs is shown; ratio = their time / ours (above 1: qelvo is faster),
+# the median of the runs' ratios, each of a run of ours and the peer's run
+# beside it, so that a machine whose speed drifts during a case moves both.
 # Every output is checked: each SVG with xmllint, the PDF with qpdf, a sample
 # of PNG files and PDF pages read back by zbar. Prints figures, asserts
 # nothing about speed; a wrong output stops it.
@@ -101,7 +103,11 @@ pair() {
     run_case 1 "$ours" >/dev/null && $check ours
     run_case 1 "$theirs" >/dev/null && $check theirs
   fi
-  rows+=("$name $(printf '%s\n' "${q[@]}" | median) $(printf '%s\n' "${z[@]}" | median)")
+  local ratios=()
+  for ((r = 0; r < runs; r++)); do
+    ratios+=("$(awk -v a="${q[r]}" -v b="${z[r]}" 'BEGIN { printf "%.4f\n", b / a }')")
+  done
+  rows+=("$name $(printf '%s\n' "${q[@]}" | median) $(printf '%s\n' "${z[@]}" | median) $(printf '%s\n' "${ratios[@]}" | median)")
 }
 
 # --- checks of the outputs ---
@@ -233,10 +239,10 @@ done
 rm -f lines.txt out/all.*
 
 echo "qelvo-barcode-cli against zint $(zint --version 2>/dev/null | head -1 | grep -o '[0-9][0-9.]*' | head -1) and GNU barcode $(barcode --version 2>&1 | grep -o "barcode [0-9][0-9.]*" | head -1 | cut -d" " -f2), $count codes, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), median of $runs runs (one-symbol cases: $repeat processes a run; symbologies: $sweep_runs runs of $((repeat / 2))), on $tmpfs_dir"
-printf '%-28s %11s %11s %8s\n' case qelvo-ms peer-ms ratio
+printf '%-34s %11s %11s %8s\n' case qelvo-ms peer-ms ratio
 for row in "${rows[@]}"; do
-  read -r name a b <<<"$row"
-  awk -v n="$name" -v q="$a" -v z="$b" 'BEGIN { printf "%-28s %11.2f %11.2f %7.2fx\n", n, q, z, z / q }'
+  read -r name a b ratio <<<"$row"
+  awk -v n="$name" -v q="$a" -v z="$b" -v r="$ratio" 'BEGIN { printf "%-34s %11.2f %11.2f %7.2fx\n", n, q, z, r }'
 done
 echo "one-* and type-* times are per process; batch-* write $count files; pdf-pages-vs-ps one file of $count pages"
 echo "peak memory of the PDF of $count pages: qelvo $pdf_ours_kb KB, GNU barcode (PostScript) $pdf_gnu_kb KB"
