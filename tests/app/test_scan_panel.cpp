@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The status bar's scan panel: one word per outcome after every redraw,
-// the decoder's reading in its tooltip, and no delay for typing.
-#include <algorithm>
-#include <chrono>
-#include <vector>
-
+// the decoder's reading in its tooltip, on every keystroke.
 #include <QFontMetrics>
 #include <QTest>
 
@@ -13,16 +9,6 @@
 
 using namespace qelvo;
 using namespace qelvo::test;
-
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int SlowdownFactor = 5;  // sanitizers make every step slower
-#else
-constexpr int SlowdownFactor = 1;
-#endif
-
-}  // namespace
 
 class TestScanPanel : public TWindowTestCase {
     Q_OBJECT
@@ -129,25 +115,20 @@ private slots:
         QCOMPARE(Panel().width(), 50);
     }
 
-    // A keystroke is the redraw and the check, for about the widest symbol
-    // that the picture shows whole.
-    void typingStaysFast()
+    // Typing, one character at a time, up to about the widest symbol that
+    // the picture shows whole: each redraw is checked, and the last reads.
+    // What a keystroke costs is a benchmark's figure (bench_keystroke).
+    void typingChecksEveryRedraw()
     {
         Choose(Form().ComboBox1, bcCode128B);
         QString text;
-        std::vector<double> ms;
         for (int i = 0; i < 16; ++i) {
             text += QChar(u'a' + i % 26);
-            const auto start = std::chrono::steady_clock::now();
             Form().Edit1->setText(text);
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            QCOMPARE(Panel().text(), QStringLiteral("可识读"));
         }
-        QCOMPARE(Panel().text(), QStringLiteral("可识读"));
         TBarcode barcode = CurrentBarcode(Form());
         QVERIFY(barcode.Left + barcode.Width() <= Form().Image1->width());
-        std::sort(ms.begin(), ms.end());
-        const double median = ms[ms.size() / 2];
-        QVERIFY2(median < 10.0 * SlowdownFactor, qPrintable(QString::number(median) + " ms"));
     }
 };
 
