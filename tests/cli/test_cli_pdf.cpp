@@ -9,9 +9,9 @@
 #include <vector>
 
 #include <QImage>
-#include <zlib.h>
 
 #include "CliFixture.h"
+#include "Inflate.h"
 #include "Options.h"
 #include "OutputFile.h"
 #include "PdfWriter.h"
@@ -21,17 +21,6 @@ namespace qelvo::test {
 namespace {
 
 constexpr const char* Ean = "400638133393";
-
-std::string Inflated(std::string_view deflated)
-{
-    std::string out(1 << 20, '\0');
-    uLongf length = out.size();
-    EXPECT_EQ(::uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
-                           reinterpret_cast<const Bytef*>(deflated.data()), uLong(deflated.size())),
-              Z_OK);
-    out.resize(length);
-    return out;
-}
 
 // A form object's parts: its bounding box, the scale its matrix applies
 // (1 without one) and its path as inflated.
@@ -57,7 +46,7 @@ TForm ParseForm(std::string_view object)
     form.Scale = m[5].matched ? 3 : 1;
     const std::size_t length = std::stoul(m[6]), start = std::size_t(m.length(0));
     EXPECT_EQ(text.substr(start + length), "\nendstream\nendobj\n") << "the stream is /Length long";
-    form.Path = Inflated(object.substr(start, length));
+    form.Path = Inflated(object.substr(start, length), 1 << 20);
     return form;
 }
 
@@ -134,7 +123,7 @@ TEST(PdfWriter, PlainAndDeflatedPagesHoldTheSameContent)
     EXPECT_FALSE(plain.Deflated);
     EXPECT_TRUE(deflated.Deflated);
     EXPECT_LT(deflated.Stream.size(), plain.Stream.size());
-    EXPECT_EQ(Inflated(deflated.Stream), plain.Stream);
+    EXPECT_EQ(Inflated(deflated.Stream, 1 << 20), plain.Stream);
     EXPECT_NE(plain.Stream.find(" re\n"), std::string::npos);
     EXPECT_NE(plain.Stream.find(" Do Q\n"), std::string::npos);
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "Inflate.h"
 #include "PngFile.h"
 #include "RasterCanvas.h"
 
@@ -60,18 +61,6 @@ TPng Chunks(const std::string& png)
         at += 12 + length;
     }
     return out;
-}
-
-// The image data as zlib inflates it, its Adler-32 checked.
-std::string Inflated(const std::string& idat, std::size_t size)
-{
-    std::string raw(size + 1, '\0');
-    uLongf length = raw.size();
-    EXPECT_EQ(::uncompress(reinterpret_cast<Bytef*>(raw.data()), &length, reinterpret_cast<const Bytef*>(idat.data()),
-                           uLong(idat.size())),
-              Z_OK);
-    raw.resize(length);
-    return raw;
 }
 
 // What the rows must inflate to: each behind filter type 0 (none), as it
@@ -165,7 +154,7 @@ TEST(PngFile, GreyPicturesReadBackAsDrawn)
             raster.BlackAndWhite() ? std::optional<std::uint8_t>(0xFF) : std::nullopt;
         EXPECT_EQ(parts.Depth, light ? 1 : 8);
         const std::string rows = RowsOf(raster, light);
-        EXPECT_TRUE(Inflated(parts.Idat, rows.size()) == rows);
+        EXPECT_TRUE(Inflated(parts.Idat, rows.size() + 1) == rows);
 
         QImage image;
         ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(png.data()), int(png.size()), "PNG"));
@@ -190,7 +179,7 @@ TEST(PngFile, TwoColourLabelsKeepTheirPixels)
         const bool oneBit = raster == &twoGreys;
         EXPECT_EQ(parts.Depth, oneBit ? 1 : 8);
         const std::string rows = RowsOf(*raster, oneBit ? std::optional<std::uint8_t>(paper) : std::nullopt);
-        EXPECT_TRUE(Inflated(parts.Idat, rows.size()) == rows);
+        EXPECT_TRUE(Inflated(parts.Idat, rows.size() + 1) == rows);
     }
 }
 
