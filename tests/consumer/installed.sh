@@ -28,6 +28,13 @@ expect_ean13() {
   [[ $got == "$expected" ]] || fail "$1 reads as '$got', not '$expected'"
 }
 
+# The consumer's QR Code, read by zbar.
+expect_qr() {
+  local got
+  got=$(zbarimg --quiet --nodbus "$1" 2>&1) || fail "zbarimg read nothing in $1: $got"
+  [[ $got == "QR-Code:Qelvo QR" ]] || fail "$1 reads as '$got', not the QR Code"
+}
+
 libdir_of() {
   local pc
   pc=$(find "$1" -name qelvo-tbarcode.pc -print -quit)
@@ -45,7 +52,7 @@ check_shared_libraries() {
   done
   exports=$(nm -D --defined-only -C "$1/libqelvo-tbarcode.so")
   for symbol in 'qelvo::TBarcode::PaintTo' 'qelvo::Modulo10CheckDigit' 'typeinfo for qelvo::Exception' \
-    'vtable for qelvo::TCanvas'; do
+    'vtable for qelvo::TCanvas' 'qelvo::TMatrixSymbol::TMatrixSymbol'; do
     grep -qF "$symbol" <<<"$exports" || fail "libqelvo-tbarcode.so does not export $symbol"
   done
   if grep -E 'qelvo::(FindCode39|FindCode93Char|SupplementCheckDigit)' <<<"$exports" >&2; then
@@ -166,8 +173,9 @@ case $mode in
     rm -rf "$work"
     cmake -S "$here" -B "$work" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" "$@" >/dev/null
     cmake --build "$work" >/dev/null
-    "$work/draw_ean13" "$work/ean13.pgm"
+    "$work/draw_ean13" "$work/ean13.pgm" "$work/qr.pgm"
     expect_ean13 "$work/ean13.pgm"
+    expect_qr "$work/qr.pgm"
     mkdir -m 700 "$work/runtime"
     QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/runtime "$work/draw_ean13_qt" "$work/ean13.png"
     expect_ean13 "$work/ean13.png"
@@ -189,8 +197,9 @@ case $mode in
     pkg-config --exists 'qelvo-tbarcode >= 1.0' 'qelvo-qtcanvas >= 1.0' || fail "pkg-config does not find the engine"
     cmake -S "$here" -B "$work" -G Ninja -DQELVO_USE_PKG_CONFIG=ON "$@" >/dev/null
     cmake --build "$work" >/dev/null
-    "$work/draw_ean13" "$work/ean13.pgm"
+    "$work/draw_ean13" "$work/ean13.pgm" "$work/qr.pgm"
     expect_ean13 "$work/ean13.pgm"
+    expect_qr "$work/qr.pgm"
     ;;
 
   *)
