@@ -11,7 +11,7 @@
 
 namespace qelvo::cli {
 
-using drawing::EWriteError;
+using qelvo::EWriteError;
 
 // Reads the process's umask and catches SIGINT and SIGTERM, which from
 // then on only ask the program to stop (see StopRequested); call once
