@@ -262,6 +262,31 @@ std::string TBarcode::EncodeLines()
 
 TEncodedSymbol TBarcode::Encode() const { return qelvo::Encode(*this); }
 
+TEncodedSymbol TBarcode::EncodeSymbol()
+{
+    auto data = std::make_shared<TEncodedSymbol::TData>();
+    data->Settings = *this;
+    data->ModuleWidth = FModuleWidth;
+    try {
+        EncodeInto(data->Settings, data->Lines, data->ModuleWidth, data->Notes);
+    } catch (...) {
+        Keep(*data);
+        throw;
+    }
+    data->Width = LinesWidth(data->ModuleWidth, data->Lines);
+    Keep(*data);
+    return TEncodedSymbol(std::move(data));
+}
+
+void TBarcode::Keep(const TEncodedSymbol::TData& encoded)
+{
+    static_cast<TBarcodeSettings&>(*this) = encoded.Settings;
+    FModuleWidth = encoded.ModuleWidth;
+    FHasEncodedData = encoded.Notes.HasCaption;
+    if (FHasEncodedData)
+        FEncodedData = encoded.Notes.Caption;
+}
+
 std::int32_t TBarcode::Width()
 {
     EncodeLines(FLines);
