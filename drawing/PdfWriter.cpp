@@ -363,6 +363,12 @@ TPdfWriter::TDrawnPage TPdfWriter::DrawNotePage(std::string_view note)
                 });
 }
 
+TPdfWriter::TDrawnPage TPdfWriter::DrawPainted(int pixelsWide, int pixelsHigh, double pixelMm, TContentStream stream,
+                                               const std::function<void(TCanvas&)>& paint)
+{
+    return Draw(pixelsWide, pixelsHigh, pixelMm, stream, paint);
+}
+
 void TPdfWriter::Add(const TDrawnPage& page)
 {
     if (FFinished)
@@ -444,7 +450,11 @@ void TPdfWriter::Finish()
 
 std::string OnePagePdf(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn)
 {
-    const TPdfWriter::TDrawnPage page = TPdfWriter::DrawPage(barcode, settings, addOn, TContentStream::Plain);
+    return OnePageDocument(TPdfWriter::DrawPage(barcode, settings, addOn, TContentStream::Plain));
+}
+
+std::string OnePageDocument(const TPdfWriter::TDrawnPage& page)
+{
     // Room for it all at once, the dictionaries and table in a kilobyte.
     std::size_t size = page.Stream.size() + 1024;
     for (const TPdfWriter::TGlyphUse& use : page.Glyphs)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,11 @@ public:
     // symbol: a reader going by page number keeps its place.
     static TDrawnPage DrawNotePage(std::string_view note);
 
+    // A page of `pixelsWide` x `pixelsHigh` canvas pixels of `pixelMm`,
+    // white, then painted by `paint`.
+    static TDrawnPage DrawPainted(int pixelsWide, int pixelsHigh, double pixelMm, TContentStream stream,
+                                  const std::function<void(TCanvas&)>& paint);
+
     // Writes a drawn page, and the glyph forms it is the first to use.
     void Add(const TDrawnPage& page);
 
@@ -90,5 +96,8 @@ private:
 // A whole document of one page, `addOn` following the symbol as DrawPage
 // places it, its content left plain. Throws what DrawPage throws.
 std::string OnePagePdf(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn);
+
+// A whole document of the one page.
+std::string OnePageDocument(const TPdfWriter::TDrawnPage& page);
 
 }  // namespace qelvo::drawing

@@ -65,6 +65,9 @@ QELVO_API std::string MakePicture(const TBarcode& barcode, const TPictureOptions
 namespace drawing {
 class TPdfWriter;
 }
+class TMatrixSymbol;
+struct TMatrixLook;
+struct TMatrixPictureOptions;
 
 // A PDF page drawn, not yet in a document: pages may be drawn on any
 // thread and added in order.
@@ -98,6 +101,9 @@ public:
     // A page of the symbol's own size (the options' Format is not read),
     // its content compressed. Throws as MakePicture does.
     static TPdfPage DrawPage(const TBarcode& barcode, const TPictureOptions& options);
+    // The same for a matrix symbol (<qelvo/MatrixPicture.h>).
+    static TPdfPage DrawMatrixPage(const TMatrixSymbol& symbol, const TMatrixLook& look,
+                                   const TMatrixPictureOptions& options);
     // A page that holds one line of text, for an entry without a symbol: a
     // reader going by page number keeps its place.
     static TPdfPage DrawNote(std::string_view line);
