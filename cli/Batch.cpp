@@ -25,6 +25,9 @@
 #include "DataCheck.h"
 #include "Escapes.h"
 #include "GatheredOutput.h"
+#ifndef QELVO_STATIC_CLI
+#include "MatrixOutput.h"
+#endif
 #include "NamePattern.h"
 #include "OutputFile.h"
 #include "Symbol.h"
@@ -517,6 +520,12 @@ private:
 
     void MakeRecord(const TBatchLine& line, TOutcome& outcome)
     {
+#ifndef QELVO_STATIC_CLI
+        if (FOptions.Matrix) {
+            outcome.Status = MakeMatrixRecord(FOptions, FFormat, line.Text, outcome.Record, outcome.Verdict, outcome.Error);
+            return;
+        }
+#endif
         std::string text = line.Text;
         outcome.Status = SplitAddOn(FOptions, FFormat, text, outcome.AddOn, outcome.Error);
         if (outcome.Status != esOk)

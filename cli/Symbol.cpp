@@ -6,6 +6,9 @@
 
 #include "DataCheck.h"
 #include "Guarded.h"
+#ifndef QELVO_STATIC_CLI
+#include "MatrixOutput.h"
+#endif
 #include "Pictures.h"
 #ifndef QELVO_STATIC_CLI
 #include "ScanVerdict.h"
@@ -167,6 +170,10 @@ TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barco
 TExitStatus Produce(const TOptions& options, TFormat format, std::string text, std::string& out, std::string& error,
                     std::string& verdict, std::string& notice)
 {
+#ifndef QELVO_STATIC_CLI
+    if (options.Matrix)
+        return ProduceMatrix(options, format, text, out, error, verdict);
+#endif
     std::string addOn;
     if (const TExitStatus status = SplitAddOn(options, format, text, addOn, error); status != esOk)
         return status;

@@ -16,6 +16,7 @@
 #include "MatrixScan.h"
 #include "MatrixSymbol.h"
 #include "QtCanvas.h"
+#include "MatrixTesting.h"
 #include "RecordingCanvas.h"
 #include "Zint.h"
 #include "ZbarReader.h"
@@ -332,71 +333,6 @@ TEST(MatrixSymbol, RefusesWhatLeavesTheCanvas)
     EXPECT_THROW(s.Scene(look), Exception);
 }
 
-// Random data of each kind: digits, printable text, UTF-8 from several
-// scripts, bytes; now and then as long as the symbol holds.
-class TRandomData {
-public:
-    explicit TRandomData(std::uint32_t seed) : FRandom(seed) {}
-
-    std::string Next(TMatrixType typ, std::size_t longest)
-    {
-        const std::size_t length = FRandom() % 10 == 0 ? longest : 1 + FRandom() % 40;
-        std::string out;
-        const int kind = FRandom() % 4;
-        static const char* const Pieces[] = {"é", "ß", "Ω", "Ж", "中", "文", "한", "€", "😀", "ü", "א"};
-        while (out.size() < length) {
-            switch (kind) {
-            case 0: out += char('0' + FRandom() % 10); break;
-            case 1: out += char(0x20 + FRandom() % 95); break;
-            case 2:
-                if (FRandom() % 3 == 0 && typ != bcMicroQR)
-                    out += Pieces[FRandom() % std::size(Pieces)];
-                else
-                    out += char(0x20 + FRandom() % 95);
-                break;
-            default: out += char(FRandom() % 256); break;
-            }
-        }
-        return out;
-    }
-
-private:
-    std::mt19937 FRandom;
-};
-
-// The data, shortened until the symbol holds it.
-TMatrixSymbol Fitting(std::string data, const TMatrixOptions& o)
-{
-    for (;;) {
-        try {
-            return TMatrixSymbol(data, o);
-        } catch (const Exception& e) {
-            if (std::string(e.what()).find("too long") == std::string::npos || data.size() < 2)
-                throw;
-            data.resize(data.size() * 9 / 10);
-            // A UTF-8 character cut in two would turn text into bytes.
-            while (!data.empty() && (static_cast<unsigned char>(data.back()) & 0xC0) == 0x80)
-                data.pop_back();
-            if (!data.empty() && static_cast<unsigned char>(data.back()) >= 0xC0)
-                data.pop_back();
-        }
-    }
-}
-
-// Two readings of zxing-cpp 1.4's own on Aztec (the grid is libzint's, as
-// the dump shows): it takes a leading GS for FNC1, the GS1 flag, and reads
-// some long symbols with byte runs on past the end of their data (what
-// follows differs from one process to the next).
-bool KnownAztecMisreading(const TMatrixSymbol& s, const TScanResult& read)
-{
-    if (s.Typ() != bcAztec)
-        return false;
-    const std::string& data = s.Data();
-    if (!s.CarriesText() && data[0] == '\x1D' && read.Read == data.substr(1))
-        return true;
-    return read.Read.size() > data.size() && read.Read.compare(0, data.size(), data) == 0;
-}
-
 TEST(MatrixSymbol, RandomDataReadsBackInZxing)
 {
     struct TSet {
@@ -404,7 +340,7 @@ TEST(MatrixSymbol, RandomDataReadsBackInZxing)
         std::size_t Longest;
     };
     const TSet sets[] = {{bcQRCode, 1200}, {bcDataMatrix, 800}, {bcPDF417, 500}, {bcAztec, 800}};
-    TRandomData random(2027);
+    test::TRandomData random(2027);
     std::mt19937 options(7);
     for (const TSet& set : sets) {
         for (int round = 0; round < 1000; ++round) {
@@ -416,9 +352,9 @@ TEST(MatrixSymbol, RandomDataReadsBackInZxing)
             if (set.Typ == bcPDF417)
                 o.Columns = int(options() % 8);
             const std::string data = random.Next(set.Typ, set.Longest);
-            const TMatrixSymbol symbol = Fitting(data, o);
+            const TMatrixSymbol symbol = test::Fitting(data, o);
             const TScanResult read = CheckMatrixAlone(symbol);
-            if (KnownAztecMisreading(symbol, read))
+            if (test::KnownAztecMisreading(symbol, read))
                 continue;
             ASSERT_EQ(read.Outcome, TScanOutcome::ReadsAsTyped)
                 << MatrixTypeName(set.Typ) << " " << symbol.SizeName() << ": " << Printable(symbol.Data())
@@ -430,9 +366,9 @@ TEST(MatrixSymbol, RandomDataReadsBackInZxing)
 
 TEST(MatrixSymbol, RandomQRCodesReadBackInZbar)
 {
-    TRandomData random(1999);
+    test::TRandomData random(1999);
     for (int round = 0; round < 1000; ++round) {
-        const TMatrixSymbol symbol = Fitting(random.Next(bcQRCode, 600), Options(bcQRCode));
+        const TMatrixSymbol symbol = test::Fitting(random.Next(bcQRCode, 600), Options(bcQRCode));
         if (!symbol.CarriesText())
             continue;  // zbar turns bytes into text by its own guess
         TMatrixLook look;

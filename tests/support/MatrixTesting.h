@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+// Random data for the matrix symbols, of the kinds people put in them, and
+// what the decoder here is known to misread of them.
+#pragma once
+
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "MatrixSymbol.h"
+#include "ScanCheck.h"
+
+namespace qelvo::test {
+
+// Random data of each kind: digits, printable text, UTF-8 from several
+// scripts, bytes; now and then as long as the symbol holds.
+class TRandomData {
+public:
+    explicit TRandomData(std::uint32_t seed) : FRandom(seed) {}
+
+    std::string Next(TMatrixType typ, std::size_t longest)
+    {
+        const std::size_t length = FRandom() % 10 == 0 ? longest : 1 + FRandom() % 40;
+        std::string out;
+        const int kind = FRandom() % 4;
+        static const char* const Pieces[] = {"é", "ß", "Ω", "Ж", "中", "文", "한", "€", "😀", "ü", "א"};
+        while (out.size() < length) {
+            switch (kind) {
+            case 0: out += char('0' + FRandom() % 10); break;
+            case 1: out += char(0x20 + FRandom() % 95); break;
+            case 2:
+                if (FRandom() % 3 == 0 && typ != bcMicroQR)
+                    out += Pieces[FRandom() % std::size(Pieces)];
+                else
+                    out += char(0x20 + FRandom() % 95);
+                break;
+            default: out += char(FRandom() % 256); break;
+            }
+        }
+        return out;
+    }
+
+private:
+    std::mt19937 FRandom;
+};
+
+// The data, shortened until the symbol holds it.
+inline TMatrixSymbol Fitting(std::string data, const TMatrixOptions& o)
+{
+    for (;;) {
+        try {
+            return TMatrixSymbol(data, o);
+        } catch (const Exception& e) {
+            if (std::string(e.what()).find("too long") == std::string::npos || data.size() < 2)
+                throw;
+            data.resize(data.size() * 9 / 10);
+            // A UTF-8 character cut in two would turn text into bytes.
+            while (!data.empty() && (static_cast<unsigned char>(data.back()) & 0xC0) == 0x80)
+                data.pop_back();
+            if (!data.empty() && static_cast<unsigned char>(data.back()) >= 0xC0)
+                data.pop_back();
+        }
+    }
+}
+
+// Two readings of zxing-cpp 1.4's own on Aztec (the grid is libzint's, as
+// the dump shows): it takes a leading GS for FNC1, the GS1 flag, and reads
+// some long symbols with byte runs on past the end of their data (what
+// follows differs from one process to the next).
+inline bool KnownAztecMisreading(const TMatrixSymbol& s, const TScanResult& read)
+{
+    if (s.Typ() != bcAztec)
+        return false;
+    const std::string& data = s.Data();
+    if (!s.CarriesText() && data[0] == '\x1D' && read.Read == data.substr(1))
+        return true;
+    return read.Read.size() > data.size() && read.Read.compare(0, data.size(), data) == 0;
+}
+
+}  // namespace qelvo::test
