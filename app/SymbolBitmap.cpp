@@ -71,16 +71,34 @@ private:
 
 }  // namespace
 
-TExtent SymbolExtent(TBarcode& barcode)
+TSymbolPainter PainterOf(TBarcode& barcode)
+{
+    return [&barcode](TCanvas& canvas, std::int32_t dx, std::int32_t dy) {
+        if (dx == 0 && dy == 0) {
+            barcode.PaintTo(canvas);
+            return;
+        }
+        TBarcode shifted = barcode;
+        shifted.Left = static_cast<std::int32_t>(barcode.Left + std::int64_t(dx));
+        shifted.Top = static_cast<std::int32_t>(barcode.Top + std::int64_t(dy));
+        shifted.PaintTo(canvas);
+    };
+}
+
+TExtent SymbolExtent(TBarcode& barcode) { return SymbolExtent(PainterOf(barcode)); }
+
+TExtent SymbolExtent(const TSymbolPainter& paint)
 {
     TExtentCanvas canvas;
-    barcode.PaintTo(canvas);
+    paint(canvas, 0, 0);
     return canvas.Extent();
 }
 
-QImage PaintSymbolBitmap(TBarcode& barcode)
+QImage PaintSymbolBitmap(TBarcode& barcode) { return PaintSymbolBitmap(PainterOf(barcode)); }
+
+QImage PaintSymbolBitmap(const TSymbolPainter& paint)
 {
-    const TExtent extent = SymbolExtent(barcode);
+    const TExtent extent = SymbolExtent(paint);
     if (extent.IsEmpty())
         throw Exception("The symbol is empty: there is nothing to copy");
     const std::int64_t w = extent.Width();
@@ -96,12 +114,9 @@ QImage PaintSymbolBitmap(TBarcode& barcode)
 
     // Moving the origin by whole pixels moves every element by exactly as
     // much, so the bitmap holds the same pixels as any canvas shows.
-    TBarcode shifted = barcode;
-    shifted.Left = static_cast<std::int32_t>(barcode.Left - extent.Left);
-    shifted.Top = static_cast<std::int32_t>(barcode.Top - extent.Top);
     QPainter painter(&bitmap);
     TQtCanvas canvas(painter);
-    shifted.PaintTo(canvas);
+    paint(canvas, static_cast<std::int32_t>(-extent.Left), static_cast<std::int32_t>(-extent.Top));
     return bitmap;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <QImage>
 
@@ -24,14 +25,22 @@ struct TExtent {
     std::int64_t Height() const { return IsEmpty() ? 0 : Bottom - Top + 1; }
 };
 
+// Paints a symbol on `canvas` with its origin moved by (dx, dy) pixels: a
+// TBarcode or a matrix symbol alike.
+using TSymbolPainter = std::function<void(TCanvas& canvas, std::int32_t dx, std::int32_t dy)>;
+
+TSymbolPainter PainterOf(TBarcode& barcode);
+
 // Every pixel that painting the barcode at its settings covers on an image:
 // the rotated elements and the caption cells. Encodes, and raises what
 // encoding raises.
 TExtent SymbolExtent(TBarcode& barcode);
+TExtent SymbolExtent(const TSymbolPainter& paint);
 
 // The symbol painted afresh into a white bitmap of its extent, so that the
 // whole symbol is there whatever the angle and wherever the origin lies.
 QImage PaintSymbolBitmap(TBarcode& barcode);
+QImage PaintSymbolBitmap(const TSymbolPainter& paint);
 
 // Printer pixels per screen pixel (96 per inch): the whole number nearest to
 // dpi / 96, at least 1, so that every bar stays whole device pixels wide.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include <QBoxLayout>
 #include <QClipboard>
@@ -16,6 +17,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
+#include "MatrixPicture.h"
 #include "Picture.h"
 #include "QtCanvas.h"
 #include "ScanPanel.h"
@@ -152,6 +154,8 @@ void TForm1::CreateControls()
     // name without "bc".
     for (const std::string_view name : BarcodeTypeNames)
         ComboBox1->addItem(QString::fromLatin1(name.substr(2)));
+    for (const std::string_view name : MatrixTypeNames)
+        ComboBox1->addItem(QString::fromLatin1(name.substr(2)));
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(QStringLiteral("CodePostNet"));
 
@@ -252,6 +256,15 @@ void TForm1::Edit1Change()
     const std::string typed = Edit1->text().toStdString();
     Barcode1.Text = typed;
     ShowNothingDrawn(*StatusPanel2);  // stays when painting raises
+    if (MatrixTyp) {
+        const TMatrixSymbol symbol(typed, TMatrixOptions{*MatrixTyp});
+        {
+            TImageCanvas canvas(*Image1);
+            symbol.PaintTo(canvas.Canvas(), MatrixLook());
+        }
+        ShowMatrixScanCheck(*StatusPanel2, symbol, MatrixLook(), Image1->Picture());
+        return;
+    }
     {
         TImageCanvas canvas(*Image1);
         Barcode1.PaintTo(canvas.Canvas());
@@ -262,7 +275,12 @@ void TForm1::Edit1Change()
 
 void TForm1::ComboBox1Click()
 {
-    Barcode1.Typ = static_cast<TBarcodeType>(ComboBox1->currentIndex());
+    const int index = ComboBox1->currentIndex();
+    MatrixTyp.reset();
+    if (index >= BarcodeTypeCount && IsValidMatrixType(index - BarcodeTypeCount))
+        MatrixTyp = static_cast<TMatrixType>(index - BarcodeTypeCount);
+    else
+        Barcode1.Typ = static_cast<TBarcodeType>(index);
     Edit1Change();
 }
 
@@ -295,14 +313,14 @@ void TForm1::Button1Click()
 {
     // Painted afresh rather than cut from the screen, so that a rotated
     // symbol or one reaching past the image's edge is copied whole.
-    const QImage bitmap = PaintSymbolBitmap(Barcode1);
+    const QImage bitmap = PaintSymbolBitmap(ShownSymbol());
     QGuiApplication::clipboard()->setImage(bitmap);
     ShowMessage(QString::fromUtf8(CopiedMessage));
 }
 
 void TForm1::Button2Click()
 {
-    PrintBarcode(Barcode1);
+    PrintSymbol(ShownSymbol());
     ShowMessage(QString::fromUtf8(PrintedMessage));
 }
 
@@ -332,7 +350,18 @@ void TForm1::SaveBarcode(const TSaveRequest& request)
     } else {
         options.Layout = plClassic;
     }
-    const std::string bytes = MakePicture(barcode, options);
+    std::string bytes;
+    if (MatrixTyp) {
+        TMatrixLook look = MatrixLook();
+        if (request.Layout == TSaveLayout::Standard) {
+            look.Angle = 0;
+            look.ShowText = bcoNone;
+        }
+        const TMatrixPictureOptions matrix{options.Format, request.XDimensionMm, 1};
+        bytes = MakeMatrixPicture(TMatrixSymbol(barcode.Text, TMatrixOptions{*MatrixTyp}), look, matrix);
+    } else {
+        bytes = MakePicture(barcode, options);
+    }
 
     // Written beside the target and renamed over it on commit: a failure
     // leaves nothing behind and an older file as it was.
@@ -350,14 +379,43 @@ void TForm1::SaveBarcode(const TSaveRequest& request)
     ShowMessage(QString::fromUtf8(SavedMessage) + request.FileName);
 }
 
-void TForm1::PrintBarcode(TBarcode& barcode)
+TMatrixLook TForm1::MatrixLook() const
+{
+    TMatrixLook look;
+    look.Left = Barcode1.Left;
+    look.Top = Barcode1.Top;
+    look.Modul = Barcode1.Modul();
+    look.Angle = Barcode1.Angle;
+    look.Color = Barcode1.Color;
+    look.ColorBar = Barcode1.ColorBar;
+    look.ShowText = Barcode1.ShowText;
+    return look;
+}
+
+TSymbolPainter TForm1::ShownSymbol()
+{
+    if (!MatrixTyp)
+        return PainterOf(Barcode1);
+    // Encoded once, painted as often as the caller asks.
+    auto symbol = std::make_shared<const TMatrixSymbol>(Edit1->text().toStdString(), TMatrixOptions{*MatrixTyp});
+    return [symbol, look = MatrixLook()](TCanvas& canvas, std::int32_t dx, std::int32_t dy) {
+        TMatrixLook moved = look;
+        moved.Left = static_cast<std::int32_t>(look.Left + std::int64_t(dx));
+        moved.Top = static_cast<std::int32_t>(look.Top + std::int64_t(dy));
+        symbol->PaintTo(canvas, moved);
+    };
+}
+
+void TForm1::PrintBarcode(TBarcode& barcode) { PrintSymbol(PainterOf(barcode)); }
+
+void TForm1::PrintSymbol(const TSymbolPainter& paint)
 {
     const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
     if (printerInfo.isNull())
         throw Exception("There is no default printer: install a printer and try again");
     // A dry run on a canvas that draws nothing: an invalid text, or a symbol
     // that cannot be drawn, fails here before a document is begun.
-    SymbolExtent(barcode);
+    SymbolExtent(paint);
 
     QPrinter printer(printerInfo, QPrinter::HighResolution);
     printer.setDocName(ApplicationTitle());
@@ -368,7 +426,7 @@ void TForm1::PrintBarcode(TBarcode& barcode)
     try {
         // Screen pixels at 96 per inch, each a whole block of printer pixels.
         TQtCanvas canvas(painter, PrintScale(printer.resolution()));
-        barcode.PaintTo(canvas);
+        paint(canvas, 0, 0);
     } catch (...) {
         // Where the print system cannot abort, the page goes out empty.
         printer.abort();

@@ -12,11 +12,15 @@
 #include <QStatusBar>
 #include <QWidget>
 
+#include <optional>
+
 #include "Application.h"
 #include "Barcode.h"
 #include "Image.h"
+#include "MatrixSymbol.h"
 #include "Panel.h"
 #include "SaveDialog.h"
+#include "SymbolBitmap.h"
 
 namespace qelvo {
 
@@ -50,6 +54,9 @@ public:
     QAction* SaveAction;
 
     TBarcode Barcode1;
+    // Set when the type list's item is a matrix symbology (after the linear
+    // ones): drawn with Barcode1's place, angle, module, colours and caption.
+    std::optional<TMatrixType> MatrixTyp;
 
     // Event handlers. They may raise; the connections run them guarded.
     void FormCreate();
@@ -69,6 +76,11 @@ public:
 
     // One document with the barcode on the default printer.
     void PrintBarcode(TBarcode& barcode);
+    void PrintSymbol(const TSymbolPainter& paint);
+
+    // The shown symbol: Barcode1, or the matrix symbol of its text.
+    TSymbolPainter ShownSymbol();
+    TMatrixLook MatrixLook() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
