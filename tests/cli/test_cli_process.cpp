@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+// The exporter as a process among others: started with descriptors closed,
+// stopped while a reader stalls, killed midway, and pointed at links.
+#include <chrono>
+#include <csignal>
+#include <optional>
+#include <thread>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "CliFixture.h"
+
+extern char** environ;
+
+namespace qelvo::test {
+namespace {
+
+// The exporter started apart: each standard descriptor opened on a path,
+// given as an inherited descriptor, or closed.
+class TProcess {
+public:
+    struct TStart {
+        std::vector<std::string> Args;
+        std::vector<std::string> Env;               // extra NAME=VALUE entries
+        std::optional<std::string> Paths[3];        // opened on this path
+        int Fds[3] = {-1, -1, -1};                  // or this descriptor
+        bool Closed[3] = {false, false, false};     // or closed
+    };
+
+    explicit TProcess(const TStart& start)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        for (int fd = 0; fd < 3; ++fd) {
+            if (start.Closed[fd])
+                posix_spawn_file_actions_addclose(&actions, fd);
+            else if (start.Fds[fd] >= 0)
+                posix_spawn_file_actions_adddup2(&actions, start.Fds[fd], fd);
+            else
+                posix_spawn_file_actions_addopen(&actions, fd, start.Paths[fd].value_or("/dev/null").c_str(),
+                                                 fd == 0 ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
+        std::vector<std::string> all{QELVO_CLI_PATH};
+        all.insert(all.end(), start.Args.begin(), start.Args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            env.emplace_back(*e);
+        env.insert(env.end(), start.Env.begin(), start.Env.end());
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const int error = ::posix_spawn(&FPid, QELVO_CLI_PATH, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (error != 0)
+            throw std::runtime_error("posix_spawn failed");
+    }
+    ~TProcess()
+    {
+        if (FPid > 0) {
+            ::kill(FPid, SIGKILL);
+            ::waitpid(FPid, nullptr, 0);
+        }
+    }
+    TProcess(const TProcess&) = delete;
+    TProcess& operator=(const TProcess&) = delete;
+
+    pid_t Pid() const { return FPid; }
+
+    // The wait status once it has ended (or stopped, with `stops`), or
+    // nullopt when it has not within 20 s.
+    std::optional<int> Wait(bool stops = false)
+    {
+        for (int i = 0; i < 2000; ++i) {
+            int status = 0;
+            if (::waitpid(FPid, &status, WNOHANG | (stops ? WUNTRACED : 0)) == FPid) {
+                if (!WIFSTOPPED(status))
+                    FPid = -1;
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::nullopt;
+    }
+
+private:
+    pid_t FPid = -1;
+};
+
+bool ExitedWith(std::optional<int> status, int code) { return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code; }
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// With standard output and error closed, the output's own file must not
+// take their place: the messages go nowhere, never into the output.
+TEST_F(CliTest, ClosedStandardDescriptorsNeverReceiveTheOutput)
+{
+    WriteFile(At("codes.txt"), "400638133393\nabc\n");
+    struct Case {
+        const char* Name;
+        std::vector<int> Closed;
+        bool BatchFromStdin;
+    };
+    const Case cases[] = {
+        {"out.pdf", {1, 2}, true},
+        {"out.txt", {1, 2}, true},
+        {"err.pdf", {2}, true},
+        {"err.txt", {2}, false},
+        {"all.pdf", {0, 1, 2}, false},
+        {"all.txt", {0, 1, 2}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TProcess::TStart start;
+        start.Args = {"--batch", c.BatchFromStdin ? "-" : At("codes.txt"), "-o", At(c.Name)};
+        if (c.BatchFromStdin)
+            start.Paths[0] = At("codes.txt");
+        for (const int fd : c.Closed)
+            start.Closed[fd] = true;
+        TProcess cli(start);
+        EXPECT_TRUE(ExitedWith(cli.Wait(), 1));
+        const std::string bytes = ReadFile(At(c.Name));
+        if (std::string(c.Name).ends_with(".pdf")) {
+            EXPECT_TRUE(bytes.starts_with("%PDF-")) << bytes.substr(0, 80);
+            EXPECT_TRUE(bytes.ends_with("%%EOF\n"));
+        } else {
+            EXPECT_EQ(Lines(bytes), (std::vector<std::string>{"50526050517050808052515061605050535053505350705153506160505",
+                                                              "! Barcode must be numeric"}));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qelvo::test
