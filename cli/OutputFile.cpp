@@ -20,7 +20,20 @@ mode_t NewFileMode = 0644;
 std::atomic<int> StopSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void OnStopSignal(int signal) { StopSignal.store(signal); }
+// A write that waits on a stalled pipe returns when a signal comes; one
+// that began just after the stop signal would wait on, so SIGALRM comes
+// every second from then on to wake it.
+extern "C" void OnStopSignal(int signal)
+{
+    StopSignal.store(signal);
+    ::alarm(1);
+}
+
+extern "C" void OnAlarm(int)
+{
+    if (StopSignal.load() != 0)
+        ::alarm(1);
+}
 
 sigset_t StopSignals()
 {
@@ -28,27 +41,47 @@ sigset_t StopSignals()
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGALRM);
     return set;
+}
+
+// Why a write failed, in words.
+std::string Reason(int error)
+{
+    if (error == EINTR && StopRequested() != 0)
+        return std::string("stopped by ") + (StopRequested() == SIGINT ? "SIGINT" : "SIGTERM");
+    return std::strerror(error);
 }
 
 [[noreturn]] void Fail(const std::string& path, int error)
 {
     if (error == ENXIO)
         throw EWriteError("cannot write '" + path + "': no process is reading the pipe");
-    throw EWriteError("cannot write '" + path + "': " + std::strerror(error));
+    throw EWriteError("cannot write '" + path + "': " + Reason(error));
 }
 
-// Returns 0 or the errno of the failure.
+[[noreturn]] void FailOnStandardOutput(int error)
+{
+    throw EWriteError("cannot write to standard output: " + Reason(error));
+}
+
+// Returns 0 or the errno of the failure; EINTR when a signal asked to stop
+// while the write waited for its reader.
 int WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
+            if (errno != EINTR)
+                return errno;
+            if (StopRequested() != 0)
+                return EINTR;
+            continue;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
+        // Only a signal cuts a write to a pipe short.
+        if (!bytes.empty() && StopRequested() != 0)
+            return EINTR;
     }
     return 0;
 }
@@ -289,6 +322,8 @@ void InitOutputFiles()
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    action.sa_handler = OnAlarm;
+    ::sigaction(SIGALRM, &action, nullptr);
 }
 
 int StopRequested() { return StopSignal.load(std::memory_order_relaxed); }
@@ -321,7 +356,7 @@ void WriteWhole(const std::string& path, std::string_view bytes)
 {
     if (path == "-") {
         if (const int error = WriteAll(STDOUT_FILENO, bytes))
-            throw EWriteError(std::string("cannot write to standard output: ") + std::strerror(error));
+            FailOnStandardOutput(error);
         return;
     }
     if (WriteUnnamed(path, bytes))
@@ -393,7 +428,7 @@ void TOutputFile::Flush()
     if (error == 0)
         return;
     if (FPath == "-")
-        throw EWriteError(std::string("cannot write to standard output: ") + std::strerror(error));
+        FailOnStandardOutput(error);
     Fail(FPath, error);
 }
 

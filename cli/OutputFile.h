@@ -15,8 +15,8 @@ public:
 };
 
 // Reads the process's umask and catches SIGINT and SIGTERM, which from
-// then on only ask the program to stop (see StopRequested); call once
-// before any thread starts.
+// then on only ask the program to stop (see StopRequested): a write that
+// waits on a stalled reader then fails. Call once before any thread starts.
 void InitOutputFiles();
 
 // The signal that asked to stop, or 0.
@@ -26,8 +26,9 @@ int StopRequested();
 // caught; returns when none did.
 void EndByStopSignal();
 
-// Blocks SIGINT and SIGTERM for the threads the caller starts while it
-// lives, so that the signals reach the calling thread and wake its reads.
+// Blocks SIGINT and SIGTERM (and the SIGALRM that follows them) for the
+// threads the caller starts while it lives, so that the signals reach the
+// calling thread and wake its reads and writes.
 class TSignalsToCaller {
 public:
     TSignalsToCaller();

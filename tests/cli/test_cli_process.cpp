@@ -96,6 +96,7 @@ private:
 };
 
 bool ExitedWith(std::optional<int> status, int code) { return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code; }
+bool EndedBy(std::optional<int> status, int signal) { return status && WIFSIGNALED(*status) && WTERMSIG(*status) == signal; }
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -141,6 +142,61 @@ TEST_F(CliTest, ClosedStandardDescriptorsNeverReceiveTheOutput)
         } else {
             EXPECT_EQ(Lines(bytes), (std::vector<std::string>{"50526050517050808052515061605050535053505350705153506160505",
                                                               "! Barcode must be numeric"}));
+        }
+    }
+}
+
+// A reader that never reads: once the pipe is full the exporter waits in
+// a write, and a stop signal must end that wait and the process.
+TEST_F(CliTest, StopSignalEndsAWriteToAStalledReader)
+{
+    std::string codes;
+    for (int i = 0; i < 4000; ++i)
+        codes += std::to_string(100000000000LL + i) + "\n";
+    WriteFile(At("codes.txt"), codes);
+    ASSERT_EQ(::mkfifo(At("fifo").c_str(), 0600), 0);
+    struct Case {
+        const char* What;
+        std::vector<std::string> Args;
+        bool ToStdout;
+    };
+    const Case cases[] = {
+        {"lines into a FIFO", {"-c", "--batch", At("codes.txt"), "-o", At("fifo")}, false},
+        {"PDF pages into a FIFO", {"-c", "--batch", At("codes.txt"), "-o", At("fifo")}, false},
+        {"one SVG into a FIFO", {"-t", "Code128B", "-f", "svg", "-o", At("fifo"), std::string(3000, 'x')}, false},
+        {"lines into a pipe", {"-c", "--batch", At("codes.txt"), "-o", "-"}, true},
+    };
+    for (const Case& c : cases) {
+        for (const int signal : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(std::string(c.What) + " " + std::to_string(signal));
+            int ends[2] = {-1, -1};
+            if (c.ToStdout)
+                ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+            else
+                ends[0] = ::open(At("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(ends[0], 0);
+            TProcess::TStart start;
+            start.Args = c.Args;
+            if (std::string(c.What).starts_with("PDF"))
+                start.Args.insert(start.Args.end(), {"-f", "pdf"});
+            start.Fds[1] = ends[1];
+            start.Paths[2] = At("err.txt");
+            TProcess cli(start);
+            if (ends[1] >= 0)
+                ::close(ends[1]);
+            const int capacity = ::fcntl(ends[0], F_GETPIPE_SZ);
+            int queued = 0;
+            for (int i = 0; i < 4000 && queued < capacity; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                ASSERT_EQ(::ioctl(ends[0], FIONREAD, &queued), 0);
+            }
+            ASSERT_EQ(queued, capacity) << "the pipe never filled";
+            ASSERT_EQ(::kill(cli.Pid(), signal), 0);
+            const std::optional<int> status = cli.Wait();
+            ::close(ends[0]);
+            EXPECT_TRUE(EndedBy(status, signal)) << (status ? *status : -1);
+            EXPECT_NE(ReadFile(At("err.txt")).find(std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM")),
+                      std::string::npos) << ReadFile(At("err.txt"));
         }
     }
 }
