@@ -3,9 +3,11 @@
 // stopped while a reader stalls, killed midway, and pointed at links.
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <optional>
 #include <thread>
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include "CliFixture.h"
+#include "Cpus.h"
 
 extern char** environ;
 
@@ -199,6 +202,100 @@ TEST_F(CliTest, StopSignalEndsAWriteToAStalledReader)
                       std::string::npos) << ReadFile(At("err.txt"));
         }
     }
+}
+
+// The threads of a batch that waits on a full pipe: all it has started.
+int BatchThreads(const std::string& codes, std::vector<std::string> extra, const cpu_set_t* cpus)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return -1;
+    TProcess::TStart start;
+    start.Args = {"-c", "--batch", codes, "-o", "-"};
+    start.Args.insert(start.Args.end(), extra.begin(), extra.end());
+    start.Fds[1] = ends[1];
+    // The child takes the mask of the thread that starts it.
+    cpu_set_t before;
+    ::sched_getaffinity(0, sizeof before, &before);
+    if (cpus)
+        ::sched_setaffinity(0, sizeof *cpus, cpus);
+    std::optional<TProcess> cli;
+    cli.emplace(start);
+    ::sched_setaffinity(0, sizeof before, &before);
+    ::close(ends[1]);
+    const int capacity = ::fcntl(ends[0], F_GETPIPE_SZ);
+    int queued = 0;
+    for (int i = 0; i < 4000 && queued < capacity; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ::ioctl(ends[0], FIONREAD, &queued);
+    }
+    std::ifstream status("/proc/" + std::to_string(cli->Pid()) + "/status");
+    int threads = -1;
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Threads:"))
+            threads = std::stoi(line.substr(8));
+    cli.reset();
+    ::close(ends[0]);
+    return queued == capacity ? threads : -2;
+}
+
+// A batch starts a thread for each CPU the process may run on, not for
+// each CPU of the machine.
+TEST_F(CliTest, BatchThreadsFollowTheAffinityMask)
+{
+    std::string codes;
+    for (int i = 0; i < 4000; ++i)
+        codes += std::to_string(100000000000LL + i) + "\n";
+    WriteFile(At("codes.txt"), codes);
+    cpu_set_t all;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all))
+            allowed.push_back(cpu);
+    for (const std::size_t count : {std::size_t(1), std::size_t(2)}) {
+        if (allowed.size() < count)
+            continue;
+        SCOPED_TRACE(count);
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (std::size_t i = 0; i < count; ++i)
+            CPU_SET(allowed[i], &some);
+        const int asked = BatchThreads(At("codes.txt"), {"-j", std::to_string(count)}, nullptr);
+        ASSERT_GT(asked, 0);
+        EXPECT_EQ(BatchThreads(At("codes.txt"), {}, &some), asked);
+    }
+}
+
+// The quota of the process's group and of every group above it, rounded up
+// to whole CPUs; no quota, no limit.
+TEST_F(CliTest, CgroupQuotaCapsTheCpus)
+{
+    const std::filesystem::path root = Dir / "cgroup";
+    std::filesystem::create_directories(root / "a" / "b" / "c");
+    WriteFile((root / "cpu.max").string(), "max 100000\n");
+    WriteFile((root / "a" / "cpu.max").string(), "300000 100000\n");
+    WriteFile((root / "a" / "b" / "cpu.max").string(), "150000 100000\n");
+    WriteFile((root / "a" / "b" / "c" / "cpu.max").string(), "max 100000\n");
+    struct Case {
+        const char* SelfCgroup;
+        int Cpus;
+    };
+    const Case cases[] = {
+        {"0::/\n", 0},
+        {"0::/a\n", 3},
+        {"0::/a/b\n", 2},
+        {"0::/a/b/c\n", 2},
+        {"12:cpu,cpuacct:/a\n0::/a\n", 3},
+        {"4:cpu:/a/b\n", 0},        // cgroup v1 only: not read
+        {"0::/elsewhere\n", 0},     // no file: no limit
+        {"0::/a/../a/b\n", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cli::CgroupCpuLimit(root.string(), c.SelfCgroup), c.Cpus) << c.SelfCgroup;
+    WriteFile((root / "a" / "b" / "cpu.max").string(), "50000 100000\n");
+    EXPECT_EQ(cli::CgroupCpuLimit(root.string(), "0::/a/b/c\n"), 1);
 }
 
 }  // namespace
