@@ -115,6 +115,48 @@ int Replaceable(const std::string& path, const struct stat& st)
     return 0;
 }
 
+// What stands at a target's name, and the mode a file put there takes.
+enum class TTargetKind { Missing, File, Direct };
+struct TTarget {
+    TTargetKind Kind = TTargetKind::Missing;
+    mode_t Mode = 0;
+};
+
+// A link at the target is a name like any other, in every mode: replaced
+// by the new file, which takes a new file's mode, and what it points to (a
+// file, or nothing) is left alone. A link to a pipe or a device is written
+// through, as /dev/stdout is. 0 or the errno of the refusal.
+int Examine(const std::string& path, TTarget& target)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return errno;
+        target = {TTargetKind::Missing, NewFileMode};
+        return 0;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        struct stat to {};
+        if (::stat(path.c_str(), &to) == 0 && !S_ISREG(to.st_mode)) {
+            target = {TTargetKind::Direct, 0};
+            return 0;
+        }
+        // Another user's link stays theirs, as their file would.
+        if (st.st_uid != ::geteuid() && ::geteuid() != 0)
+            return EACCES;
+        target = {TTargetKind::File, NewFileMode};
+        return 0;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        target = {TTargetKind::Direct, 0};
+        return 0;
+    }
+    if (const int error = Replaceable(path, st))
+        return error;
+    target = {TTargetKind::File, static_cast<mode_t>(st.st_mode & 07777)};
+    return 0;
+}
+
 // A pipe or a device, opened without waiting for a reader.
 int OpenDirect(const std::string& path)
 {
@@ -152,13 +194,12 @@ std::string TempName()
     return ".qelvo-tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
 }
 
-void WriteByRename(const std::string& path, std::string_view bytes, const struct stat* existing)
+void WriteByRename(const std::string& path, std::string_view bytes, mode_t mode)
 {
     std::string temp = FolderOf(path) + "/.qelvo-tmp-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         Fail(path, errno);
-    const mode_t mode = existing ? (existing->st_mode & 07777) : NewFileMode;
     int error = WriteAll(fd, bytes);
     if (error == 0 && ::fchmod(fd, mode) != 0)
         error = errno;
@@ -291,14 +332,14 @@ bool WriteUnnamed(const std::string& path, std::string_view bytes)
     // is taken, which saves a lookup per file of a batch.
     int error = Link(fd, folder, name);
     if (error == EEXIST) {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0)
-            Fail(path, errno);
-        if (!S_ISREG(st.st_mode)) {
+        TTarget target;
+        if ((error = Examine(path, target)) != 0)
+            Fail(path, error);
+        if (target.Kind == TTargetKind::Direct) {
             WriteDirectly(path, bytes);
             return true;
         }
-        if ((error = Replaceable(path, st)) == 0 && ::fchmod(fd, st.st_mode & 07777) != 0)
+        if (::fchmod(fd, target.Mode) != 0)
             error = errno;
         if (error == 0)
             error = LinkOver(fd, folder, name);
@@ -361,14 +402,12 @@ void WriteWhole(const std::string& path, std::string_view bytes)
     }
     if (WriteUnnamed(path, bytes))
         return;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return WriteByRename(path, bytes, nullptr);
-    if (!S_ISREG(st.st_mode))
-        return WriteDirectly(path, bytes);
-    if (const int error = Replaceable(path, st))
+    TTarget target;
+    if (const int error = Examine(path, target))
         Fail(path, error);
-    WriteByRename(path, bytes, &st);
+    if (target.Kind == TTargetKind::Direct)
+        return WriteDirectly(path, bytes);
+    WriteByRename(path, bytes, target.Mode);
 }
 
 TOutputFile::TOutputFile(std::string path) : FPath(std::move(path))
@@ -378,17 +417,15 @@ TOutputFile::TOutputFile(std::string path) : FPath(std::move(path))
         FOwnFd = false;
         return;
     }
-    struct stat st {};
-    const bool exists = ::stat(FPath.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
+    TTarget target;
+    if (const int error = Examine(FPath, target))
+        Fail(FPath, error);
+    if (target.Kind == TTargetKind::Direct) {
         FFd = OpenDirect(FPath);
         return;
     }
-    if (exists)
-        if (const int error = Replaceable(FPath, st))
-            Fail(FPath, error);
     FHeld = true;
-    const mode_t mode = exists ? (st.st_mode & 07777) : NewFileMode;
+    const mode_t mode = target.Mode;
     const int folder = ::open(FolderOf(FPath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     FFd = folder >= 0 && !NameOf(FPath).empty() ? OpenUnnamed(folder) : -1;
     if (folder >= 0)

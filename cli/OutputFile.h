@@ -40,8 +40,10 @@ public:
 // "-" is standard output. A new file is written unnamed and linked in
 // whole; an existing regular file is replaced by renaming a new one over
 // it, mode kept, unless nobody may write it (mode 0444, say) or this user
-// may not; a pipe or device is written directly, a pipe without a reader
-// failing at once. Throws EWriteError.
+// may not; a symbolic link is replaced as a name, its new file taking a new
+// file's mode, and what it points to is left alone; a pipe or device (or a
+// link to one) is written directly, a pipe without a reader failing at
+// once. Throws EWriteError.
 void WriteWhole(const std::string& path, std::string_view bytes);
 
 // One output written piece by piece and shown only when committed: a file

@@ -298,5 +298,64 @@ TEST_F(CliTest, CgroupQuotaCapsTheCpus)
     EXPECT_EQ(cli::CgroupCpuLimit(root.string(), "0::/a/b/c\n"), 1);
 }
 
+// A link at the target is replaced by the new file in every mode, dangling
+// or not; what it pointed to is left as it was, and the new file has a new
+// file's mode, not that of the link's target. A link to a device is
+// written through.
+TEST_F(CliTest, LinkAtTheTargetIsReplacedTheSameWayInEveryMode)
+{
+    WriteFile(At("codes.txt"), "400638133393\n");
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct Mode {
+        const char* Name;
+        std::vector<std::string> Args;
+        const char* Start;
+    };
+    const Mode modes[] = {
+        {"one.svg", {"400638133393"}, "<?xml"},
+        {"one.png", {"400638133393"}, "\x89PNG"},
+        {"400638133393.svg", {"--batch", At("codes.txt")}, "<?xml"},
+        {"all.pdf", {"--batch", At("codes.txt")}, "%PDF-"},
+        {"all.txt", {"--batch", At("codes.txt")}, "5052605"},
+    };
+    std::filesystem::create_directory(Dir / "out");
+    for (const Mode& m : modes) {
+        for (const bool dangling : {true, false}) {
+            SCOPED_TRACE(std::string(m.Name) + (dangling ? " dangling" : " to a file"));
+            const std::string link = At("out/" + std::string(m.Name));
+            const std::string pointee = At(std::string("pointee-") + m.Name);
+            std::filesystem::remove(link);
+            std::filesystem::remove(pointee);
+            if (!dangling) {
+                WriteFile(pointee, "kept");
+                ASSERT_EQ(::chmod(pointee.c_str(), 0600), 0);
+            }
+            ASSERT_EQ(::symlink(pointee.c_str(), link.c_str()), 0);
+            std::vector<std::string> args = m.Args;
+            args.insert(args.end(), {"-o", m.Args.size() > 1 && std::string(m.Name).starts_with("4006")
+                                               ? At("out/%s.svg") : link});
+            const CliResult r = RunCli(args);
+            EXPECT_EQ(r.Status, 0) << r.Err;
+            struct stat st {};
+            ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+            EXPECT_TRUE(ReadFile(link).starts_with(m.Start));
+            if (dangling) {
+                EXPECT_FALSE(std::filesystem::exists(pointee));
+            } else {
+                EXPECT_EQ(ReadFile(pointee), "kept");
+                ASSERT_EQ(::stat(pointee.c_str(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, 0600u);
+            }
+        }
+    }
+    EXPECT_EQ(Names(Dir / "out").size(), std::size(modes));  // no temporary file beside them
+    ASSERT_EQ(::symlink("/dev/null", At("null.svg").c_str()), 0);
+    EXPECT_EQ(RunCli({"-o", At("null.svg"), "400638133393"}).Status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(At("null.svg")));
+}
+
 }  // namespace
 }  // namespace qelvo::test
