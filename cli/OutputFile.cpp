@@ -5,10 +5,13 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,30 +190,100 @@ void WriteDirectly(const std::string& path, std::string_view bytes)
     CloseChecked(path, fd, WriteAll(fd, bytes));
 }
 
-// A fresh name beside the target for a file about to be renamed over it.
-std::string TempName()
+// A replacement waits under a hidden name of its own target's, so that one
+// left behind by a killed process is found, and removed, by the next write
+// of that target. (A hash: the target's name may be as long as names go.)
+std::string TempNameFor(const std::string& name)
+{
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const unsigned char c : name)
+        hash = (hash ^ c) * 1099511628211ull;
+    char temp[32];
+    std::snprintf(temp, sizeof temp, ".qelvo-tmp-%016llx", static_cast<unsigned long long>(hash));
+    return temp;
+}
+
+// When another writer of the same target holds that name: one of this
+// process alone.
+std::string UniqueTempName(const std::string& name)
 {
     static std::atomic<unsigned> counter{0};
-    return ".qelvo-tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    return TempNameFor(name) + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+}
+
+// For the tests: the process stops itself between giving a file its
+// temporary name and renaming it, where a kill leaves the temporary.
+void StopBeforeRenameForTests()
+{
+    static const bool stop = std::getenv("QELVO_CLI_TEST_STOP_BEFORE_RENAME") != nullptr;
+    if (stop)
+        ::raise(SIGSTOP);
+}
+
+// A writer holds an exclusive lock on its temporary file for as long as it
+// bears the name, and gives it its mode only after taking the lock; a
+// temporary with a mode that nobody holds is therefore a leftover, whose
+// writer died. True when `name` is gone (removed now or already).
+bool RemoveIfLeftOver(int folder, const std::string& name)
+{
+    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    struct stat held {}, named {};
+    bool removed = false;
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && (held.st_mode & 07777) != 0 &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
+        removed = ::unlinkat(folder, name.c_str(), 0) == 0;
+    ::close(fd);
+    return removed;
+}
+
+// A new temporary file beside the target, where the folder cannot hold an
+// unnamed one: locked, then given `mode`. Its path goes to `temp`; -1 and
+// errno on failure.
+int OpenTemp(const std::string& path, mode_t mode, std::string& temp)
+{
+    const std::string folder = FolderOf(path) + "/";
+    const std::string name = NameOf(path);
+    std::string base = TempNameFor(name);
+    for (int attempt = 0;; ++attempt) {
+        temp = folder + base;
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0);
+        if (fd >= 0) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fchmod(fd, mode) == 0)
+                return fd;
+            const int error = errno;
+            ::unlink(temp.c_str());
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
+        if (errno != EEXIST)
+            return -1;
+        if (attempt == 0 && RemoveIfLeftOver(AT_FDCWD, temp))
+            continue;
+        base = UniqueTempName(name);
+    }
 }
 
 void WriteByRename(const std::string& path, std::string_view bytes, mode_t mode)
 {
-    std::string temp = FolderOf(path) + "/.qelvo-tmp-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    std::string temp;
+    const int fd = OpenTemp(path, mode, temp);
     if (fd < 0)
         Fail(path, errno);
     int error = WriteAll(fd, bytes);
-    if (error == 0 && ::fchmod(fd, mode) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        Fail(path, error);
+    if (error == 0) {
+        StopBeforeRenameForTests();
+        if (::rename(temp.c_str(), path.c_str()) != 0)
+            error = errno;
     }
+    if (error != 0)
+        ::unlink(temp.c_str());
+    // Closed last: the lock lasts as long as the temporary name.
+    CloseChecked(path, fd, error);
 }
 
 // The folder this thread wrote into last, kept open: a batch writes
@@ -251,6 +324,12 @@ thread_local TOpenFolder LastFolder;
 int OpenUnnamed(int folder)
 {
 #ifdef O_TMPFILE
+    // For the tests: a file system without unnamed files.
+    static const bool none = std::getenv("QELVO_CLI_TEST_NO_UNNAMED_FILES") != nullptr;
+    if (none) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 #else
     (void)folder;
@@ -279,16 +358,23 @@ int Link(int fd, int folder, const std::string& name)
 }
 
 // Puts the unnamed file `fd` in place of the existing `name`: linked under
-// a temporary name and renamed over it. 0 or the errno of the failure.
+// a temporary name, locked (see RemoveIfLeftOver), and renamed over it. 0
+// or the errno of the failure.
 int LinkOver(int fd, int folder, const std::string& name)
 {
-    for (;;) {
-        const std::string temp = TempName();
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno;
+    std::string temp = TempNameFor(name);
+    for (int attempt = 0;; ++attempt) {
         const int error = Link(fd, folder, temp);
-        if (error == EEXIST)
+        if (error == EEXIST) {
+            if (attempt > 0 || !RemoveIfLeftOver(folder, temp))
+                temp = UniqueTempName(name);
             continue;
+        }
         if (error != 0)
             return error;
+        StopBeforeRenameForTests();
         if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
             const int renameError = errno;
             ::unlinkat(folder, temp.c_str(), 0);
@@ -431,8 +517,7 @@ TOutputFile::TOutputFile(std::string path) : FPath(std::move(path))
     if (folder >= 0)
         ::close(folder);
     if (FFd < 0) {
-        FTempName = FolderOf(FPath) + "/.qelvo-tmp-XXXXXX";
-        FFd = ::mkostemp(FTempName.data(), O_CLOEXEC);
+        FFd = OpenTemp(FPath, mode, FTempName);
         if (FFd < 0) {
             FTempName.clear();
             Fail(FPath, errno);
@@ -482,26 +567,29 @@ void TOutputFile::Commit()
         if (folder >= 0)
             ::close(folder);
     }
+    if (error == 0 && !FTempName.empty()) {
+        StopBeforeRenameForTests();
+        if (::rename(FTempName.c_str(), FPath.c_str()) != 0)
+            error = errno;
+    }
+    if (error != 0 && !FTempName.empty())
+        ::unlink(FTempName.c_str());
+    // Closed last: the lock lasts as long as the temporary name.
     if (::close(FFd) != 0 && error == 0 && errno != EINTR)
         error = errno;
     FFd = -1;
-    if (error == 0 && !FTempName.empty() && ::rename(FTempName.c_str(), FPath.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        if (!FTempName.empty())
-            ::unlink(FTempName.c_str());
+    if (error != 0)
         Fail(FPath, error);
-    }
 }
 
 void TOutputFile::Drop()
 {
     FDone = true;
+    if (!FTempName.empty())
+        ::unlink(FTempName.c_str());
     if (FOwnFd && FFd >= 0)
         ::close(FFd);
     FFd = -1;
-    if (!FTempName.empty())
-        ::unlink(FTempName.c_str());
 }
 
 }  // namespace qelvo::cli

@@ -79,7 +79,7 @@ private:
     void Drop();
 
     std::string FPath;
-    std::string FTempName;  // when the folder cannot hold an unnamed file
+    std::string FTempName;  // when the folder cannot hold an unnamed file (locked, see OutputFile.cpp)
     std::string FBuffer;
     int FFd = -1;
     bool FHeld = false;  // a file that appears at Commit

@@ -357,5 +357,49 @@ TEST_F(CliTest, LinkAtTheTargetIsReplacedTheSameWayInEveryMode)
     EXPECT_TRUE(std::filesystem::is_symlink(At("null.svg")));
 }
 
+// Killed while a replacement bears its hidden temporary name (the process
+// stops itself there for the test), the exporter leaves the old file and
+// that temporary; the next write of the same target takes it away. The
+// same holds where the folder cannot hold unnamed files, and the whole
+// write goes under the temporary name.
+TEST_F(CliTest, TemporaryLeftByAKillIsRemovedByTheNextWrite)
+{
+    WriteFile(At("codes.txt"), "400638133393\n");
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        const char* Start;
+    };
+    const Case cases[] = {
+        {"one.svg", {"-o", At("one.svg"), "400638133393"}, "<?xml"},
+        {"all.pdf", {"--batch", At("codes.txt"), "-o", At("all.pdf")}, "%PDF-"},
+        {"400638133393.png", {"--batch", At("codes.txt"), "-o", At("%s.png")}, "\x89PNG"},
+    };
+    for (const bool unnamed : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (unnamed ? "" : " without unnamed files"));
+            WriteFile(At(c.Name), "old");
+            const std::vector<std::string> before = Names(Dir);
+            TProcess::TStart start;
+            start.Args = c.Args;
+            if (!unnamed)
+                start.Env.push_back("QELVO_CLI_TEST_NO_UNNAMED_FILES=1");
+            {
+                TProcess::TStart stopping = start;
+                stopping.Env.push_back("QELVO_CLI_TEST_STOP_BEFORE_RENAME=1");
+                TProcess cli(stopping);
+                const std::optional<int> status = cli.Wait(true);
+                ASSERT_TRUE(status && WIFSTOPPED(*status)) << (status ? *status : -1);
+                EXPECT_EQ(Names(Dir).size(), before.size() + 1);
+            }  // killed
+            EXPECT_EQ(ReadFile(At(c.Name)), "old");
+            TProcess again(start);
+            EXPECT_TRUE(ExitedWith(again.Wait(), 0));
+            EXPECT_EQ(Names(Dir), before);
+            EXPECT_TRUE(ReadFile(At(c.Name)).starts_with(c.Start));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qelvo::test
