@@ -62,11 +62,16 @@ TExitStatus Run(const std::vector<std::string>& args)
         WriteWhole("-", TypeListText());
         return esOk;
     case TOptions::TAction::Batch:
-        return RunBatch(options);
     case TOptions::TAction::Encode:
         break;
     }
-    return EncodeOne(options);
+    // Told once, before any work, rather than for every symbol.
+    if (WantsScanCheck(options))
+        if (const std::string missing = ScanCheckMissing(); !missing.empty()) {
+            PrintError(missing);
+            return esUsage;
+        }
+    return options.Action == TOptions::TAction::Batch ? RunBatch(options) : EncodeOne(options);
 }
 
 }  // namespace
