@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Cpus.h"
 #include "DataCheck.h"
 #include "Escapes.h"
 #include "GatheredOutput.h"
@@ -383,7 +384,7 @@ int JobCount(const TOptions& options)
 {
     if (options.Jobs > 0)
         return options.Jobs;
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return UsableCpus();
 }
 
 // A failure escaping a line's work fails that line only.

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // qelvo-barcode-cli: barcodes as files, for scripts and label runs.
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "Batch.h"
 #include "Escapes.h"
@@ -74,6 +77,20 @@ TExitStatus Run(const std::vector<std::string>& args)
     return options.Action == TOptions::TAction::Batch ? RunBatch(options) : EncodeOne(options);
 }
 
+// A descriptor 0, 1 or 2 closed at start would be the next file opened,
+// and the program's messages would land in its output: each is held open
+// on /dev/null first. Without even that there is nowhere to say so.
+void HoldStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        const int held = ::open("/dev/null", O_RDWR | O_NOCTTY);
+        if (held != fd)
+            ::_exit(esWriteFailed);
+    }
+}
+
 }  // namespace
 
 }  // namespace qelvo::cli
@@ -81,6 +98,7 @@ TExitStatus Run(const std::vector<std::string>& args)
 int main(int argc, char** argv)
 {
     using namespace qelvo::cli;
+    HoldStandardDescriptors();
     // A closed pipe is a write failure to report, not a reason to die.
     std::signal(SIGPIPE, SIG_IGN);
     InitOutputFiles();

@@ -43,7 +43,10 @@ expect_ean13_addon() {
 # first page), each read by both decoders.
 check_pictures() {
   local work=$1
-  "$work/draw_pictures" "$work/label" >/dev/null
+  # The drawing library finds the engine beside it as the loader's cache
+  # would after ldconfig; a consumer's own search path covers only what it
+  # links itself.
+  LD_LIBRARY_PATH=$(libdir_of "$prefix") "$work/draw_pictures" "$work/label" >/dev/null
   xmllint --noout "$work/label.svg"
   rsvg-convert -z 2 -b white -o "$work/label-svg.png" "$work/label.svg"
   expect_ean13_addon "$work/label-svg.png"
