@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "DataCheck.h"
-#include "Guarded.h"
+#include "ExitStatus.h"
 #include "Pictures.h"
 #ifndef QELVO_STATIC_CLI
 #include "ReadBack.h"
@@ -133,15 +133,11 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
 TExitStatus SplitAddOn(const TOptions& options, TFormat format, std::string& text, std::string& addOn,
                        std::string& error)
 {
-    try {
+    return Guarded(error, [&] {
         TakeAddOn(options, text, addOn);
         if (!addOn.empty() && !IsDrawingFormat(format))
             throw EUsageError("an add-on is drawn in SVG, PNG and PDF, not in " + std::string(FormatName(format)));
-        return esOk;
-    } catch (const EUsageError& e) {
-        error = e.what();
-        return esUsage;
-    }
+    });
 }
 
 TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
@@ -187,17 +183,7 @@ TExitStatus Produce(const TOptions& options, TFormat format, std::string text, s
         return DrawPicture(options, format, barcode, addOn, out, error, verdict);
     if (const TExitStatus status = CheckForScan(options, barcode, barcode.Text, verdict, error); status != esOk)
         return status;
-    try {
-        out = format == TFormat::Info ? InfoRecord(barcode) : LinesRecord(barcode);
-        return esOk;
-    } catch (const std::bad_alloc&) {
-        error = "out of memory";
-        return esWriteFailed;
-    } catch (const std::exception& e) {
-        // The engine's own refusals and the conversions it passes through.
-        error = e.what();
-        return esEncodeFailed;
-    }
+    return Guarded(error, [&] { out = format == TFormat::Info ? InfoRecord(barcode) : LinesRecord(barcode); });
 }
 
 std::string JsonString(std::string_view bytes)
