@@ -29,6 +29,7 @@
 #include "NamePattern.h"
 #include "OutputFile.h"
 #include "Symbol.h"
+#include "Usage.h"
 
 namespace qelvo::cli {
 
@@ -391,17 +392,10 @@ int JobCount(const TOptions& options)
 template <typename TWork>
 void Guard(TOutcome& outcome, TWork work)
 {
-    try {
-        work();
-    } catch (const std::bad_alloc&) {
-        outcome.Status = esWriteFailed;
-        outcome.Error = "out of memory";
-    } catch (const EWriteError& e) {
-        outcome.Status = esWriteFailed;
-        outcome.Error = e.what();
-    } catch (const std::exception& e) {
-        outcome.Status = esEncodeFailed;
-        outcome.Error = e.what();
+    std::string error;
+    if (const TExitStatus status = Guarded(error, work); status != esOk) {
+        outcome.Status = status;
+        outcome.Error = std::move(error);
     }
 }
 

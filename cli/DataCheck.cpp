@@ -120,9 +120,10 @@ TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::string& n
     } catch (const EAssertionFailed&) {
         error = LengthRefusal(barcode);
         return esEncodeFailed;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return esEncodeFailed;
+    } catch (...) {
+        TFailure failure = CurrentFailure();
+        error = std::move(failure.Message);
+        return failure.Status;
     }
     if (std::none_of(report.begin(), report.end(), [](const TAlteration& a) { return IsRefused(a.Kind); }))
         return esOk;
