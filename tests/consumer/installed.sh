@@ -42,8 +42,11 @@ expect_ean13_addon() {
 # draw_pictures' SVG, PNG and PDFs (the one-page one and the document's
 # first page), each read by both decoders.
 check_pictures() {
-  local work=$1
-  "$work/draw_pictures" "$work/label" >/dev/null
+  local work=$1 libdir
+  # The drawing library needs the engine's library beside it, which the
+  # loader finds in ldconfig's folders; a prefix of its own is named here.
+  libdir=$(dirname "$(find "$prefix" -name 'libqelvo-drawing.so.1' -print -quit)")
+  LD_LIBRARY_PATH=$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} "$work/draw_pictures" "$work/label" >/dev/null
   xmllint --noout "$work/label.svg"
   rsvg-convert -z 2 -b white -o "$work/label-svg.png" "$work/label.svg"
   expect_ean13_addon "$work/label-svg.png"
