@@ -98,8 +98,6 @@ public:
     // Writes a drawn page, and the glyph forms it is the first to use.
     void Add(const TDrawnPage& page);
 
-    void AddNotePage(std::string_view note) { Add(DrawNotePage(note)); }
-
     // The page tree, cross-reference table and trailer. A document needs at
     // least one page; nothing may be added afterwards.
     void Finish();

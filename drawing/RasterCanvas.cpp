@@ -344,7 +344,7 @@ TGlyphCoverage FillGlyph(const glyphs::TFace& face, int g, double unit, TPointF 
     thread_local std::vector<float> cells;
     TAreaCoverage coverage(cells, width, height);
     const TPointF corner{origin.X - double(left), origin.Y - double(top)};
-    // As TTextLine::ForEachContour places each point.
+    // Each point from the glyph's origin, y downwards.
     const auto point = [&](std::uint32_t p) {
         return TPointF{corner.X + face.Points[2 * p] * unit, corner.Y - face.Points[2 * p + 1] * unit};
     };
@@ -485,17 +485,6 @@ void TRaster::CopyDown(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::i
     const std::uint8_t* from = Row(int(y0));
     for (std::int64_t y = y0 + 1; y < y1; ++y)
         std::copy(from + x0, from + x1, Row(int(y)) + x0);
-}
-
-void TRaster::FillContours(std::span<const std::span<const TPointF>> contours, std::uint8_t grey)
-{
-    std::vector<std::vector<TFixed>> fixed;
-    for (const auto& c : contours) {
-        fixed.emplace_back();
-        for (const TPointF& p : c)
-            fixed.back().push_back(ToFixed(p));
-    }
-    FillFixed(*this, fixed, grey);
 }
 
 void TRasterCanvas::Polygon(const TQuad& p)

@@ -43,10 +43,6 @@ public:
     // Columns [x0, x1) of row y0 copied into the rows below it up to y1,
     // clipped to the picture.
     void CopyDown(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1);
-    // The pixels whose centres lie inside the contours by the non-zero rule
-    // (on a left or top edge counts as inside, as with QPainter's aliased
-    // fill).
-    void FillContours(std::span<const std::span<const TPointF>> contours, std::uint8_t grey);
 
 private:
     int FWidth, FHeight;
