@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ExitStatus.h"
 #include "Barcode.h"
 #include "Options.h"
 #include "OutputFile.h"

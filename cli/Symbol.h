@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ExitStatus.h"
 #include "Barcode.h"
 #include "Options.h"
 #include "Picture.h"
@@ -28,6 +29,10 @@ std::string InfoRecord(TBarcode& barcode);
 
 // Whether the options ask for the scan check.
 bool WantsScanCheck(const TOptions& options);
+
+// Why this exporter cannot check what it draws (a build without the scan
+// check, a read-back module not installed); empty when it can.
+std::string ScanCheckMissing();
 
 // With --verify or --strict: what a scanner reads of `image`, the drawing
 // of `barcode` from the text the user typed (the engine may have changed
