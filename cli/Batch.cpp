@@ -501,13 +501,14 @@ private:
 
     void MakeFile(const TBatchLine& line, TOutcome& outcome)
     {
-        std::string bytes;
-        outcome.Status =
-            Produce(FOptions, FFormat, line.Text, bytes, outcome.Error, outcome.Verdict, outcome.Notice);
-        if (!outcome.Verdict.empty())
-            outcome.Verdict = outcome.Name + ": " + outcome.Verdict;
+        TProduced produced = Produce(FOptions, FFormat, line.Text);
+        outcome.Status = produced.Status;
+        outcome.Error = std::move(produced.Error);
+        outcome.Notice = std::move(produced.Notice);
+        if (!produced.Verdict.empty())
+            outcome.Verdict = outcome.Name + ": " + produced.Verdict;
         if (outcome.Status == esOk)
-            WriteWhole(outcome.Name, bytes);
+            WriteWhole(outcome.Name, produced.Bytes);
     }
 
     void MakeRecord(const TBatchLine& line, TOutcome& outcome)

@@ -170,20 +170,25 @@ TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barco
 
 }  // namespace
 
-TExitStatus Produce(const TOptions& options, TFormat format, std::string text, std::string& out, std::string& error,
-                    std::string& verdict, std::string& notice)
+TProduced Produce(const TOptions& options, TFormat format, std::string text)
 {
-    std::string addOn;
-    if (const TExitStatus status = SplitAddOn(options, format, text, addOn, error); status != esOk)
-        return status;
-    TBarcode barcode = MakeBarcode(options, std::move(text));
-    if (const TExitStatus status = CheckData(options, barcode, notice, error); status != esOk)
-        return status;
-    if (IsDrawingFormat(format))
-        return DrawPicture(options, format, barcode, addOn, out, error, verdict);
-    if (const TExitStatus status = CheckForScan(options, barcode, barcode.Text, verdict, error); status != esOk)
-        return status;
-    return Guarded(error, [&] { out = format == TFormat::Info ? InfoRecord(barcode) : LinesRecord(barcode); });
+    TProduced produced;
+    produced.Status = [&] {
+        std::string addOn;
+        if (const TExitStatus status = SplitAddOn(options, format, text, addOn, produced.Error); status != esOk)
+            return status;
+        TBarcode barcode = MakeBarcode(options, std::move(text));
+        if (const TExitStatus status = CheckData(options, barcode, produced.Notice, produced.Error); status != esOk)
+            return status;
+        if (IsDrawingFormat(format))
+            return DrawPicture(options, format, barcode, addOn, produced.Bytes, produced.Error, produced.Verdict);
+        if (const TExitStatus status = CheckForScan(options, barcode, barcode.Text, produced.Verdict, produced.Error);
+            status != esOk)
+            return status;
+        return Guarded(produced.Error,
+                       [&] { produced.Bytes = format == TFormat::Info ? InfoRecord(barcode) : LinesRecord(barcode); });
+    }();
+    return produced;
 }
 
 std::string JsonString(std::string_view bytes)
