@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 #include <sys/stat.h>
@@ -224,13 +225,14 @@ private:
         if (outcome.Status != esOk)
             return;
         TBarcode barcode = MakeBarcode(FOptions, text);
-        outcome.Status = CheckData(FOptions, barcode, outcome.Notice, outcome.Error);
+        std::optional<TEncodedSymbol> symbol;
+        outcome.Status = CheckData(FOptions, barcode, symbol, outcome.Notice, outcome.Error);
         if (outcome.Status != esOk)
             return;
         outcome.Status = CheckForScan(FOptions, barcode, text, outcome.Verdict, outcome.Error, outcome.AddOn);
         if (outcome.Status != esOk)
             return;
-        outcome.Record = FGathered->Make(barcode, outcome.AddOn);
+        outcome.Record = FGathered->Make(barcode, *symbol, outcome.AddOn);
     }
 
     // The chunk's records, verdicts and failures, in line order. Stopped

@@ -24,8 +24,9 @@ TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const 
 
 // Encodes and returns one record of the format with its newline; throws the
 // engine's exceptions.
-std::string LinesRecord(TBarcode& barcode);
-std::string InfoRecord(TBarcode& barcode);
+std::string LinesRecord(const TEncodedSymbol& symbol);
+// `barcode`: the settings `symbol` was encoded from.
+std::string InfoRecord(const TBarcode& barcode, const TEncodedSymbol& symbol);
 
 // Whether the options ask for the scan check.
 bool WantsScanCheck(const TOptions& options);
