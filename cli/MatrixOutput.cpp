@@ -5,16 +5,14 @@
 #include <cmath>
 #include <optional>
 
-#include "Guarded.h"
+#include "ExitStatus.h"
 #include "MatrixPictures.h"
-#include "MatrixScan.h"
-#include "ZbarReader.h"
+#include "ReadBack.h"
 
 namespace qelvo::cli {
 
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + Printable(text) + "\""; }
 
 std::string FormatReal(double x)
 {
@@ -32,30 +30,12 @@ TMatrixPictureOptions PictureOf(const TOptions& options, TFormat format)
     return o;
 }
 
-// The scan check's words, as the linear symbols' verdicts have them.
-std::string Verdict(const TScanResult& result, const TMatrixSymbol& symbol)
-{
-    std::string verdict(OutcomeName(result.Outcome));
-    const std::string name(symbol.TypeCaption());
-    switch (result.Outcome) {
-    case TScanOutcome::ReadsAsTyped:
-        return verdict + ": " + Quoted(result.Read) + " (" + result.Format + ")";
-    case TScanOutcome::ReadsAsOther:
-        return verdict + ": " + Quoted(result.Read) + " (" + result.Format + "), not " + Quoted(result.Expected);
-    case TScanOutcome::DoesNotRead:
-        return verdict + ": a scanner finds no " + name + " symbol";
-    case TScanOutcome::NoDecoder:
-        return verdict + " reads " + name + " here: not verified";
-    }
-    return verdict;
-}
-
 // With --verify or --strict: what a scanner reads of the PNG these options
-// give, zbar's reading of a QR Code beside it.
+// give (through the read-back module), zbar's reading beside it.
 TExitStatus CheckForScan(const TOptions& options, const TMatrixSymbol& symbol, std::string& verdict,
                          std::string& error)
 {
-    if (!options.Verify && !options.Strict)
+    if (!WantsScanCheck(options))
         return esOk;
     return Guarded(error, [&] {
         const drawing::TRaster raster = drawing::MatrixRaster(
@@ -63,14 +43,10 @@ TExitStatus CheckForScan(const TOptions& options, const TMatrixSymbol& symbol, s
         // Each row behind its filter byte.
         const TGrayImage image{raster.Height() > 0 ? raster.Row(0) : nullptr, raster.Width(), raster.Height(),
                                raster.Width() + 1};
-        const TScanResult result = CheckMatrixScan(symbol, image);
-        const std::string judged = Verdict(result, symbol);
-        verdict = judged;
-        if (options.Verify && symbol.Typ() == bcQRCode)
-            if (const std::string second = ZbarVerdict(ReadWithZbar(image, TZbarSymbols::QRCode)); !second.empty())
-                verdict += "; " + second;
-        if (options.Strict && result.Outcome != TScanOutcome::ReadsAsTyped)
-            throw Exception("--strict: the symbol " + judged + "; nothing written");
+        const TReadBack read = ReadBackMatrix(symbol.Options(), symbol.Data(), image, options.Verify);
+        verdict = read.Second.empty() ? read.Verdict : read.Verdict + "; " + read.Second;
+        if (options.Strict && read.Outcome != TScanOutcome::ReadsAsTyped)
+            throw Exception("--strict: the symbol " + read.Verdict + "; nothing written");
     });
 }
 
@@ -122,21 +98,26 @@ std::string MatrixInfoRecord(const TMatrixSymbol& symbol, const TOptions& option
     return out;
 }
 
-TExitStatus ProduceMatrix(const TOptions& options, TFormat format, const std::string& text, std::string& out,
-                          std::string& error, std::string& verdict)
+TProduced ProduceMatrix(const TOptions& options, TFormat format, const std::string& text)
 {
-    std::optional<TMatrixSymbol> symbol;
-    if (const TExitStatus status = Guarded(error, [&] { symbol.emplace(text, options.MatrixOptions); });
-        status != esOk)
-        return status;
-    if (const TExitStatus status = CheckForScan(options, *symbol, verdict, error); status != esOk)
-        return status;
-    return Guarded(error, [&] {
-        if (IsDrawingFormat(format))
-            out = MakeMatrixPicture(*symbol, MatrixLookOf(options), PictureOf(options, format));
-        else
-            out = format == TFormat::Info ? MatrixInfoRecord(*symbol, options) : MatrixLinesRecord(*symbol);
-    });
+    TProduced produced;
+    produced.Status = [&] {
+        std::optional<TMatrixSymbol> symbol;
+        if (const TExitStatus status = Guarded(produced.Error, [&] { symbol.emplace(text, options.MatrixOptions); });
+            status != esOk)
+            return status;
+        if (const TExitStatus status = CheckForScan(options, *symbol, produced.Verdict, produced.Error);
+            status != esOk)
+            return status;
+        return Guarded(produced.Error, [&] {
+            if (IsDrawingFormat(format))
+                produced.Bytes = MakeMatrixPicture(*symbol, MatrixLookOf(options), PictureOf(options, format));
+            else
+                produced.Bytes =
+                    format == TFormat::Info ? MatrixInfoRecord(*symbol, options) : MatrixLinesRecord(*symbol);
+        });
+    }();
+    return produced;
 }
 
 TExitStatus MakeMatrixRecord(const TOptions& options, TFormat format, const std::string& text, TRecord& record,

@@ -8,6 +8,7 @@
 #include "GatheredOutput.h"
 #include "MatrixSymbol.h"
 #include "Options.h"
+#include "Symbol.h"
 
 namespace qelvo::cli {
 
@@ -22,8 +23,7 @@ std::string MatrixLinesRecord(const TMatrixSymbol& symbol);
 std::string MatrixInfoRecord(const TMatrixSymbol& symbol, const TOptions& options);
 
 // Produce for a matrix symbology (options.Matrix set).
-TExitStatus ProduceMatrix(const TOptions& options, TFormat format, const std::string& text, std::string& out,
-                          std::string& error, std::string& verdict);
+TProduced ProduceMatrix(const TOptions& options, TFormat format, const std::string& text);
 
 // A batch line's record for a gathered output (lines, info, one PDF).
 TExitStatus MakeMatrixRecord(const TOptions& options, TFormat format, const std::string& text, TRecord& record,

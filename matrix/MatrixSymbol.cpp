@@ -17,7 +17,6 @@ namespace {
 
 // What the encoder needs to know of each symbology, in TMatrixType order.
 struct TMatrixFacts {
-    std::string_view Name;
     int ZintId;
     int QuietZone;   // modules
     bool HasEci;     // can declare the character set of the text
@@ -25,12 +24,12 @@ struct TMatrixFacts {
 };
 
 constexpr std::array<TMatrixFacts, MatrixTypeCount> Facts{{
-    {"QR Code", BARCODE_QRCODE, 4, true, 40},
-    {"Micro QR", BARCODE_MICROQR, 2, false, 4},
-    {"Data Matrix", BARCODE_DATAMATRIX, 1, true, 48},
-    {"PDF417", BARCODE_PDF417, 2, true, 0},
-    {"MicroPDF417", BARCODE_MICROPDF417, 1, true, 0},
-    {"Aztec", BARCODE_AZTEC, 0, true, 32},
+    {BARCODE_QRCODE, 4, true, 40},
+    {BARCODE_MICROQR, 2, false, 4},
+    {BARCODE_DATAMATRIX, 1, true, 48},
+    {BARCODE_PDF417, 2, true, 0},
+    {BARCODE_MICROPDF417, 1, true, 0},
+    {BARCODE_AZTEC, 0, true, 32},
 }};
 
 // The side of a full-range Aztec symbol of 1..32 layers (the reference
@@ -52,7 +51,7 @@ const TMatrixFacts& FactsOf(TMatrixType typ) { return Facts.at(typ); }
 
 [[noreturn]] void Refuse(TMatrixType typ, const std::string& what)
 {
-    throw Exception(std::string(FactsOf(typ).Name) + ": " + what);
+    throw Exception(std::string(MatrixTypeName(typ)) + ": " + what);
 }
 
 std::string_view EccName(TMatrixEcc ecc) { return std::string_view("?LMQH").substr(ecc, 1); }
@@ -342,11 +341,6 @@ const std::array<TMatrixSize, 48> DataMatrixSizes{{
     {20, 36}, {20, 44}, {20, 64}, {22, 48}, {24, 48}, {24, 64}, {26, 40}, {26, 48}, {26, 64},
 }};
 
-std::string_view MatrixTypeName(TMatrixType typ)
-{
-    return IsValidMatrixType(typ) ? Facts[typ].Name : std::string_view{};
-}
-
 int DefaultQuietZone(TMatrixType typ) { return FactsOf(typ).QuietZone; }
 
 TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& options)
@@ -389,6 +383,9 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
         if (points)
             if (const auto which = UnencodableCharacter(options, input, *points))
                 Refuse(typ, *which);
+        if (points && !FactsOf(typ).HasEci)
+            Refuse(typ, "cannot encode this text: without an ECI it carries Latin-1 or Shift JIS (Japanese) "
+                        "characters, not both");
         Refuse(typ, "cannot encode this data (" + LibraryReason(*symbol) + ")");
     }
     if (result == ZINT_ERROR_MEMORY)

@@ -33,8 +33,19 @@ inline constexpr int MatrixTypeCount = 6;
 
 constexpr bool IsValidMatrixType(int t) { return t >= 0 && t < MatrixTypeCount; }
 
+// Each TMatrixType value's name ("bcQRCode"); without its "bc" it is the
+// window's list item. In the header, as the type names need no libzint.
+inline constexpr std::array<std::string_view, MatrixTypeCount> MatrixTypeNames{
+    "bcQRCode", "bcMicroQR", "bcDataMatrix", "bcPDF417", "bcMicroPDF417", "bcAztec",
+};
+
 // "QR Code", "Micro QR", "Data Matrix", "PDF417", "MicroPDF417", "Aztec".
-QELVO_API std::string_view MatrixTypeName(TMatrixType typ);
+constexpr std::string_view MatrixTypeName(TMatrixType typ)
+{
+    constexpr std::array<std::string_view, MatrixTypeCount> names{"QR Code", "Micro QR",    "Data Matrix",
+                                                                  "PDF417",  "MicroPDF417", "Aztec"};
+    return IsValidMatrixType(typ) ? names[typ] : std::string_view{};
+}
 
 // QR Code's and Micro QR's error correction levels.
 enum TMatrixEcc : std::uint8_t { eccAutomatic, eccL, eccM, eccQ, eccH };

@@ -177,6 +177,9 @@ case $mode in
     "$cli" -c --show code -o ean.svg 400638133393
     xmllint --noout ean.svg
     grep -q '<svg' ean.svg || fail "ean.svg holds no <svg> element"
+    # The read-back module, found from where the program lies.
+    got=$("$cli" --verify -c -o checked.png 400638133393 2>&1) || fail "--verify as installed: $got"
+    [[ $got == *'reads as typed: "4006381333931" (EAN-13)'* ]] || fail "--verify as installed says '$got'"
     ;;
 
   completion)
