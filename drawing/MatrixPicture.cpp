@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "Frame.h"
+#include "PdfPage.h"
 #include "PngFile.h"
 #include "SvgCanvas.h"
 #include "SvgText.h"
@@ -95,6 +96,19 @@ TPdfWriter::TDrawnPage MatrixPdfPage(const TMatrixSymbol& symbol, const TMatrixP
 }
 
 }  // namespace drawing
+
+// In this file rather than beside DrawPage, so that a program without the
+// matrix symbols (the fully static exporter) links none of them.
+TPdfPage TPdfDocument::DrawMatrixPage(const TMatrixSymbol& symbol, const TMatrixLook& look,
+                                      const TMatrixPictureOptions& options)
+{
+    if (!(options.XDimensionMm > 0 && options.XDimensionMm <= 100))
+        throw std::invalid_argument("picture options: the X-dimension must be above 0 mm and at most 100 mm");
+    TPdfPage page;
+    page.FImpl = std::make_shared<const TPdfPage::TImpl>(TPdfPage::TImpl{drawing::MatrixPdfPage(
+        symbol, drawing::PlaceMatrix(symbol, look), options.XDimensionMm, drawing::TContentStream::Deflated)});
+    return page;
+}
 
 std::string MakeMatrixPicture(const TMatrixSymbol& symbol, const TMatrixLook& look, const TMatrixPictureOptions& o)
 {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "MatrixPictures.h"
+#include "PdfPage.h"
 #include "PdfWriter.h"
 #include "Pictures.h"
 #include "PngFile.h"
@@ -97,9 +97,6 @@ std::string MakePicture(const TBarcode& barcode, const TPictureOptions& options)
     Refuse("no such format");
 }
 
-struct TPdfPage::TImpl {
-    TPdfWriter::TDrawnPage Page;
-};
 
 TPdfPage::TPdfPage() = default;
 TPdfPage::~TPdfPage() = default;
@@ -118,17 +115,6 @@ TPdfPage TPdfDocument::DrawPage(const TBarcode& barcode, const TPictureOptions& 
     TPdfPage page;
     page.FImpl = std::make_shared<const TPdfPage::TImpl>(
         TPdfPage::TImpl{TPdfWriter::DrawPage(p.Barcode, p.Settings, options.AddOn)});
-    return page;
-}
-
-TPdfPage TPdfDocument::DrawMatrixPage(const TMatrixSymbol& symbol, const TMatrixLook& look,
-                                      const TMatrixPictureOptions& options)
-{
-    if (!(options.XDimensionMm > 0 && options.XDimensionMm <= 100))
-        Refuse("the X-dimension must be above 0 mm and at most 100 mm");
-    TPdfPage page;
-    page.FImpl = std::make_shared<const TPdfPage::TImpl>(TPdfPage::TImpl{drawing::MatrixPdfPage(
-        symbol, drawing::PlaceMatrix(symbol, look), options.XDimensionMm, TContentStream::Deflated)});
     return page;
 }
 

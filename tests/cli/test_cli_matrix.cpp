@@ -235,12 +235,12 @@ class CliMatrixPdf : public CliTest, public ::testing::WithParamInterface<TTypeC
 
 TEST_P(CliMatrixPdf, RandomBatchReadsBackAt300Dpi)
 {
-    constexpr int Pages = 250;
+    const int Pages = RandomRounds() / 4;
     const TTypeCase& type = GetParam();
     TRandomData random(300 + type.Typ);
     std::vector<std::string> data;
     std::string batch;
-    while (data.size() < Pages) {
+    while (data.size() < std::size_t(Pages)) {
         const TMatrixSymbol symbol = Fitting(random.Next(type.Typ, 300), TMatrixOptions{type.Typ});
         std::string line;
         for (const char ch : symbol.Data()) {
@@ -290,7 +290,7 @@ TEST_F(CliMatrix, RandomDataReadsBackFromThePngRaster)
         if (type.ZXing.empty())
             continue;
         SCOPED_TRACE(type.Name);
-        for (int round = 0; round < 1000; ++round) {
+        for (int round = 0; round < RandomRounds(); ++round) {
             TMatrixOptions options{type.Typ};
             if (type.Typ == bcQRCode)
                 options.Ecc = TMatrixEcc(choose() % 5);

@@ -343,7 +343,7 @@ TEST(MatrixSymbol, RandomDataReadsBackInZxing)
     test::TRandomData random(2027);
     std::mt19937 options(7);
     for (const TSet& set : sets) {
-        for (int round = 0; round < 1000; ++round) {
+        for (int round = 0; round < test::RandomRounds(); ++round) {
             TMatrixOptions o = Options(set.Typ);
             if (set.Typ == bcQRCode)
                 o.Ecc = TMatrixEcc(options() % 5);
@@ -367,7 +367,7 @@ TEST(MatrixSymbol, RandomDataReadsBackInZxing)
 TEST(MatrixSymbol, RandomQRCodesReadBackInZbar)
 {
     test::TRandomData random(1999);
-    for (int round = 0; round < 1000; ++round) {
+    for (int round = 0; round < test::RandomRounds(); ++round) {
         const TMatrixSymbol symbol = test::Fitting(random.Next(bcQRCode, 600), Options(bcQRCode));
         if (!symbol.CarriesText())
             continue;  // zbar turns bytes into text by its own guess

@@ -3,6 +3,7 @@
 // what the decoder here is known to misread of them.
 #pragma once
 
+#include <cstdlib>
 #include <iterator>
 #include <random>
 #include <string>
@@ -11,6 +12,15 @@
 #include "ScanCheck.h"
 
 namespace qelvo::test {
+
+// Random inputs per symbology: 1000, or QELVO_MATRIX_ROUNDS for a longer
+// run (bench/matrix_readback.sh).
+inline int RandomRounds()
+{
+    const char* rounds = std::getenv("QELVO_MATRIX_ROUNDS");
+    const int n = rounds ? std::atoi(rounds) : 0;
+    return n > 0 ? n : 1000;
+}
 
 // Random data of each kind: digits, printable text, UTF-8 from several
 // scripts, bytes; now and then as long as the symbol holds.
