@@ -105,7 +105,11 @@ TScanResult CheckMatrixAlone(const TMatrixSymbol& symbol)
     look.Modul = 2;
     int width = 0, height = 0;
     const std::vector<std::uint8_t> pixels = GrayOfScene(framed.Scene(look), width, height);
-    return Judge(symbol, Read(symbol, {pixels.data(), width, height, width}, false));
+    // One quick pass, then a thorough one: zxing-cpp's quick pass misses
+    // some large QR Codes that it reads when it looks harder.
+    const TGrayImage image{pixels.data(), width, height, width};
+    const ZXing::Result quick = Read(symbol, image, false);
+    return Judge(symbol, quick.isValid() ? quick : Read(symbol, image, true));
 }
 
 }  // namespace qelvo

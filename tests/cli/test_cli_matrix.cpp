@@ -268,7 +268,7 @@ TEST_P(CliMatrixPdf, RandomBatchReadsBackAt300Dpi)
         const TMatrixSymbol symbol(data[page - 1], TMatrixOptions{type.Typ});
         const TScanResult read = CheckMatrixScan(
             symbol, {gray.constBits(), gray.width(), gray.height(), static_cast<int>(gray.bytesPerLine())});
-        if (KnownAztecMisreading(symbol, read))
+        if (KnownAztecMisreading(symbol, read) || KnownZxingMiss(symbol, read))
             continue;
         ASSERT_EQ(read.Outcome, TScanOutcome::ReadsAsTyped)
             << "page " << page << " " << symbol.SizeName() << ": " << Printable(symbol.Data()) << " read as "
@@ -302,7 +302,7 @@ TEST_F(CliMatrix, RandomDataReadsBackFromThePngRaster)
             const drawing::TRaster raster = drawing::MatrixRaster(symbol, drawing::PlaceMatrix(symbol, look), 1);
             const TGrayImage image{raster.Row(0), raster.Width(), raster.Height(), raster.Width() + 1};
             const TScanResult read = CheckMatrixScan(symbol, image);
-            if (KnownAztecMisreading(symbol, read))
+            if (KnownAztecMisreading(symbol, read) || KnownZxingMiss(symbol, read))
                 continue;
             ASSERT_EQ(read.Outcome, TScanOutcome::ReadsAsTyped)
                 << symbol.SizeName() << ": " << Printable(symbol.Data()) << " read as " << Printable(read.Read);

@@ -354,7 +354,7 @@ TEST(MatrixSymbol, RandomDataReadsBackInZxing)
             const std::string data = random.Next(set.Typ, set.Longest);
             const TMatrixSymbol symbol = test::Fitting(data, o);
             const TScanResult read = CheckMatrixAlone(symbol);
-            if (test::KnownAztecMisreading(symbol, read))
+            if (test::KnownAztecMisreading(symbol, read) || test::KnownZxingMiss(symbol, read))
                 continue;
             ASSERT_EQ(read.Outcome, TScanOutcome::ReadsAsTyped)
                 << MatrixTypeName(set.Typ) << " " << symbol.SizeName() << ": " << Printable(symbol.Data())

@@ -3,13 +3,17 @@
 // what the decoder here is known to misread of them.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <iterator>
 #include <random>
 #include <string>
 
 #include "MatrixSymbol.h"
+#include "MatrixScan.h"
 #include "ScanCheck.h"
+#include "ZbarReader.h"
 
 namespace qelvo::test {
 
@@ -85,6 +89,24 @@ inline bool KnownAztecMisreading(const TMatrixSymbol& s, const TScanResult& read
     if (!s.CarriesText() && data[0] == '\x1D' && read.Read == data.substr(1))
         return true;
     return read.Read.size() > data.size() && read.Read.compare(0, data.size(), data) == 0;
+}
+
+// zxing-cpp 1.4 finds no symbol in some large QR Codes with a four-module
+// quiet zone that it reads with more or less (the grid is libzint's, as
+// the dump shows): such a QR Code counts as read when zbar reads its text
+// from the symbol drawn upright at two pixels a module.
+inline bool KnownZxingMiss(const TMatrixSymbol& s, const TScanResult& read)
+{
+    if (s.Typ() != bcQRCode || read.Outcome != TScanOutcome::DoesNotRead || !s.CarriesText())
+        return false;
+    TMatrixOptions options = s.Options();
+    options.QuietZone = std::max(s.QuietZone(), 2);
+    TMatrixLook look;
+    look.Modul = 2;
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> gray = GrayOfScene(TMatrixSymbol(s.Data(), options).Scene(look), width, height);
+    const TZbarReading zbar = ReadWithZbar({gray.data(), width, height, width}, TZbarSymbols::QRCode);
+    return zbar.Symbols.size() == 1 && zbar.Symbols[0].Data == s.Data();
 }
 
 }  // namespace qelvo::test
