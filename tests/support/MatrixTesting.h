@@ -91,20 +91,29 @@ inline bool KnownAztecMisreading(const TMatrixSymbol& s, const TScanResult& read
     return read.Read.size() > data.size() && read.Read.compare(0, data.size(), data) == 0;
 }
 
-// zxing-cpp 1.4 finds no symbol in some large QR Codes with a four-module
-// quiet zone that it reads with more or less (the grid is libzint's, as
-// the dump shows): such a QR Code counts as read when zbar reads its text
-// from the symbol drawn upright at two pixels a module.
+// zxing-cpp 1.4 finds no symbol in a few drawings it reads a little larger
+// (some rectangular Data Matrix at two pixels a module, some large QR
+// Codes with a four-module quiet zone; the grid is libzint's, as the dump
+// shows). Such a miss, never a misreading, counts as read when zxing-cpp
+// reads the symbol at three pixels a module, or zbar reads a QR Code's
+// text at two.
 inline bool KnownZxingMiss(const TMatrixSymbol& s, const TScanResult& read)
 {
-    if (s.Typ() != bcQRCode || read.Outcome != TScanOutcome::DoesNotRead || !s.CarriesText())
+    if (read.Outcome != TScanOutcome::DoesNotRead)
         return false;
     TMatrixOptions options = s.Options();
     options.QuietZone = std::max(s.QuietZone(), 2);
+    const TMatrixSymbol framed(s.Data(), options);
     TMatrixLook look;
-    look.Modul = 2;
     int width = 0, height = 0;
-    const std::vector<std::uint8_t> gray = GrayOfScene(TMatrixSymbol(s.Data(), options).Scene(look), width, height);
+    look.Modul = 3;
+    std::vector<std::uint8_t> gray = GrayOfScene(framed.Scene(look), width, height);
+    if (CheckMatrixScan(s, {gray.data(), width, height, width}).Outcome == TScanOutcome::ReadsAsTyped)
+        return true;
+    if (s.Typ() != bcQRCode || !s.CarriesText())
+        return false;
+    look.Modul = 2;
+    gray = GrayOfScene(framed.Scene(look), width, height);
     const TZbarReading zbar = ReadWithZbar({gray.data(), width, height, width}, TZbarSymbols::QRCode);
     return zbar.Symbols.size() == 1 && zbar.Symbols[0].Data == s.Data();
 }
