@@ -85,10 +85,10 @@ inline bool KnownAztecMisreading(const TMatrixSymbol& s, const TScanResult& read
 {
     if (s.Typ() != bcAztec)
         return false;
-    const std::string& data = s.Data();
-    if (!s.CarriesText() && data[0] == '\x1D' && read.Read == data.substr(1))
-        return true;
-    return read.Read.size() > data.size() && read.Read.compare(0, data.size(), data) == 0;
+    std::string_view data = s.Data();
+    if (data[0] == '\x1D')
+        data.remove_prefix(1);
+    return read.Read == data || (read.Read.size() > data.size() && read.Read.compare(0, data.size(), data) == 0);
 }
 
 // zxing-cpp 1.4 finds no symbol in a few drawings it reads a little larger
