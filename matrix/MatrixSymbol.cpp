@@ -295,8 +295,8 @@ std::string TooLongMessage(const TMatrixOptions& o, int size)
 std::optional<std::string> UnencodableCharacter(const TMatrixOptions& o, const TInput& input,
                                                 const std::vector<char32_t>& points)
 {
+    // A fixed version stays: Micro QR's M1 holds digits only, M2 no bytes.
     TMatrixOptions alone = o;
-    alone.Version = 0;
     alone.Columns = 0;
     alone.Shape = msAutomatic;
     alone.Form = afAutomatic;
@@ -305,12 +305,14 @@ std::optional<std::string> UnencodableCharacter(const TMatrixOptions& o, const T
         const std::string one = Utf8Of(points[i]);
         TZintSymbol symbol;
         const TInput single{one, input.Mode, input.Eci};
-        if (EncodeOnce(alone, single, 0, symbol) == ZINT_ERROR_INVALID_DATA) {
+        if (EncodeOnce(alone, single, SizeAttempts(alone).front(), symbol) == ZINT_ERROR_INVALID_DATA) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", unsigned(points[i]));
             const bool printable = points[i] >= 0x20 && points[i] != 0x7F;
+            const std::string version =
+                o.Version == 0 || o.Typ != bcMicroQR ? "" : " in version M" + std::to_string(o.Version);
             return "cannot encode the character " + (printable ? "'" + one + "' " : std::string()) + "(" + code +
-                   ", character " + std::to_string(i + 1) + ")";
+                   ", character " + std::to_string(i + 1) + ")" + version;
         }
     }
     return std::nullopt;

@@ -195,6 +195,10 @@ TEST(MatrixSymbol, RefusalsSayWhy)
         {Options(bcQRCode), std::string(3000, 'x'), "QR Code: the data is too long for any version"},
         {Options(bcMicroQR), "Micro 😀", "Micro QR: cannot encode the character '😀' (U+1F600, character 7)"},
         {Options(bcMicroQR), std::string(40, 'x'), "Micro QR: the data is too long for any version"},
+        {With(bcMicroQR, [](TMatrixOptions& o) { o.Version = 1; }), "12A",
+         "Micro QR: cannot encode the character 'A' (U+0041, character 3) in version M1"},
+        {Options(bcMicroQR), "é中", "Micro QR: cannot encode this text: without an ECI it carries Latin-1 or "
+                                    "Shift JIS (Japanese) characters, not both"},
         {With(bcMicroQR, [](TMatrixOptions& o) { o.Ecc = eccH; }), "1",
          "Micro QR: error correction level H is QR Code's only; Micro QR has L, M and Q"},
         {With(bcQRCode, [](TMatrixOptions& o) { o.Version = 41; }), "1",
