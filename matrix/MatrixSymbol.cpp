@@ -364,11 +364,14 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
     const auto points = DecodeUtf8(data);
     if (points) {
         input.Mode = UNICODE_MODE;
-        char32_t widest = 0;
-        for (const char32_t c : *points)
-            widest = std::max(widest, c);
-        if (FactsOf(typ).HasEci && widest > 0x7F)
-            input.Eci = widest > 0xFF ? Utf8Eci : Latin1Eci;
+        // ISO 8859-1 has no C1 controls (U+0080 to U+009F): those go as UTF-8.
+        bool ascii = true, latin1 = true;
+        for (const char32_t c : *points) {
+            ascii = ascii && c < 0x80;
+            latin1 = latin1 && (c < 0x80 || (c >= 0xA0 && c <= 0xFF));
+        }
+        if (FactsOf(typ).HasEci && !ascii)
+            input.Eci = latin1 ? Latin1Eci : Utf8Eci;
     }
 
     TZintSymbol symbol;

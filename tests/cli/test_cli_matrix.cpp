@@ -261,8 +261,9 @@ TEST_P(CliMatrixPdf, RandomBatchReadsBackAt300Dpi)
         RunCli(CliRun({"-r", "300", "-gray", "-png", pdf, At(type.Name)}).WithProgram(QELVO_PDFTOPPM));
     ASSERT_EQ(raster.Status, 0) << raster.Err;
     for (int page = 1; page <= Pages; ++page) {
+        // pdftoppm numbers the pages with as many digits as the last has.
         char name[64];
-        std::snprintf(name, sizeof name, "%s-%03d.png", type.Name.c_str(), page);
+        std::snprintf(name, sizeof name, "%s-%0*d.png", type.Name.c_str(), int(std::to_string(Pages).size()), page);
         const QImage gray = QImage(QString::fromStdString(At(name))).convertToFormat(QImage::Format_Grayscale8);
         ASSERT_FALSE(gray.isNull()) << name;
         const TMatrixSymbol symbol(data[page - 1], TMatrixOptions{type.Typ});

@@ -237,6 +237,7 @@ TEST(MatrixSymbol, TextBeyondLatin1DeclaresUtf8)
     EXPECT_EQ(TMatrixSymbol("café", Options(bcQRCode)).Eci(), 3);
     EXPECT_EQ(TMatrixSymbol("café", Options(bcMicroQR)).Eci(), 0);
     EXPECT_EQ(TMatrixSymbol("中文", Options(bcQRCode)).Eci(), 26);
+    EXPECT_EQ(TMatrixSymbol("C1 \u0086 control", Options(bcDataMatrix)).Eci(), 26);
     EXPECT_EQ(TMatrixSymbol("中文", Options(bcMicroQR)).Eci(), 0);  // Shift JIS, it has no ECI
     const TMatrixSymbol bytes(std::string("\xFF\x00\x80", 3), Options(bcDataMatrix));
     EXPECT_FALSE(bytes.CarriesText());
