@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "SparseCanvas.h"
 #include "SvgCanvas.h"
@@ -71,7 +70,15 @@ TScene SceneOf(TBarcode& barcode, const TPlacement& placement)
     // The picture starts white; a --bg colour covers the quiet zone too.
     if (barcode.Color != clWhite)
         scene.Items.emplace_back(TSceneRect{scene.Picture, barcode.Color});
-    std::move(symbol.Items.begin(), symbol.Items.end(), std::back_inserter(scene.Items));
+    // At a quarter turn the elements do not overlap, so those in the page's
+    // colour show nothing and are left out: a writer then has one run of
+    // bars.
+    const bool upright = QuarterTurn(barcode.Angle);
+    for (TSceneItem& item : symbol.Items) {
+        const auto* r = std::get_if<TSceneRect>(&item);
+        if (!(upright && r && r->Color == barcode.Color))
+            scene.Items.push_back(std::move(item));
+    }
     return scene;
 }
 
@@ -109,12 +116,13 @@ std::string SvgOf(TBarcode& barcode, const TPlacement& placement, const TPicture
 {
     const TFrame& frame = placement.Frame;
     const double mm = CanvasPixelMm(barcode, settings);
+    const TScene scene = SceneOf(barcode, placement);
     std::string document =
         SvgHeader(frame.Width, frame.Height, frame.Width * mm, frame.Height * mm, barcode.TypeCaption());
     TSvgCanvas canvas(document);
     if (!placement.Layout)
         canvas.FillRect(0, 0, frame.Width, frame.Height, clWhite);
-    PaintPlaced(barcode, placement, canvas);
+    canvas.Draw(scene);
     canvas.Finish();
     document += SvgFooter;
     return document;

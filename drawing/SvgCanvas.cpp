@@ -93,6 +93,11 @@ void TSvgCanvas::Polygon(const TQuad& p)
         FillRect(area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0, FPen.Color);
         return;
     }
+    Shape(p);
+}
+
+void TSvgCanvas::Shape(const TQuad& p)
+{
     EndText();
     FFill.Flush();
     // Its bounds, the pen's width about them.
@@ -211,40 +216,83 @@ void TSvgCanvas::FillStripes(const TStripes& stripes)
 {
     if (stripes.Items.empty())
         return;
-    // Side by side the stripes never overlap, so the order they are
-    // painted in shows nowhere: each colour's become one path.
-    std::vector<TColor> colours;
-    for (const TStripe& stripe : stripes.Items)
-        if (std::find(colours.begin(), colours.end(), stripe.Color) == colours.end())
-            colours.push_back(stripe.Color);
-    EndText();
-    TArea run{0, 0, -1, -1};
-    std::int64_t left = stripes.Left;
+    std::vector<TRunItem> run;
+    run.reserve(stripes.Items.size());
+    std::int64_t x = stripes.Left;
     for (const TStripe& stripe : stripes.Items) {
-        run = Union(run, Covered(stripes.Corners(left, stripe)));
-        left += stripe.Width;
+        run.push_back({Covered(stripes.Corners(x, stripe)), stripe.Color});
+        x += stripe.Width;
     }
-    const TInkFinder ink(FInk, run, FInkExamined);
-    TArea inked{0, 0, -1, -1};
-    for (const TColor colour : colours) {
-        std::int64_t x = stripes.Left;
-        for (const TStripe& stripe : stripes.Items) {
-            if (stripe.Color == colour) {
-                const TArea area = Covered(stripes.Corners(x, stripe));
-                if (!ShowsNothing(area, colour, ink)) {
-                    FFill.AddRect(colour, area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0);
-                    inked = Union(inked, area);
-                }
-            }
-            x += stripe.Width;
-        }
-    }
-    if (inked.X0 < inked.X1)
-        FInk.push_back(inked);
-    FPainted = true;
+    FillRun(run);
     const TColor last = stripes.Items.back().Color;
     FPen = {1, last};
     FBrush = {last, TBrushStyle::bsSolid};
+}
+
+void TSvgCanvas::FillRun(const std::vector<TRunItem>& run)
+{
+    // Side by side the stripes never overlap, so the order they are
+    // painted in shows nowhere: each colour's become one path.
+    std::vector<TColor> colours;
+    for (const TRunItem& stripe : run)
+        if (std::find(colours.begin(), colours.end(), stripe.Colour) == colours.end())
+            colours.push_back(stripe.Colour);
+    EndText();
+    TArea bounds{0, 0, -1, -1};
+    for (const TRunItem& stripe : run)
+        bounds = Union(bounds, stripe.Area);
+    const TInkFinder ink(FInk, bounds, FInkExamined);
+    TArea inked{0, 0, -1, -1};
+    for (const TColor colour : colours)
+        for (const TRunItem& stripe : run)
+            if (stripe.Colour == colour && !ShowsNothing(stripe.Area, colour, ink)) {
+                const TArea& area = stripe.Area;
+                FFill.AddRect(colour, area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0);
+                inked = Union(inked, area);
+            }
+    if (inked.X0 < inked.X1)
+        FInk.push_back(inked);
+    FPainted = true;
+}
+
+void TSvgCanvas::Draw(const TScene& scene)
+{
+    const std::vector<TSceneItem>& items = scene.Items;
+    std::vector<TRunItem> run;
+    for (std::size_t i = 0; i < items.size();) {
+        if (const auto* first = std::get_if<TSceneRect>(&items[i])) {
+            // Rectangles side by side down to one row are a symbol's stripes.
+            run.assign(1, {first->Area, first->Color});
+            std::size_t end = i + 1;
+            for (; end < items.size(); ++end) {
+                const auto* next = std::get_if<TSceneRect>(&items[end]);
+                if (!next || next->Area.Empty() || next->Area.X0 != run.back().Area.X1 ||
+                    next->Area.Y1 != first->Area.Y1)
+                    break;
+                run.push_back({next->Area, next->Color});
+            }
+            if (run.size() > 1)
+                FillRun(run);
+            else if (!first->Area.Empty())
+                FillRect(first->Area.X0, first->Area.Y0, first->Area.Width(), first->Area.Height(), first->Color);
+            i = end;
+            continue;
+        }
+        if (const auto* polygon = std::get_if<TScenePolygon>(&items[i])) {
+            FPen = polygon->Pen;
+            FBrush = {polygon->Fill, TBrushStyle::bsSolid};
+            Shape(polygon->Corners);
+        } else if (const auto* text = std::get_if<TSceneText>(&items[i])) {
+            // A font without a name is this canvas's own face.
+            const std::string name = FFont.Name;
+            FFont = text->Font;
+            if (FFont.Name.empty())
+                FFont.Name = name;
+            FBrush = text->Background;
+            TextOut(text->Cell.X, text->Cell.Y, text->Text);
+        }
+        ++i;
+    }
 }
 
 TSvgCanvas::TArea TSvgCanvas::Covered(const TQuad& p)

@@ -39,6 +39,12 @@ public:
     // A filled upright rectangle of whole canvas pixels.
     void FillRect(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, TColor colour);
 
+    // Paints the scene's items in order, each as what it is: rectangles
+    // side by side over one bottom row (a symbol's stripes) a colour at a
+    // time, any other rectangle filled, a slanted element as a path with
+    // its pen, a text as its glyphs.
+    void Draw(const TScene& scene);
+
     void Finish();
 
     // How many inked areas were looked at to leave out stripes that show
@@ -55,6 +61,14 @@ private:
 
     using TArea = TRect;
 
+    // A stripe of a run: its pixels and colour.
+    struct TRunItem {
+        TArea Area;
+        TColor Colour;
+    };
+
+    void Shape(const TQuad& points);
+    void FillRun(const std::vector<TRunItem>& run);
     std::size_t GlyphDef(const TTextLine& line, int glyph);
     static TArea Covered(const TQuad& corners);
     static TArea Union(const TArea& a, const TArea& b);
