@@ -80,6 +80,37 @@ public:
             FillRect(PixelsOf(p), FPen.Color);
             return;
         }
+        Shape(p);
+    }
+
+    // The scene's items in order, each as what it is: a rectangle filled,
+    // a slanted element filled and stroked with its pen, a text as glyph
+    // forms.
+    void Draw(const TScene& scene)
+    {
+        for (const TSceneItem& item : scene.Items) {
+            if (const auto* r = std::get_if<TSceneRect>(&item)) {
+                if (!r->Area.Empty())
+                    FillRect({r->Area.X0, r->Area.Y0, r->Area.X1, r->Area.Y1}, r->Color);
+            } else if (const auto* polygon = std::get_if<TScenePolygon>(&item)) {
+                FPen = polygon->Pen;
+                FBrush = {polygon->Fill, TBrushStyle::bsSolid};
+                Shape(polygon->Corners);
+            } else if (const auto* text = std::get_if<TSceneText>(&item)) {
+                // A font without a name is this canvas's own face.
+                const std::string name = FFont.Name;
+                FFont = text->Font;
+                if (FFont.Name.empty())
+                    FFont.Name = name;
+                FBrush = text->Background;
+                TextOut(text->Cell.X, text->Cell.Y, text->Text);
+            }
+        }
+    }
+
+    // A slanted element: filled with the brush and stroked with the pen.
+    void Shape(const TQuad& p)
+    {
         Flush();
         const bool filled = FBrush.Style == TBrushStyle::bsSolid;
         if (filled)
@@ -268,10 +299,9 @@ void AppendXrefEntry(std::string& out, std::uint64_t offset)
     out.append(entry, sizeof entry - 1);
 }
 
-// A page of `pixelsWide` × `pixelsHigh` canvas pixels of `pixelMm`, painted
-// by `paint`.
-template <typename TPaint>
-TPdfWriter::TDrawnPage Draw(int pixelsWide, int pixelsHigh, double pixelMm, TContentStream stream, const TPaint& paint)
+// A page of `pixelsWide` × `pixelsHigh` canvas pixels of `pixelMm`, showing
+// `scene` on white.
+TPdfWriter::TDrawnPage Draw(int pixelsWide, int pixelsHigh, double pixelMm, TContentStream stream, const TScene& scene)
 {
     // Pages come in whole points: rounded up, the white margin at the right
     // and bottom grows by less than a point and the modules keep their size.
@@ -293,7 +323,7 @@ TPdfWriter::TDrawnPage Draw(int pixelsWide, int pixelsHigh, double pixelMm, TCon
     {
         TPdfCanvas canvas(content, page.Glyphs);
         canvas.FillRect({0, 0, pixelsWide, pixelsHigh}, clWhite);
-        paint(canvas);
+        canvas.Draw(scene);
         canvas.Flush();
     }
     page.Deflated = stream == TContentStream::Deflated;
@@ -372,7 +402,7 @@ TPdfWriter::TDrawnPage TPdfWriter::DrawPage(TBarcode& barcode, const TPictureSet
 {
     const TPlacement placement = PlaceSymbol(barcode, settings, addOn);
     return Draw(placement.Frame.Width, placement.Frame.Height, CanvasPixelMm(barcode, settings), stream,
-                [&](TCanvas& canvas) { PaintPlaced(barcode, placement, canvas); });
+                SceneOf(barcode, placement));
 }
 
 TPdfWriter::TDrawnPage TPdfWriter::DrawNotePage(std::string_view note)
@@ -380,13 +410,11 @@ TPdfWriter::TDrawnPage TPdfWriter::DrawNotePage(std::string_view note)
     const TFont font{"", 8, clBlack};
     constexpr int margin = 8;
     const TTextLine line(font, 1, note);
+    TScene scene;
+    scene.Picture = {0, 0, line.Width() + 2 * margin, line.Height() + 2 * margin};
+    scene.Items.emplace_back(TSceneText{std::string(note), font, {margin, margin}, {clWhite, TBrushStyle::bsSolid}, {}});
     // Only a batch has notes.
-    return Draw(line.Width() + 2 * margin, line.Height() + 2 * margin, 25.4 / CanvasDpi, TContentStream::Deflated,
-                [&](TCanvas& canvas) {
-                    canvas.SetFont(font);
-                    canvas.SetBrushColor(clWhite);
-                    canvas.TextOut(margin, margin, note);
-                });
+    return Draw(int(scene.Picture.X1), int(scene.Picture.Y1), 25.4 / CanvasDpi, TContentStream::Deflated, scene);
 }
 
 void TPdfWriter::Add(const TDrawnPage& page)

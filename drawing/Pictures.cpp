@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "SparseCanvas.h"
 #include "SvgCanvas.h"
 #include "SvgText.h"
 #include "Text.h"
@@ -80,27 +79,6 @@ TScene SceneOf(TBarcode& barcode, const TPlacement& placement)
             scene.Items.push_back(std::move(item));
     }
     return scene;
-}
-
-void PaintPlaced(TBarcode& barcode, const TPlacement& placement, TCanvas& canvas)
-{
-    if (placement.Layout) {
-        PaintLayout(*placement.Layout, canvas);
-        return;
-    }
-    if (barcode.Color != clWhite) {
-        // The picture starts white; a --bg colour covers the quiet zone too.
-        const int w = placement.Frame.Width - 1, h = placement.Frame.Height - 1;
-        canvas.SetPen({1, barcode.Color});
-        canvas.SetBrushColor(barcode.Color);
-        canvas.Polygon({TPoint{0, 0}, TPoint{0, h}, TPoint{w, h}, TPoint{w, 0}});
-    }
-    if (!QuarterTurn(barcode.Angle)) {
-        barcode.PaintTo(canvas);
-        return;
-    }
-    TSparseCanvas sparse(canvas, barcode.Color);
-    barcode.PaintTo(sparse);
 }
 
 TRaster RasterOf(TBarcode& barcode, const TPlacement& placement, int scale)

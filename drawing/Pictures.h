@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A symbol in a picture: where it goes, and the SVG and raster canvases
-// painting it there. The PDF pages are placed the same way (PdfWriter).
+// A symbol in a picture: where it goes, the scene it paints there, and the
+// SVG and raster pictures of that scene. The PDF pages are placed the same
+// way (PdfWriter).
 #pragma once
 
 #include <optional>
@@ -31,9 +32,6 @@ TPlacement PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings, cons
 // standard layout's, or the engine's drawing in its frame (encodes, with
 // the component's write-backs).
 TScene SceneOf(TBarcode& barcode, const TPlacement& placement);
-
-// Paints the placed symbol, background included.
-void PaintPlaced(TBarcode& barcode, const TPlacement& placement, TCanvas& canvas);
 
 // The PNG's pixels: the placed symbol at `scale` pixels per canvas pixel.
 TRaster RasterOf(TBarcode& barcode, const TPlacement& placement, int scale);

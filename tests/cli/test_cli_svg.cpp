@@ -147,7 +147,7 @@ TEST(SvgCanvas, LeavingOutSpacesLooksAtTheGlyphsAboutEachStripe)
         const drawing::TPlacement placement = drawing::PlaceSymbol(barcode, settings);
         std::string document;
         drawing::TSvgCanvas canvas(document);
-        drawing::PaintPlaced(barcode, placement, canvas);
+        canvas.Draw(drawing::SceneOf(barcode, placement));
         canvas.Finish();
         return canvas.InkExamined();
     };
