@@ -13,7 +13,7 @@ namespace qelvo::drawing {
 namespace {
 
 // The text cells of the captions, as the engine places them.
-void AddCaptions(const TBarcode& barcode, TBox& box)
+void AddCaptions(const TBarcode& barcode, TRect& box)
 {
     if (barcode.ShowText == bcoNone)
         return;
@@ -21,9 +21,9 @@ void AddCaptions(const TBarcode& barcode, TBox& box)
     font.Size = 4;
     const auto addCell = [&](std::string_view text, int y) {
         const TTextLine line(font, 1, text);
-        box.Add(0, y);
+        TakeIn(box, 0, y);
         // A pixel of slack, as the window's canvas leaves.
-        box.Add(line.Width() + 1, y + line.Height() + 1);
+        TakeIn(box, line.Width() + 1, y + line.Height() + 1);
     };
     if (barcode.ShowText == bcoCode || barcode.ShowText == bcoBoth)
         addCell(barcode.CaptionText(), 0);
@@ -36,7 +36,7 @@ void AddCaptions(const TBarcode& barcode, TBox& box)
 TPlacement PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn)
 {
     if (settings.Layout == TLayoutKind::Classic) {
-        TBox box = SymbolBox(barcode);
+        TRect box = SymbolBox(barcode);
         AddCaptions(barcode, box);
         return {FrameAround(barcode, box, settings), std::nullopt};
     }

@@ -84,25 +84,14 @@ private:
     }
 };
 
-void TSvgCanvas::Polygon(const TQuad& p)
+void TSvgCanvas::Shape(const TScenePolygon& polygon)
 {
-    // An upright element whose outline and fill agree is a rectangle,
-    // merged with its neighbours.
-    if (IsUpright(p) && FPen.Width == 1 && FBrush.Style == TBrushStyle::bsSolid && FBrush.Color == FPen.Color) {
-        const TArea area = Covered(p);
-        FillRect(area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0, FPen.Color);
-        return;
-    }
-    Shape(p);
-}
-
-void TSvgCanvas::Shape(const TQuad& p)
-{
+    const TQuad& p = polygon.Corners;
     EndText();
     FFill.Flush();
     // Its bounds, the pen's width about them.
-    const std::int64_t pen = std::max(1, FPen.Width);
-    const TArea bounds = Covered(p);
+    const std::int64_t pen = std::max(1, polygon.Pen.Width);
+    const TRect bounds = Covered(p);
     FInk.push_back({bounds.X0 - pen, bounds.Y0 - pen, bounds.X1 + pen, bounds.Y1 + pen});
     FPainted = true;
     // Through the corner pixels' centres, as the raster canvas steps them.
@@ -114,22 +103,22 @@ void TSvgCanvas::Shape(const TQuad& p)
         AppendNumber(FBody, p[i].Y + 0.5);
     }
     FBody += "z\" fill=\"";
-    if (FBrush.Style == TBrushStyle::bsClear)
-        FBody += "none";
-    else
-        AppendColour(FBody, FBrush.Color);
+    AppendColour(FBody, polygon.Fill);
     FBody += "\" stroke=\"";
-    AppendColour(FBody, FPen.Color);
+    AppendColour(FBody, polygon.Pen.Color);
     FBody += "\" stroke-width=\"";
-    AppendNumber(FBody, std::max(1, FPen.Width));
+    AppendNumber(FBody, std::max(1, polygon.Pen.Width));
     FBody += "\" stroke-linejoin=\"bevel\"/>\n";
 }
 
-void TSvgCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
+void TSvgCanvas::Text(const TSceneText& scene)
 {
+    FFont = scene.Font;
+    const std::string_view text = scene.Text;
+    const std::int64_t x = scene.Cell.X, y = scene.Cell.Y;
     const TTextLine line(FFont, 1, text);
-    if (FBrush.Style != TBrushStyle::bsClear)
-        FillRect(x, y, line.Width(), line.Height(), FBrush.Color);
+    if (scene.Background.Style != TBrushStyle::bsClear)
+        FillRect(x, y, line.Width(), line.Height(), scene.Background.Color);
     BeginText();
     const double baseline = double(y) + line.Ascent();
     if (baseline != FRunBaseline)
@@ -212,23 +201,6 @@ void TSvgCanvas::EndText()
     FTextFont.reset();
 }
 
-void TSvgCanvas::FillStripes(const TStripes& stripes)
-{
-    if (stripes.Items.empty())
-        return;
-    std::vector<TRunItem> run;
-    run.reserve(stripes.Items.size());
-    std::int64_t x = stripes.Left;
-    for (const TStripe& stripe : stripes.Items) {
-        run.push_back({Covered(stripes.Corners(x, stripe)), stripe.Color});
-        x += stripe.Width;
-    }
-    FillRun(run);
-    const TColor last = stripes.Items.back().Color;
-    FPen = {1, last};
-    FBrush = {last, TBrushStyle::bsSolid};
-}
-
 void TSvgCanvas::FillRun(const std::vector<TRunItem>& run)
 {
     // Side by side the stripes never overlap, so the order they are
@@ -238,15 +210,15 @@ void TSvgCanvas::FillRun(const std::vector<TRunItem>& run)
         if (std::find(colours.begin(), colours.end(), stripe.Colour) == colours.end())
             colours.push_back(stripe.Colour);
     EndText();
-    TArea bounds{0, 0, -1, -1};
+    TRect bounds{0, 0, -1, -1};
     for (const TRunItem& stripe : run)
         bounds = Union(bounds, stripe.Area);
     const TInkFinder ink(FInk, bounds, FInkExamined);
-    TArea inked{0, 0, -1, -1};
+    TRect inked{0, 0, -1, -1};
     for (const TColor colour : colours)
         for (const TRunItem& stripe : run)
             if (stripe.Colour == colour && !ShowsNothing(stripe.Area, colour, ink)) {
-                const TArea& area = stripe.Area;
+                const TRect& area = stripe.Area;
                 FFill.AddRect(colour, area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0);
                 inked = Union(inked, area);
             }
@@ -278,24 +250,15 @@ void TSvgCanvas::Draw(const TScene& scene)
             i = end;
             continue;
         }
-        if (const auto* polygon = std::get_if<TScenePolygon>(&items[i])) {
-            FPen = polygon->Pen;
-            FBrush = {polygon->Fill, TBrushStyle::bsSolid};
-            Shape(polygon->Corners);
-        } else if (const auto* text = std::get_if<TSceneText>(&items[i])) {
-            // A font without a name is this canvas's own face.
-            const std::string name = FFont.Name;
-            FFont = text->Font;
-            if (FFont.Name.empty())
-                FFont.Name = name;
-            FBrush = text->Background;
-            TextOut(text->Cell.X, text->Cell.Y, text->Text);
-        }
+        if (const auto* polygon = std::get_if<TScenePolygon>(&items[i]))
+            Shape(*polygon);
+        else if (const auto* text = std::get_if<TSceneText>(&items[i]))
+            Text(*text);
         ++i;
     }
 }
 
-TSvgCanvas::TArea TSvgCanvas::Covered(const TQuad& p)
+TRect TSvgCanvas::Covered(const TQuad& p)
 {
     // An upright element whose outline and fill agree covers its corners'
     // pixels inclusive: one rectangle, spanned by two opposite corners.
@@ -303,14 +266,14 @@ TSvgCanvas::TArea TSvgCanvas::Covered(const TQuad& p)
             std::int64_t(std::max(p[0].Y, p[2].Y)) + 1};
 }
 
-TSvgCanvas::TArea TSvgCanvas::Union(const TArea& a, const TArea& b)
+TRect TSvgCanvas::Union(const TRect& a, const TRect& b)
 {
     if (a.X0 >= a.X1)
         return b;
     return {std::min(a.X0, b.X0), std::min(a.Y0, b.Y0), std::max(a.X1, b.X1), std::max(a.Y1, b.Y1)};
 }
 
-bool TSvgCanvas::ShowsNothing(const TArea& area, TColor colour, const TInkFinder& ink) const
+bool TSvgCanvas::ShowsNothing(const TRect& area, TColor colour, const TInkFinder& ink) const
 {
     // Within the page, in its colour, over nothing painted since.
     if (!FPage || colour != FPageColour)
@@ -320,7 +283,7 @@ bool TSvgCanvas::ShowsNothing(const TArea& area, TColor colour, const TInkFinder
     return !ink.Meets(area);
 }
 
-void TSvgCanvas::NotePainted(const TArea& area, TColor colour)
+void TSvgCanvas::NotePainted(const TRect& area, TColor colour)
 {
     // The first rectangle painted is the page. Anything in its colour
     // leaves its colour where it falls.
