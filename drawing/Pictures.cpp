@@ -108,7 +108,7 @@ std::string SvgOf(TBarcode& barcode, const TPlacement& placement, const TPicture
 
 std::uint32_t PngPixelsPerMetre(const TBarcode& barcode, const TPictureSettings& settings)
 {
-    const double perMetre = settings.Layout == TLayoutKind::Classic
+    const double perMetre = settings.Layout == TLayoutKind::Classic && settings.Dpi > 0
                                 ? settings.Dpi / 0.0254
                                 : barcode.Modul() * double(settings.Scale) / (settings.XDimMm / 1000);
     return static_cast<std::uint32_t>(std::lround(std::min(perMetre, 4.0e9)));

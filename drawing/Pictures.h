@@ -40,7 +40,7 @@ TRaster RasterOf(TBarcode& barcode, const TPlacement& placement, int scale);
 std::string SvgOf(TBarcode& barcode, const TPlacement& placement, const TPictureSettings& settings);
 
 // The PNG's pixels per metre: the classic picture's --dpi, or with the
-// standard layout what makes a module --xdim wide.
+// standard layout (or no dpi) what makes a module --xdim wide.
 std::uint32_t PngPixelsPerMetre(const TBarcode& barcode, const TPictureSettings& settings);
 
 }  // namespace qelvo::drawing
