@@ -201,27 +201,30 @@ void TSvgCanvas::EndText()
     FTextFont.reset();
 }
 
-void TSvgCanvas::FillRun(const std::vector<TRunItem>& run)
+void TSvgCanvas::FillRun(std::span<const TSceneItem> run)
 {
     // Side by side the stripes never overlap, so the order they are
     // painted in shows nowhere: each colour's become one path.
     std::vector<TColor> colours;
-    for (const TRunItem& stripe : run)
-        if (std::find(colours.begin(), colours.end(), stripe.Colour) == colours.end())
-            colours.push_back(stripe.Colour);
-    EndText();
     TRect bounds{0, 0, -1, -1};
-    for (const TRunItem& stripe : run)
+    for (const TSceneItem& item : run) {
+        const TSceneRect& stripe = std::get<TSceneRect>(item);
+        if (std::find(colours.begin(), colours.end(), stripe.Color) == colours.end())
+            colours.push_back(stripe.Color);
         bounds = Union(bounds, stripe.Area);
+    }
+    EndText();
     const TInkFinder ink(FInk, bounds, FInkExamined);
     TRect inked{0, 0, -1, -1};
     for (const TColor colour : colours)
-        for (const TRunItem& stripe : run)
-            if (stripe.Colour == colour && !ShowsNothing(stripe.Area, colour, ink)) {
+        for (const TSceneItem& item : run) {
+            const TSceneRect& stripe = std::get<TSceneRect>(item);
+            if (stripe.Color == colour && !ShowsNothing(stripe.Area, colour, ink)) {
                 const TRect& area = stripe.Area;
                 FFill.AddRect(colour, area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0);
                 inked = Union(inked, area);
             }
+        }
     if (inked.X0 < inked.X1)
         FInk.push_back(inked);
     FPainted = true;
@@ -230,21 +233,18 @@ void TSvgCanvas::FillRun(const std::vector<TRunItem>& run)
 void TSvgCanvas::Draw(const TScene& scene)
 {
     const std::vector<TSceneItem>& items = scene.Items;
-    std::vector<TRunItem> run;
     for (std::size_t i = 0; i < items.size();) {
         if (const auto* first = std::get_if<TSceneRect>(&items[i])) {
             // Rectangles side by side down to one row are a symbol's stripes.
-            run.assign(1, {first->Area, first->Color});
             std::size_t end = i + 1;
-            for (; end < items.size(); ++end) {
+            for (const TSceneRect* last = first; end < items.size(); ++end) {
                 const auto* next = std::get_if<TSceneRect>(&items[end]);
-                if (!next || next->Area.Empty() || next->Area.X0 != run.back().Area.X1 ||
-                    next->Area.Y1 != first->Area.Y1)
+                if (!next || next->Area.Empty() || next->Area.X0 != last->Area.X1 || next->Area.Y1 != first->Area.Y1)
                     break;
-                run.push_back({next->Area, next->Color});
+                last = next;
             }
-            if (run.size() > 1)
-                FillRun(run);
+            if (end - i > 1)
+                FillRun(std::span(items).subspan(i, end - i));
             else if (!first->Area.Empty())
                 FillRect(first->Area.X0, first->Area.Y0, first->Area.Width(), first->Area.Height(), first->Color);
             i = end;

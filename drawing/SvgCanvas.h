@@ -8,6 +8,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,15 +57,9 @@ private:
     };
 
 
-    // A stripe of a run: its pixels and colour.
-    struct TRunItem {
-        TRect Area;
-        TColor Colour;
-    };
-
     void Shape(const TScenePolygon& polygon);
     void Text(const TSceneText& text);
-    void FillRun(const std::vector<TRunItem>& run);
+    void FillRun(std::span<const TSceneItem> run);
     std::size_t GlyphDef(const TTextLine& line, int glyph);
     static TRect Covered(const TQuad& corners);
     static TRect Union(const TRect& a, const TRect& b);
