@@ -16,6 +16,14 @@ bool Overlap(const TRect& ink, const TRect& area)
     return ink.X0 < area.X1 && area.X0 < ink.X1 && ink.Y0 < area.Y1 && area.Y0 < ink.Y1;
 }
 
+// The bounds of both; an empty `a` (no pixels yet) gives `b`.
+TRect Union(const TRect& a, const TRect& b)
+{
+    if (a.X0 >= a.X1)
+        return b;
+    return {std::min(a.X0, b.X0), std::min(a.Y0, b.Y0), std::max(a.X1, b.X1), std::max(a.Y1, b.Y1)};
+}
+
 }  // namespace
 
 // The areas inked so far that a run of stripes could fall on, found by the
@@ -25,11 +33,14 @@ bool Overlap(const TRect& ink, const TRect& area)
 // they are.
 class TInkFinder {
 public:
-    TInkFinder(const std::vector<TRect>& ink, const TRect& within, std::uint64_t& examined)
+    TInkFinder(const std::vector<TRect>& ink, std::span<const TSceneItem> run, std::uint64_t& examined)
         : FInk(ink), FExamined(examined)
     {
         if (ink.size() <= FewAreas)
             return;
+        TRect within{0, 0, -1, -1};
+        for (const TSceneItem& item : run)
+            within = Union(within, std::get<TSceneRect>(item).Area);
         FAlongX = within.Width() >= within.Height();
         FStart = FAlongX ? within.X0 : within.Y0;
         FEnd = FAlongX ? within.X1 : within.Y1;
@@ -48,11 +59,15 @@ public:
 
     bool Meets(const TRect& area) const
     {
-        if (!FIndexed)
-            return std::any_of(FInk.begin(), FInk.end(), [&](const TRect& ink) {
-                ++FExamined;
+        if (!FIndexed) {
+            std::size_t looked = 0;
+            const bool meets = std::any_of(FInk.begin(), FInk.end(), [&](const TRect& ink) {
+                ++looked;
                 return Overlap(ink, area);
             });
+            FExamined += looked;
+            return meets;
+        }
         const auto [first, last] = Columns(area);
         for (std::size_t c = first; c <= last; ++c)
             for (const std::uint32_t i : FColumns[c]) {
@@ -206,15 +221,13 @@ void TSvgCanvas::FillRun(std::span<const TSceneItem> run)
     // Side by side the stripes never overlap, so the order they are
     // painted in shows nowhere: each colour's become one path.
     std::vector<TColor> colours;
-    TRect bounds{0, 0, -1, -1};
     for (const TSceneItem& item : run) {
-        const TSceneRect& stripe = std::get<TSceneRect>(item);
-        if (std::find(colours.begin(), colours.end(), stripe.Color) == colours.end())
-            colours.push_back(stripe.Color);
-        bounds = Union(bounds, stripe.Area);
+        const TColor colour = std::get<TSceneRect>(item).Color;
+        if (std::find(colours.begin(), colours.end(), colour) == colours.end())
+            colours.push_back(colour);
     }
     EndText();
-    const TInkFinder ink(FInk, bounds, FInkExamined);
+    const TInkFinder ink(FInk, run, FInkExamined);
     TRect inked{0, 0, -1, -1};
     for (const TColor colour : colours)
         for (const TSceneItem& item : run) {
@@ -264,13 +277,6 @@ TRect TSvgCanvas::Covered(const TQuad& p)
     // pixels inclusive: one rectangle, spanned by two opposite corners.
     return {std::min(p[0].X, p[2].X), std::min(p[0].Y, p[2].Y), std::int64_t(std::max(p[0].X, p[2].X)) + 1,
             std::int64_t(std::max(p[0].Y, p[2].Y)) + 1};
-}
-
-TRect TSvgCanvas::Union(const TRect& a, const TRect& b)
-{
-    if (a.X0 >= a.X1)
-        return b;
-    return {std::min(a.X0, b.X0), std::min(a.Y0, b.Y0), std::max(a.X1, b.X1), std::max(a.Y1, b.Y1)};
 }
 
 bool TSvgCanvas::ShowsNothing(const TRect& area, TColor colour, const TInkFinder& ink) const

@@ -62,7 +62,6 @@ private:
     void FillRun(std::span<const TSceneItem> run);
     std::size_t GlyphDef(const TTextLine& line, int glyph);
     static TRect Covered(const TQuad& corners);
-    static TRect Union(const TRect& a, const TRect& b);
     bool ShowsNothing(const TRect& area, TColor colour, const TInkFinder& ink) const;
     void NotePainted(const TRect& area, TColor colour);
     void BeginText();
