@@ -25,6 +25,7 @@
 #include "DataCheck.h"
 #include "Escapes.h"
 #include "GatheredOutput.h"
+#include "Grading.h"
 #include "NamePattern.h"
 #include "OutputFile.h"
 #include "Symbol.h"
@@ -510,7 +511,7 @@ private:
         outcome.Status =
             Produce(FOptions, FFormat, line.Text, bytes, outcome.Error, outcome.Verdict, outcome.Notice);
         if (!outcome.Verdict.empty())
-            outcome.Verdict = outcome.Name + ": " + outcome.Verdict;
+            outcome.Verdict = PrefixLines(outcome.Name + ": ", outcome.Verdict);
         if (outcome.Status == esOk)
             WriteWhole(outcome.Name, bytes);
     }
@@ -544,7 +545,7 @@ private:
             if (!outcome.Notice.empty())
                 PrintError("line " + std::to_string(lines[i].Number) + ": " + outcome.Notice);
             if (FOptions.Verify && !outcome.Verdict.empty())
-                PrintError("verify: line " + std::to_string(lines[i].Number) + ": " + outcome.Verdict);
+                PrintVerdict("verify: line " + std::to_string(lines[i].Number) + ": ", outcome.Verdict);
             if (FGathered && outcome.Status == esOk)
                 FGathered->Add(std::move(outcome.Record));
             else if (FGathered)

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "DataCheck.h"
+#include "Grading.h"
 #include "TypeNames.h"
 
 namespace qelvo::cli {
@@ -214,6 +215,10 @@ const std::vector<TOptionRule>& OptionTable()
         {0, "esc", false, [](TOptions& o, auto&, auto&) { o.Escapes = true; }},
         {0, "verify", false, [](TOptions& o, auto&, auto&) { o.Verify = true; }},
         {0, "strict", false, [](TOptions& o, auto&, auto&) { o.Strict = true; }},
+        {0, "min-grade", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.MinGrade = ParseMinGrade(n, v); }},
+        {0, "simulate-print", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.SimulatePrint = ParsePrintSimulation(n, v); }},
         {0, "lenient", false, [](TOptions& o, auto&, auto&) { o.Lenient = true; }},
         {'h', "help", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::Help; }},
         {0, "version", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::Version; }},
@@ -542,8 +547,20 @@ std::string UsageText()
            "\n"
            "Scan check (each symbol drawn upright and read back by a decoder):\n"
            "      --verify           tell on standard error what a scanner reads of each symbol\n"
-           "      --strict           a symbol that does not read as typed is an error: its\n"
-           "                         output is not written\n"
+           "      --strict           a symbol that does not read as typed, grades below\n"
+           "                         --min-grade or fails an application check is an error:\n"
+           "                         its output is not written\n"
+           "  With either, the picture written (SVG and PDF: the PNG of the same settings) is\n"
+           "  graded as a verifier grades it: scan reflectance profiles over 10 lines under\n"
+           "  660 nm light (Rmin, SC, ECmin, MOD, defects, decodability, decode, each A to F),\n"
+           "  the grade their mean as grade/aperture/wavelength (3.5/06/660); and the label's\n"
+           "  application checks: X-dimension (EAN/UPC 80-200% of 0.33 mm), bar height,\n"
+           "  quiet zones, contrast of the colours under red light\n"
+           "      --min-grade G      A|B|C|D or 0..4 (default C = 1.5)\n"
+           "      --simulate-print DPI[:SPREAD]\n"
+           "                         grade the label as a printer of DPI prints it: whole\n"
+           "                         dots, ink edges grown by SPREAD dots (default 0), blurred\n"
+           "                         over half a dot (203 for a thermal label printer)\n"
            "\n"
            "  -h, --help             show this help\n"
            "      --version          show the version\n"

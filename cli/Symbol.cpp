@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "DataCheck.h"
+#include "Grading.h"
 #include "Guarded.h"
 #include "Pictures.h"
 #include "PdfWriter.h"
@@ -24,6 +25,19 @@ std::string FormatReal(double x)
     char buf[32];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x);
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+// The verifier's grade and the application checks, a line each after the
+// decoders' verdict; --strict refuses a low grade or a failed check.
+void AddGrade(const TOptions& options, const TBarcode& barcode, std::string_view typed, const TGrayImage& image,
+              std::string& verdict)
+{
+    TBarcode graded = barcode;
+    graded.Text = std::string(typed);
+    const TGradeReport report = GradeLabel(options, graded, image);
+    verdict += "\n" + report.Lines;
+    if (options.Strict && !report.Refusal.empty())
+        throw Exception("--strict: " + report.Refusal + "; nothing written");
 }
 
 }  // namespace
@@ -94,6 +108,7 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
                 verdict += "; " + second;
         if (options.Strict && result.Outcome != TScanOutcome::ReadsAsTyped)
             throw Exception("--strict: the symbol " + judged + "; nothing written");
+        AddGrade(options, barcode, typed, image, verdict);
     });
 #endif
 }

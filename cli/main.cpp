@@ -9,6 +9,7 @@
 #include "Batch.h"
 #include "Escapes.h"
 #include "NamePattern.h"
+#include "Grading.h"
 #include "Options.h"
 #include "OutputFile.h"
 #include "Symbol.h"
@@ -39,7 +40,7 @@ TExitStatus EncodeOne(const TOptions& options)
     if (!notice.empty())
         PrintError(notice);
     if (options.Verify && !verdict.empty())
-        PrintError("verify: " + OutputName(output) + ": " + verdict);
+        PrintVerdict("verify: " + OutputName(output) + ": ", verdict);
     if (status != esOk) {
         PrintError(error);
         return status;
