@@ -8,8 +8,6 @@
 #include "Grading.h"
 #include "Guarded.h"
 #include "Pictures.h"
-#include "PdfWriter.h"
-#include "PngFile.h"
 #ifndef QELVO_STATIC_CLI
 #include "ScanVerdict.h"
 #include "ZbarReader.h"
@@ -40,6 +38,13 @@ void AddGrade(const TOptions& options, const TBarcode& barcode, std::string_view
         throw Exception("--strict: " + report.Refusal + "; nothing written");
 }
 
+// The raster as the scan check reads it: each row behind its filter byte.
+TGrayImage GrayImage(const TRaster& raster)
+{
+    const int height = raster.Height(), width = raster.Width();
+    return {height > 0 ? raster.Row(0) : nullptr, width, height, width + 1};
+}
+
 }  // namespace
 
 TBarcode MakeBarcode(const TOptions& options, std::string text)
@@ -57,6 +62,23 @@ TBarcode MakeBarcode(const TOptions& options, std::string text)
     barcode.ColorBar = options.Foreground;
     barcode.Text = std::move(text);
     return barcode;
+}
+
+TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const std::string& addOn)
+{
+    const TPictureSettings& p = options.Picture;
+    TPictureOptions o;
+    o.Format = format == TFormat::Png ? pfPng : format == TFormat::Pdf ? pfPdf : pfSvg;
+    o.Layout = p.Layout == TLayoutKind::Classic ? plClassic : plStandard;
+    o.XDimensionMm = p.XDimMm;
+    o.BarHeight = p.Layout == TLayoutKind::Classic ? 0 : p.BarHeight;
+    o.QuietZone = p.QuietZone;
+    o.AddOn = addOn;
+    o.ShowText = p.ShowText;
+    o.Code39Stars = p.Code39Stars;
+    o.Scale = p.Scale;
+    o.Dpi = p.Dpi;
+    return o;
 }
 
 std::string LinesRecord(TBarcode& barcode)
@@ -140,41 +162,19 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
         });
         status != esOk)
         return status;
-    return CheckForScan(options, placed, typed, raster->Image(), verdict, error);
+    return CheckForScan(options, placed, typed, GrayImage(*raster), verdict, error);
 }
 
 namespace {
 
-// A picture: drawn once, read by the scan check as drawn, then encoded.
+// A picture: read by the scan check as the PNG of these settings, then
+// drawn by the drawing library.
 TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barcode, const std::string& addOn,
                         std::string& out, std::string& error, std::string& verdict)
 {
-    const std::string typed = barcode.Text;
-    if (format == TFormat::Pdf) {
-        if (const TExitStatus status = CheckForScan(options, barcode, typed, verdict, error, addOn); status != esOk)
-            return status;
-        return DrawPdfPage(barcode, options.Picture, addOn, out, error);
-    }
-    TPlacement placement;
-    std::optional<TRaster> raster;
-    if (const TExitStatus status = Guarded(error, [&] {
-            placement = PlaceSymbol(barcode, options.Picture, addOn);
-            if (format == TFormat::Png || WantsScanCheck(options))
-                raster.emplace(RasterOf(barcode, placement, options.Picture.Scale));
-        });
-        status != esOk)
+    if (const TExitStatus status = CheckForScan(options, barcode, barcode.Text, verdict, error, addOn); status != esOk)
         return status;
-    if (raster)
-        if (const TExitStatus status = CheckForScan(options, barcode, typed, raster->Image(), verdict, error);
-            status != esOk)
-            return status;
-    return Guarded(error, [&] {
-        const TPngColours colours{options.Foreground, options.Background};
-        const bool coloured = options.Foreground != clBlack || options.Background != clWhite;
-        out = format == TFormat::Png
-                  ? EncodePng(*raster, PngPixelsPerMetre(barcode, options.Picture), coloured ? &colours : nullptr)
-                  : SvgOf(barcode, placement, options.Picture);
-    });
+    return Guarded(error, [&] { out = MakePicture(barcode, PictureOptionsOf(options, format, addOn)); });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "Barcode.h"
 #include "Options.h"
+#include "Picture.h"
 #include "ScanCheck.h"
 
 namespace qelvo::cli {
@@ -14,6 +15,11 @@ namespace qelvo::cli {
 // The component with the options' settings and `text` (escapes already
 // resolved).
 TBarcode MakeBarcode(const TOptions& options, std::string text);
+
+// The drawing library's options for the picture the options ask for,
+// `addOn` following the symbol; the barcode from MakeBarcode carries the
+// rest (module, height, colours).
+TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const std::string& addOn);
 
 // Encodes and returns one record of the format with its newline; throws the
 // engine's exceptions.
