@@ -95,37 +95,6 @@ TReflectanceImage Upright(const TReflectanceImage& image, int quarterTurns)
     return out;
 }
 
-// The symbol's bars and spaces in the picture's pixels; empty for a symbol
-// whose bars differ in height (PostNet), which no linear verifier grades.
-TIntended IntendedOf(TBarcode& barcode, int scale)
-{
-    TIntended intended;
-    const std::string lines = barcode.EncodeLines();
-    intended.Kind = HasFourWidths(barcode.Typ) ? TWidthKind::Modules : TWidthKind::TwoWidths;
-    intended.ModulePixels = double(barcode.ModuleWidth()[0]) * scale;
-    bool lastBar = false;
-    for (const char c : lines) {
-        const TLineCode code = barcode.DecodeLineCode(c);
-        if (code.Kind == lkShortBar)
-            return {};
-        const bool bar = code.Kind == lkBar;
-        const double width = double(code.Width) * scale;
-        if (intended.Elements.empty() && !bar)
-            continue;
-        if (!intended.Elements.empty() && bar == lastBar)
-            intended.Elements.back() += width;
-        else
-            intended.Elements.push_back(width);
-        lastBar = bar;
-    }
-    if (!intended.Elements.empty() && !lastBar)
-        intended.Elements.pop_back();
-    const TQuietZones quiet = StandardQuietZones(barcode.Typ);
-    intended.QuietLeftPixels = quiet.Left * intended.ModulePixels;
-    intended.QuietRightPixels = quiet.Right * intended.ModulePixels;
-    return intended;
-}
-
 std::string Fixed(double value, int decimals)
 {
     char buf[32];
@@ -253,6 +222,35 @@ bool WholeNumber(std::string_view text, double& x)
 }
 
 }  // namespace
+
+TIntended IntendedOf(TBarcode& barcode, int scale)
+{
+    TIntended intended;
+    const std::string lines = barcode.EncodeLines();
+    intended.Kind = HasFourWidths(barcode.Typ) ? TWidthKind::Modules : TWidthKind::TwoWidths;
+    intended.ModulePixels = double(barcode.ModuleWidth()[0]) * scale;
+    bool lastBar = false;
+    for (const char c : lines) {
+        const TLineCode code = barcode.DecodeLineCode(c);
+        if (code.Kind == lkShortBar)
+            return {};
+        const bool bar = code.Kind == lkBar;
+        const double width = double(code.Width) * scale;
+        if (intended.Elements.empty() && !bar)
+            continue;
+        if (!intended.Elements.empty() && bar == lastBar)
+            intended.Elements.back() += width;
+        else
+            intended.Elements.push_back(width);
+        lastBar = bar;
+    }
+    if (!intended.Elements.empty() && !lastBar)
+        intended.Elements.pop_back();
+    const TQuietZones quiet = StandardQuietZones(barcode.Typ);
+    intended.QuietLeftPixels = quiet.Left * intended.ModulePixels;
+    intended.QuietRightPixels = quiet.Right * intended.ModulePixels;
+    return intended;
+}
 
 TGradeReport GradeLabel(const TOptions& options, TBarcode& barcode, const TGrayImage& image)
 {

@@ -8,6 +8,7 @@
 #include "Barcode.h"
 #include "Options.h"
 #include "ScanCheck.h"
+#include "Verifier.h"
 
 namespace qelvo::cli {
 
@@ -15,6 +16,12 @@ struct TGradeReport {
     std::string Lines;    // for --verify: the grade, then the application checks, a line each
     std::string Refusal;  // why --strict refuses the label; empty when it passes
 };
+
+// The symbol's bars and spaces in pixels of a picture drawn at `scale`
+// pixels per canvas pixel, with the symbology's quiet zones; no elements
+// for a symbol whose bars differ in height (PostNet), which no linear
+// verifier grades. Encodes `barcode`.
+verifier::TIntended IntendedOf(TBarcode& barcode, int scale);
 
 // Grades `image`, the picture of the placed and encoded `barcode` (PNG
 // pixels at the options' resolution), after the print simulation the

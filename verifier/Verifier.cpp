@@ -152,38 +152,33 @@ double Decodability(const std::vector<double>& measured, const TIntended& intend
         }
         return v;
     }
-    // Two widths: bars and spaces each against the threshold halfway
-    // between their measured narrow and wide means.
+    // Two widths: every element against the one threshold halfway between
+    // the narrow and the wide width, both taken in the symbol's measured
+    // scale, so that ink spread, which widens bars and narrows spaces,
+    // costs decodability as it costs a scanner.
     const double narrow = *std::min_element(intended.Elements.begin(), intended.Elements.end());
-    for (const bool bars : {true, false}) {
-        double narrowSum = 0, wideSum = 0, wideMeant = 0;
-        int narrowCount = 0, wideCount = 0;
-        for (std::size_t i = bars ? 0 : 1; i < n; i += 2) {
-            if (intended.Elements[i] > narrow * 1.2) {
-                wideSum += measured[i] / scale;
-                wideMeant += intended.Elements[i];
-                ++wideCount;
-            } else {
-                narrowSum += measured[i] / scale;
-                ++narrowCount;
-            }
+    double wideSum = 0;
+    int wideCount = 0;
+    for (const double e : intended.Elements)
+        if (e > narrow * 1.2) {
+            wideSum += e;
+            ++wideCount;
         }
-        if (narrowCount == 0 || wideCount == 0)
-            continue;  // one width only: nothing to tell apart
-        const double wideIdeal = wideMeant / wideCount;
-        const double threshold = (narrowSum / narrowCount + wideSum / wideCount) / 2;
-        const double halfGap = (wideIdeal - narrow) / 2;
-        for (std::size_t i = bars ? 0 : 1; i < n; i += 2) {
-            const double w = measured[i] / scale;
-            const bool wide = intended.Elements[i] > narrow * 1.2;
-            const double margin = wide ? w - threshold : threshold - w;
-            if (margin <= 0) {
-                why = std::string(bars ? "bar " : "space ") + std::to_string(i / 2 + 1) + " reads " +
-                      (wide ? "narrow" : "wide");
-                return 0;
-            }
-            v = std::min(v, margin / halfGap);
+    if (wideCount == 0)
+        return 1;  // one width only: nothing to tell apart
+    const double wide = wideSum / wideCount;
+    const double threshold = (narrow + wide) / 2;
+    const double halfGap = (wide - narrow) / 2;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double w = measured[i] / scale;
+        const bool isWide = intended.Elements[i] > narrow * 1.2;
+        const double margin = isWide ? w - threshold : threshold - w;
+        if (margin <= 0) {
+            why = std::string(i % 2 == 0 ? "bar " : "space ") + std::to_string(i / 2 + 1) + " reads " +
+                  (isWide ? "narrow" : "wide");
+            return 0;
         }
+        v = std::min(v, margin / halfGap);
     }
     return std::min(v, 1.0);
 }

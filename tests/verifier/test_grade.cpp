@@ -153,10 +153,10 @@ struct TSpreadCase {
     int Grade;
 };
 
-// Two widths: the widened narrow bar against the threshold halfway between
-// the measured means, in half the gap between the widths (5 pixels):
-// (5 - d + d / 10) / 5 for the bars, (5 - d + d / 8) / 5 for the spaces.
-const TSpreadCase TwoWidthSpreads[] = {{0, 4}, {2, 4}, {3, 2}, {4, 1}, {5, 0}};
+// Two widths: the widened narrow bar, and the wide space it narrows, against
+// the threshold halfway between 5 and 15 pixels, in half the gap between
+// them: 1 - d / 5; at d = 5 the bar reads wide.
+const TSpreadCase TwoWidthSpreads[] = {{0, 4}, {1, 4}, {2, 3}, {3, 2}, {4, 0}, {5, 0}};
 
 TEST(Grade, ASpreadBarLowersTheDecodabilityOfTwoWidths)
 {
@@ -168,8 +168,8 @@ TEST(Grade, ASpreadBarLowersTheDecodabilityOfTwoWidths)
         b.Intended.Elements.assign(TwoWidthElements.begin(), TwoWidthElements.end());
         const TSymbolGrade g = Grade(b.Image, b.Intended, Aperture);
         ASSERT_FALSE(g.Lines.empty());
-        const double d = c.Spread;
-        EXPECT_NEAR(g.Lines[0].Decodability, std::min((5 - d + d / 10) / 5, (5 - d + d / 8) / 5), 1e-6) << c.Spread;
+        EXPECT_NEAR(g.Lines[0].Decodability, 1 - c.Spread / 5.0, 1e-6) << c.Spread;
+        EXPECT_EQ(g.Lines[0].Decodes, c.Spread < 5) << c.Spread;
         EXPECT_EQ(g.Lines[0].DecodabilityGrade, c.Grade) << c.Spread;
         EXPECT_DOUBLE_EQ(g.Overall, c.Grade) << c.Spread;
     }
