@@ -16,6 +16,7 @@
 #include "Pictures.h"
 #include "RasterCanvas.h"
 #include "StandardLayout.h"
+#include "Usage.h"
 #include "Verifier.h"
 
 namespace qelvo::cli {
