@@ -25,6 +25,7 @@ std::string FormatReal(double x)
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
+#ifndef QELVO_STATIC_CLI
 // The verifier's grade and the application checks, a line each after the
 // decoders' verdict; --strict refuses a low grade or a failed check.
 void AddGrade(const TOptions& options, const TBarcode& barcode, std::string_view typed, const TGrayImage& image,
@@ -37,6 +38,7 @@ void AddGrade(const TOptions& options, const TBarcode& barcode, std::string_view
     if (options.Strict && !report.Refusal.empty())
         throw Exception("--strict: " + report.Refusal + "; nothing written");
 }
+#endif
 
 // The raster as the scan check reads it: each row behind its filter byte.
 TGrayImage GrayImage(const TRaster& raster)
