@@ -11,6 +11,7 @@
 #include <numeric>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 
 #include "DataCheck.h"
 #include "Pictures.h"
@@ -115,6 +116,7 @@ std::string GradeLine(const TSymbolGrade& grade)
                 pick = &p;
         return pick;
     };
+    // A failed Rmin first, then the highest Rmin.
     const TProfile& rmin = *worst([](const TProfile& p) { return p.RminGrade * 2.0 - p.Rmin; }, true);
     const TProfile& sc = *worst([](const TProfile& p) { return p.SC; }, true);
     const TProfile& ec = *worst([](const TProfile& p) { return p.ECmin; }, true);
@@ -258,6 +260,13 @@ TGradeReport GradeLabel(const TOptions& options, TBarcode& barcode, const TGrayI
     TGradeReport report;
     const int turns = QuarterTurns(barcode.Angle);
     const TIntended intended = IntendedOf(barcode, options.Picture.Scale);
+    // The grade holds the picture as reflectances, four bytes a pixel.
+    constexpr std::int64_t MaxGradedPixels = std::int64_t{1} << 24;
+    if (std::int64_t(image.Width) * image.Height > MaxGradedPixels) {
+        report.Lines = "grade: not measured, the picture is too large to grade (" + std::to_string(image.Width) +
+                       " x " + std::to_string(image.Height) + " pixels)";
+        return report;
+    }
     if (turns < 0 || intended.Elements.empty()) {
         report.Lines = turns < 0 ? "grade: not measured, the symbol is turned by " + Fixed(barcode.Angle, 1) + " degrees"
                                  : "grade: not measured, " + std::string(barcode.TypeCaption()) +
@@ -271,8 +280,13 @@ TGradeReport GradeLabel(const TOptions& options, TBarcode& barcode, const TGrayI
         turns);
     TIntended meant = intended;
     if (options.SimulatePrint) {
-        picture = SimulatePrint(picture, options.SimulatePrint->Dpi, options.SimulatePrint->Spread,
-                                RedReflectance(options.Foreground), RedReflectance(options.Background));
+        try {
+            picture = SimulatePrint(picture, options.SimulatePrint->Dpi, options.SimulatePrint->Spread,
+                                    RedReflectance(options.Foreground), RedReflectance(options.Background));
+        } catch (const std::invalid_argument&) {
+            throw Exception("--simulate-print " + Fixed(options.SimulatePrint->Dpi, 0) +
+                            ": the printed label would be too large to grade");
+        }
         const double factor = picture.PixelsPerMm / pixelsPerMm;
         for (double& e : meant.Elements)
             e *= factor;
