@@ -382,11 +382,13 @@ private slots:
     {
         QTest::addColumn<QString>("angle");
         QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("type");
         for (const char* angle : {"90", "30"}) {
-            QTest::newRow(qPrintable(QStringLiteral("%1 degrees, no caption").arg(angle))) << angle << int(bcoNone);
-            QTest::newRow(qPrintable(QStringLiteral("%1 degrees, text").arg(angle))) << angle << int(bcoCode);
-            QTest::newRow(qPrintable(QStringLiteral("%1 degrees, type").arg(angle))) << angle << int(bcoTyp);
-            QTest::newRow(qPrintable(QStringLiteral("%1 degrees, both").arg(angle))) << angle << int(bcoBoth);
+            QTest::newRow(qPrintable(QStringLiteral("%1 degrees, no caption").arg(angle))) << angle << int(bcoNone) << int(bcCodeEAN13);
+            QTest::newRow(qPrintable(QStringLiteral("%1 degrees, text").arg(angle))) << angle << int(bcoCode) << int(bcCodeEAN13);
+            QTest::newRow(qPrintable(QStringLiteral("%1 degrees, type").arg(angle))) << angle << int(bcoTyp) << int(bcCodeEAN13);
+            QTest::newRow(qPrintable(QStringLiteral("%1 degrees, both").arg(angle))) << angle << int(bcoBoth) << int(bcCodeEAN13);
+            QTest::newRow(qPrintable(QStringLiteral("Code 128 at %1 degrees, both").arg(angle))) << angle << int(bcoBoth) << int(bcCode128B);
         }
     }
 
@@ -397,9 +399,14 @@ private slots:
     {
         QFETCH(QString, angle);
         QFETCH(int, mode);
+        QFETCH(int, type);
         if (QPrinterInfo::defaultPrinter().isNull())
             AddDefaultQueue();
         DrawSample();
+        // Code 128 carries the sample's digits as typed, with its own check.
+        const bool ean = type == bcCodeEAN13;
+        const std::string expected = ean ? SampleDecoded : Sample.toStdString();
+        Choose(Form().ComboBox1, type);
         Choose(Form().ComboBox2, mode);
         Form().Edit2->setText(angle);
         QTest::mouseClick(Form().Image1, Qt::LeftButton, {}, QPoint(20, 20));
@@ -419,7 +426,8 @@ private slots:
         const QImage page = QImage(raster.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
         QVERIFY(!page.isNull());
         if (qEnvironmentVariableIsSet("QELVO_KEEP_PAGE"))
-            page.save(qEnvironmentVariable("QELVO_KEEP_PAGE") + angle + QString::number(mode) + QStringLiteral(".png"));
+            page.save(qEnvironmentVariable("QELVO_KEEP_PAGE") + angle + QString::number(mode) + QString::number(type) +
+                      QStringLiteral(".png"));
 
         // Ink only inside the printable area, none on its first row.
         const QRectF printable = QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution)
@@ -449,12 +457,12 @@ private slots:
         QImage flat(upright.size(), QImage::Format_RGB32);
         flat.fill(Qt::white);
         QPainter(&flat).drawImage(0, 0, upright);
-        const Decoded d = Decode(flat, {.Formats = "EAN-13"});
-        QVERIFY2(d.Found, "zxing-cpp finds no EAN-13 on the page");
-        QCOMPARE(d.Text, SampleDecoded);
+        const Decoded d = Decode(flat, {.Formats = ean ? "EAN-13" : "Code128"});
+        QVERIFY2(d.Found, "zxing-cpp finds no symbol on the page");
+        QCOMPARE(d.Text, expected);
         const ZbarResult z = ZbarRead(flat);
         QVERIFY2(z.Error.empty(), z.Error.c_str());
-        QCOMPARE(z.Symbols, std::vector<std::string>{SampleDecoded});
+        QCOMPARE(z.Symbols, std::vector<std::string>{expected});
     }
 };
 
