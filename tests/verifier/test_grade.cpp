@@ -135,6 +135,28 @@ TEST(Grade, ADefectStreakGradesByItsDepth)
     }
 }
 
+// A grey spot two rows tall in a wide bar: of the ten scan lines, at rows
+// 2, 4, 5, 7, 9, 10, 12, 14, 15 and 17 of the 20, the two through rows 9
+// and 10 grade F on defects (0.45), the symbol the mean, (8 x 4) / 10.
+TEST(Grade, ADefectSpotLowersOnlyTheScanLinesThroughIt)
+{
+    TBuilt b = Build(TwoWidthElements, TWidthKind::TwoWidths, TwoWidthModule, 60, 50);
+    const int bar = 60 + 5 + 15;  // the first wide bar
+    for (int y = 9; y <= 10; ++y)
+        for (int x = bar + 5; x < bar + 9; ++x)
+            b.Image.R[std::size_t(y) * std::size_t(b.Image.Width) + std::size_t(x)] = 0.45f;
+    const TSymbolGrade g = Grade(b.Image, b.Intended, Aperture);
+    ASSERT_EQ(g.Lines.size(), 10u);
+    for (const TProfile& p : g.Lines) {
+        const bool through = p.Y == 9 || p.Y == 10;
+        EXPECT_EQ(p.Grade(), through ? 0 : 4) << "row " << p.Y;
+        EXPECT_NEAR(p.Defects, through ? 0.45 : 0, 1e-6) << "row " << p.Y;
+    }
+    EXPECT_DOUBLE_EQ(g.Overall, 3.2);
+    EXPECT_EQ(GradeText(g), "3.2/06/660");
+    EXPECT_EQ(GradeLetter(g.Overall), 'B');
+}
+
 TEST(Grade, AQuietZoneNarrowerThanTheSymbologysFailsTheDecode)
 {
     // 10 modules asked; half a module short is still an edge's rounding.
