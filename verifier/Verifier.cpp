@@ -219,7 +219,8 @@ TProfile Measure(const std::vector<double>& r, const TIntended& intended, int y)
     // The left quiet zone, the symbol, the right quiet zone; what follows
     // that (an add-on) is no part of the symbol's decode.
     const bool framed = elements.size() >= 3 && !elements.front().Bar;
-    const std::size_t bars = std::size_t(std::count_if(elements.begin(), elements.end(), [](const TElement& e) { return e.Bar; }));
+    const auto bars = static_cast<std::size_t>(
+        std::count_if(elements.begin(), elements.end(), [](const TElement& e) { return e.Bar; }));
     if (framed) {
         p.QuietLeftPixels = elements.front().Width();
         p.QuietRightPixels = elements[elements.size() >= n + 2 ? n + 1 : elements.size() - 1].Width();
@@ -255,9 +256,9 @@ TProfile Measure(const std::vector<double>& r, const TIntended& intended, int y)
 
 // The rows that carry the symbol's bars. A reference row is the middle one
 // of those with as many dark runs as the symbol has bars, or else with the
-// commonest count; the band is every row around it that is
-// dark and light where it is, nine pixels in ten, across its bars: a caption,
-// a guard bar's extension or digits are not.
+// commonest count; the band is every row around it that is dark and light
+// where it is, nine pixels in ten, across its bars: a caption, a guard bar's
+// extension or digits are not.
 void FindBars(const TReflectanceImage& image, std::size_t bars, double& top, double& height)
 {
     float lo = 1, hi = 0;
