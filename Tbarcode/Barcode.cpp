@@ -183,17 +183,24 @@ std::string TEncoding::FitDigits(std::size_t n) const
 }
 
 void EncodeInto(TBarcodeSettings& settings, std::string& lines, std::array<std::int32_t, 4>& widths,
-                TEncodingNotes& notes)
+                TCaptionNote caption, TEncodingNotes* kept)
 {
     ++EncodingCount;
     lines.clear();
-    notes.Clear();
+    caption.Set = false;
     ComputeModuleWidths(settings, widths);
     if (!IsValidBarcodeType(settings.Typ))
         throw Exception("TBarcode: wrong BarcodeType");
-    if (BarcodeTypeTable[settings.Typ].NumericOnly)
+    if (BarcodeTypeTable[settings.Typ].NumericOnly) {
+        if (kept) {
+            const std::string_view text = settings.Text;
+            kept->Offset = static_cast<std::size_t>(TrimBlanks(text).data() - text.data());
+        }
         TrimAndValidateText(settings.Text);
-    TEncoding encoding(settings, lines, notes);
+    }
+    if (kept)
+        kept->TextLength = settings.Text.size();
+    TEncoding encoding(settings, lines, caption, kept);
     Encoders[settings.Typ](encoding);
 }
 
@@ -213,7 +220,7 @@ TEncodedSymbol Encode(const TBarcodeSettings& settings)
 {
     auto data = std::make_shared<TEncodedSymbol::TData>();
     data->Settings = settings;
-    EncodeInto(data->Settings, data->Lines, data->ModuleWidth, data->Notes);
+    EncodeInto(data->Settings, data->Lines, data->ModuleWidth, data->Notes.CaptionNote(), &data->Notes);
     data->Width = LinesWidth(data->ModuleWidth, data->Lines);
     return TEncodedSymbol(std::move(data));
 }
@@ -234,6 +241,11 @@ const std::string& TEncodedSymbol::Data() const
     return FData->Notes.HasData ? FData->Notes.Data : CaptionText();
 }
 
+std::vector<TAlteration> TEncodedSymbol::Alterations() const
+{
+    return AlterationsOf(FData->Notes, TypeCaption());
+}
+
 std::string_view TEncodedSymbol::TypeCaption() const { return BarcodeTypeTable[Typ()].DisplayName; }
 
 // The front.
@@ -244,13 +256,7 @@ TLineCode TBarcode::DecodeLineCode(char c) const { return qelvo::DecodeLineCode(
 
 void TBarcode::EncodeLines(std::string& lines)
 {
-    TEncodingNotes notes;
-    FHasEncodedData = false;
-    EncodeInto(*this, lines, FModuleWidth, notes);
-    if (notes.HasCaption) {
-        FEncodedData = std::move(notes.Caption);
-        FHasEncodedData = true;
-    }
+    EncodeInto(*this, lines, FModuleWidth, {FEncodedData, FHasEncodedData}, nullptr);
 }
 
 std::string TBarcode::EncodeLines()
@@ -261,6 +267,31 @@ std::string TBarcode::EncodeLines()
 }
 
 TEncodedSymbol TBarcode::Encode() const { return qelvo::Encode(*this); }
+
+TEncodedSymbol TBarcode::EncodeSymbol()
+{
+    auto data = std::make_shared<TEncodedSymbol::TData>();
+    data->Settings = *this;
+    data->ModuleWidth = FModuleWidth;
+    try {
+        EncodeInto(data->Settings, data->Lines, data->ModuleWidth, data->Notes.CaptionNote(), &data->Notes);
+    } catch (...) {
+        Keep(*data);
+        throw;
+    }
+    data->Width = LinesWidth(data->ModuleWidth, data->Lines);
+    Keep(*data);
+    return TEncodedSymbol(std::move(data));
+}
+
+void TBarcode::Keep(const TEncodedSymbol::TData& encoded)
+{
+    static_cast<TBarcodeSettings&>(*this) = encoded.Settings;
+    FModuleWidth = encoded.ModuleWidth;
+    FHasEncodedData = encoded.Notes.HasCaption;
+    if (FHasEncodedData)
+        FEncodedData = encoded.Notes.Caption;
+}
 
 std::int32_t TBarcode::Width()
 {

@@ -297,6 +297,14 @@ void AddCharacters(TCode128Writer& writer, std::string_view text, const TByteInd
         writer.Add(values[static_cast<unsigned char>(c)]);
 }
 
+// The characters of Text the subset lacks, which are drawn as the space.
+void ReportReplaced(TEncoding& e, const TByteIndex& index)
+{
+    for (std::size_t i = 0; i < e.Text.size(); ++i)
+        if (index[static_cast<unsigned char>(e.Text[i])] < 0)
+            e.ReplacedBySpace(i + 1, e.Text[i]);
+}
+
 }  // namespace
 
 int FindCode128Pair(std::string_view pair)
@@ -317,13 +325,14 @@ void EncodeCode128(TEncoding& e)
     const char subset = Subset(e.Typ);
     const bool ean = IsEAN128(e.Typ);
     std::optional<std::string> checked = WithCheckDigit(e, ean);
-    // Digits go in pairs: an odd count gets a leading zero, and e.Text shows
+    // Digits go in pairs: an odd count gets a leading zero, and Text shows
     // it, as interleaved 2 of 5 does. The check digit takes no weight from
     // a zero in front, so it stays the same.
     if (subset == 'C' && (checked ? checked->size() : e.Text.size()) % 2 != 0) {
         e.Text.insert(e.Text.begin(), '0');
         if (checked)
             checked->insert(checked->begin(), '0');
+        e.Zeros(1, true);
     }
     const std::string_view data = checked ? std::string_view(*checked) : std::string_view(e.Text);
 
@@ -336,9 +345,13 @@ void EncodeCode128(TEncoding& e)
     else
         AddCharacters(writer, data, subset == 'A' ? Code128ValuesA : Code128ValuesB);
     writer.Finish();
+    if (e.Keeping() && subset != 'C')
+        ReportReplaced(e, subset == 'A' ? Code128IndexA : Code128IndexB);
 
-    if (checked)
+    if (checked) {
+        e.CheckAdded(checked->back(), true);
         e.SetCaption(std::move(*checked));
+    }
 }
 
 }  // namespace qelvo

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "Encoding.h"
-#include "EncoderRules.h"
 #include "LineCodeWriter.h"
 #include "TableSearch.h"
 
@@ -189,12 +188,18 @@ public:
         FSum += static_cast<unsigned>(Code39Table[i].CheckValue);
     }
 
-    void Finish()
+    // Returns the check character drawn, or 0 without one.
+    char Finish()
     {
-        if (FChecksum)
-            FOut.Put(Code39GapAndPatterns[Code39CheckIndex[FSum % Code39Modulus]]);
+        char check = 0;
+        if (FChecksum) {
+            const int i = Code39CheckIndex[FSum % Code39Modulus];
+            FOut.Put(Code39GapAndPatterns[i]);
+            check = Code39Table[i].Character;
+        }
         FOut.Put(Code39GapAndPatterns[StartStopIndex]);
         FOut.Finish();
+        return check;
     }
 
 private:
@@ -223,21 +228,6 @@ int FindCode39(char c)
     return Code39Index[static_cast<unsigned char>(c)];
 }
 
-char Code39CheckCharacter(std::string_view characters)
-{
-    unsigned sum = 0;
-    for (const char c : characters)
-        if (const int i = FindCode39(c); i >= 0)  // as the writer, which skips the others
-            sum = (sum + static_cast<unsigned>(Code39Table[i].CheckValue)) % Code39Modulus;
-    return Code39Table[Code39CheckIndex[sum]].Character;
-}
-
-std::string_view Code39ExtendedEntry(char c)
-{
-    const auto code = static_cast<unsigned char>(c);
-    return code < Code39ExtendedTable.size() ? Code39ExtendedTable[code] : std::string_view{};
-}
-
 void EncodeCode39(TEncoding& e)
 {
     std::size_t characters = 0;
@@ -246,20 +236,30 @@ void EncodeCode39(TEncoding& e)
     TCode39Writer writer(e.Lines, characters, e.Checksum);
     for (const char c : e.Text)
         writer.Add(c);
-    writer.Finish();
+    // Told apart from the drawing loop, which stays a plain copy.
+    if (e.Keeping())
+        for (std::size_t i = 0; i < e.Text.size(); ++i)
+            if (!IsDataCharacter(FindCode39(e.Text[i])))
+                e.Skipped(i + 1, e.Text[i]);
+    if (const char check = writer.Finish())
+        e.CheckAdded(check, false);
 }
 
 void EncodeCode39Extended(TEncoding& e)
 {
     TCode39Writer writer(e.Lines, ExtendedLength(e.Text), e.Checksum);
-    for (const char c : e.Text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code >= Code39ExtendedTable.size())
-            continue;  // no 8-bit characters in Code 39
-        for (const char e : Code39ExtendedTable[code])
-            writer.Add(e);
+    const std::string_view text = e.Text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto code = static_cast<unsigned char>(text[i]);
+        if (code >= Code39ExtendedTable.size()) {
+            e.Skipped(i + 1, text[i]);  // no 8-bit characters in Code 39
+            continue;
+        }
+        for (const char c : Code39ExtendedTable[code])
+            writer.Add(c);
     }
-    writer.Finish();
+    if (const char check = writer.Finish())
+        e.CheckAdded(check, false);
 }
 
 }  // namespace qelvo

@@ -98,7 +98,8 @@ bool HasFourWidths(TBarcodeType typ)
     }
 }
 
-TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::string& notice, std::string& error)
+TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::optional<TEncodedSymbol>& symbol,
+                      std::string& notice, std::string& error)
 {
     // As zint does: a code typed without its check digit gets it (unless
     // --check-method none asks for no check digits at all).
@@ -116,13 +117,15 @@ TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::string& n
     }
     std::vector<TAlteration> report;
     try {
-        report = barcode.Alterations();
+        symbol.emplace(barcode.Encode());
+        report = symbol->Alterations();
     } catch (const EAssertionFailed&) {
         error = LengthRefusal(barcode);
         return esEncodeFailed;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return esEncodeFailed;
+    } catch (...) {
+        TFailure failure = CurrentFailure();
+        error = std::move(failure.Message);
+        return failure.Status;
     }
     if (std::none_of(report.begin(), report.end(), [](const TAlteration& a) { return IsRefused(a.Kind); }))
         return esOk;

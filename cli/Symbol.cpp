@@ -2,14 +2,14 @@
 #include "Symbol.h"
 
 #include <charconv>
+#include <limits>
 #include <optional>
 
 #include "DataCheck.h"
-#include "Guarded.h"
+#include "ExitStatus.h"
 #include "Pictures.h"
 #ifndef QELVO_STATIC_CLI
-#include "ScanVerdict.h"
-#include "ZbarReader.h"
+#include "ReadBack.h"
 #endif
 #include "Utf8.h"
 
@@ -67,24 +67,26 @@ TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const 
     return o;
 }
 
-std::string LinesRecord(TBarcode& barcode)
+std::string LinesRecord(const TEncodedSymbol& symbol)
 {
-    std::string out = barcode.EncodeLines();
+    std::string out = symbol.Lines();
     out += '\n';
     return out;
 }
 
-std::string InfoRecord(TBarcode& barcode)
+std::string InfoRecord(const TBarcode& barcode, const TEncodedSymbol& symbol)
 {
-    const std::string lines = barcode.EncodeLines();
-    const std::int32_t width = barcode.Width();
-    const std::string& caption = barcode.CaptionText();
+    const std::int64_t width = symbol.Width();
+    // As the component's Width refuses it.
+    if (width > std::numeric_limits<std::int32_t>::max())
+        throw Exception("TBarcode: the symbol is too wide to draw (" + std::to_string(width) + " pixels)");
+    const std::string& caption = symbol.CaptionText();
     std::string out = "{\"type\":\"";
-    out += JsonString(barcode.TypeCaption());
-    out += "\",\"lines\":\"" + JsonString(lines);
+    out += JsonString(symbol.TypeCaption());
+    out += "\",\"lines\":\"" + JsonString(symbol.Lines());
     out += "\",\"width\":" + std::to_string(width);
     out += ",\"height\":" + std::to_string(barcode.Height);
-    out += ",\"ratio\":" + FormatReal(barcode.Ratio);
+    out += ",\"ratio\":" + FormatReal(symbol.Settings().Ratio);
     out += ",\"caption\":\"" + JsonString(caption);
     out += "\",\"caption_hex\":\"" + HexBytes(caption);
     out += "\",\"checksum\":";
@@ -95,27 +97,38 @@ std::string InfoRecord(TBarcode& barcode)
 
 bool WantsScanCheck(const TOptions& options) { return options.Verify || options.Strict; }
 
+std::string ScanCheckMissing()
+{
+#ifdef QELVO_STATIC_CLI
+    return "--verify and --strict need the scan check, which this static build of the exporter leaves out";
+#else
+    return ReadBackMissing();
+#endif
+}
+
 TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
                          const TGrayImage& image, std::string& verdict, std::string& error)
 {
     if (!WantsScanCheck(options))
         return esOk;
+    if (std::string missing = ScanCheckMissing(); !missing.empty()) {
+        error = std::move(missing);
+        return esUsage;
+    }
 #ifdef QELVO_STATIC_CLI
     (void)barcode, (void)typed, (void)image, (void)verdict;
-    error = "--verify and --strict need the scan check, which this static build of the exporter leaves out";
     return esUsage;
 #else
     return Guarded(error, [&] {
-        const TScanResult result = CheckScan(barcode, typed, image);
-        const std::string judged = ScanVerdict(result, barcode);
-        verdict = judged;
-        // zbar's reading beside it, for the user to weigh; the verdict is
-        // zxing-cpp's, whose rules of what each symbology carries are ours.
-        if (options.Verify && result.Outcome != TScanOutcome::NoDecoder)
-            if (const std::string second = ZbarVerdict(ReadWithZbar(image)); !second.empty())
-                verdict += "; " + second;
-        if (options.Strict && result.Outcome != TScanOutcome::ReadsAsTyped)
-            throw Exception("--strict: the symbol " + judged + "; nothing written");
+        // zbar's reading beside the verdict, for the user to weigh; the
+        // verdict is zxing-cpp's, whose rules of what each symbology
+        // carries are ours.
+        const TReadBack read = ReadBack(barcode, typed, image, options.Verify);
+        verdict = read.Verdict;
+        if (!read.Second.empty())
+            verdict += "; " + read.Second;
+        if (options.Strict && read.Outcome != TScanOutcome::ReadsAsTyped)
+            throw Exception("--strict: the symbol " + read.Verdict + "; nothing written");
     });
 #endif
 }
@@ -123,15 +136,11 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
 TExitStatus SplitAddOn(const TOptions& options, TFormat format, std::string& text, std::string& addOn,
                        std::string& error)
 {
-    try {
+    return Guarded(error, [&] {
         TakeAddOn(options, text, addOn);
         if (!addOn.empty() && !IsDrawingFormat(format))
             throw EUsageError("an add-on is drawn in SVG, PNG and PDF, not in " + std::string(FormatName(format)));
-        return esOk;
-    } catch (const EUsageError& e) {
-        error = e.what();
-        return esUsage;
-    }
+    });
 }
 
 TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
@@ -164,30 +173,28 @@ TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barco
 
 }  // namespace
 
-TExitStatus Produce(const TOptions& options, TFormat format, std::string text, std::string& out, std::string& error,
-                    std::string& verdict, std::string& notice)
+TProduced Produce(const TOptions& options, TFormat format, std::string text)
 {
-    std::string addOn;
-    if (const TExitStatus status = SplitAddOn(options, format, text, addOn, error); status != esOk)
-        return status;
-    TBarcode barcode = MakeBarcode(options, std::move(text));
-    if (const TExitStatus status = CheckData(options, barcode, notice, error); status != esOk)
-        return status;
-    if (IsDrawingFormat(format))
-        return DrawPicture(options, format, barcode, addOn, out, error, verdict);
-    if (const TExitStatus status = CheckForScan(options, barcode, barcode.Text, verdict, error); status != esOk)
-        return status;
-    try {
-        out = format == TFormat::Info ? InfoRecord(barcode) : LinesRecord(barcode);
-        return esOk;
-    } catch (const std::bad_alloc&) {
-        error = "out of memory";
-        return esWriteFailed;
-    } catch (const std::exception& e) {
-        // The engine's own refusals and the conversions it passes through.
-        error = e.what();
-        return esEncodeFailed;
-    }
+    TProduced produced;
+    produced.Status = [&] {
+        std::string addOn;
+        if (const TExitStatus status = SplitAddOn(options, format, text, addOn, produced.Error); status != esOk)
+            return status;
+        TBarcode barcode = MakeBarcode(options, std::move(text));
+        std::optional<TEncodedSymbol> symbol;
+        if (const TExitStatus status = CheckData(options, barcode, symbol, produced.Notice, produced.Error);
+            status != esOk)
+            return status;
+        if (IsDrawingFormat(format))
+            return DrawPicture(options, format, barcode, addOn, produced.Bytes, produced.Error, produced.Verdict);
+        if (const TExitStatus status = CheckForScan(options, barcode, barcode.Text, produced.Verdict, produced.Error);
+            status != esOk)
+            return status;
+        return Guarded(produced.Error, [&] {
+            produced.Bytes = format == TFormat::Info ? InfoRecord(barcode, *symbol) : LinesRecord(*symbol);
+        });
+    }();
+    return produced;
 }
 
 std::string JsonString(std::string_view bytes)

@@ -9,12 +9,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "ExitStatus.h"
 #include "Batch.h"
 #include "Escapes.h"
 #include "NamePattern.h"
 #include "Options.h"
 #include "OutputFile.h"
 #include "Symbol.h"
+#include "Usage.h"
 #include "TypeNames.h"
 
 namespace qelvo::cli {
@@ -37,17 +39,16 @@ TExitStatus EncodeOne(const TOptions& options)
     // percent sign, %n is 1, %s the text made safe.
     const std::string output = options.Output == "-" ? "-" : TNamePattern(options.Output).Expand(1, text);
     const TFormat format = ResolveFormat(options);
-    std::string bytes, error, verdict, notice;
-    const TExitStatus status = Produce(options, format, std::move(text), bytes, error, verdict, notice);
-    if (!notice.empty())
-        PrintError(notice);
-    if (options.Verify && !verdict.empty())
-        PrintError("verify: " + OutputName(output) + ": " + verdict);
-    if (status != esOk) {
-        PrintError(error);
-        return status;
+    const TProduced produced = Produce(options, format, std::move(text));
+    if (!produced.Notice.empty())
+        PrintError(produced.Notice);
+    if (options.Verify && !produced.Verdict.empty())
+        PrintError("verify: " + OutputName(output) + ": " + produced.Verdict);
+    if (produced.Status != esOk) {
+        PrintError(produced.Error);
+        return produced.Status;
     }
-    WriteWhole(output, bytes);
+    WriteWhole(output, produced.Bytes);
     return esOk;
 }
 
@@ -65,11 +66,16 @@ TExitStatus Run(const std::vector<std::string>& args)
         WriteWhole("-", TypeListText());
         return esOk;
     case TOptions::TAction::Batch:
-        return RunBatch(options);
     case TOptions::TAction::Encode:
         break;
     }
-    return EncodeOne(options);
+    // Told once, before any work, rather than for every symbol.
+    if (WantsScanCheck(options))
+        if (const std::string missing = ScanCheckMissing(); !missing.empty()) {
+            PrintError(missing);
+            return esUsage;
+        }
+    return options.Action == TOptions::TAction::Batch ? RunBatch(options) : EncodeOne(options);
 }
 
 // A descriptor 0, 1 or 2 closed at start would be the next file opened,
@@ -100,19 +106,12 @@ int main(int argc, char** argv)
     TExitStatus status = esOk;
     try {
         status = Run(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const EUsageError& e) {
-        PrintError(e.what());
-        std::fputs("Try 'qelvo-barcode-cli --help' for more information.\n", stderr);
-        status = esUsage;
-    } catch (const EWriteError& e) {
-        PrintError(e.what());
-        status = esWriteFailed;
-    } catch (const std::bad_alloc&) {
-        PrintError("out of memory");
-        status = esWriteFailed;
-    } catch (const std::exception& e) {
-        PrintError(e.what());
-        status = esEncodeFailed;
+    } catch (...) {
+        const TFailure failure = CurrentFailure();
+        PrintError(failure.Message);
+        if (failure.Status == esUsage)
+            std::fputs("Try 'qelvo-barcode-cli --help' for more information.\n", stderr);
+        status = failure.Status;
     }
     // A signal asked to stop: every output is whole or absent; end as the
     // signal would have.

@@ -17,6 +17,11 @@ set(QELVO_PACKAGE_dev libqelvo-barcode-dev)
 # with no library search path to get right.
 install(TARGETS qelvo-barcode qelvo-barcode-cli
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+# The exporter's read-back, loaded when --verify or --strict asks: a
+# private module beside the libraries, not one for other programs.
+if(TARGET qelvo-readback)
+    install(TARGETS qelvo-readback LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qelvo COMPONENT programs)
+endif()
 
 install(TARGETS qelvo-tbarcode EXPORT QelvoBarcodeTbarcode
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT tbarcode NAMELINK_COMPONENT dev

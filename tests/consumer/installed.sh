@@ -28,6 +28,13 @@ expect_ean13() {
   [[ $got == "$expected" ]] || fail "$1 reads as '$got', not '$expected'"
 }
 
+# The consumer's QR Code, read by zbar.
+expect_qr() {
+  local got
+  got=$(zbarimg --quiet --nodbus "$1" 2>&1) || fail "zbarimg read nothing in $1: $got"
+  [[ $got == "QR-Code:Qelvo QR" ]] || fail "$1 reads as '$got', not the QR Code"
+}
+
 # Both decoders' reading of a picture, which must be the EAN-13 with its
 # add-on that draw_pictures writes.
 expect_ean13_addon() {
@@ -75,7 +82,7 @@ check_shared_libraries() {
   done
   exports=$(nm -D --defined-only -C "$1/libqelvo-tbarcode.so")
   for symbol in 'qelvo::TBarcode::PaintTo' 'qelvo::Modulo10CheckDigit' 'typeinfo for qelvo::Exception' \
-    'vtable for qelvo::TCanvas'; do
+    'vtable for qelvo::TCanvas' 'qelvo::TMatrixSymbol::TMatrixSymbol'; do
     grep -qF "$symbol" <<<"$exports" || fail "libqelvo-tbarcode.so does not export $symbol"
   done
   if grep -E 'qelvo::(FindCode39|FindCode93Char|SupplementCheckDigit)' <<<"$exports" >&2; then
@@ -170,6 +177,9 @@ case $mode in
     "$cli" -c --show code -o ean.svg 400638133393
     xmllint --noout ean.svg
     grep -q '<svg' ean.svg || fail "ean.svg holds no <svg> element"
+    # The read-back module, found from where the program lies.
+    got=$("$cli" --verify -c -o checked.png 400638133393 2>&1) || fail "--verify as installed: $got"
+    [[ $got == *'reads as typed: "4006381333931" (EAN-13)'* ]] || fail "--verify as installed says '$got'"
     ;;
 
   completion)
@@ -204,8 +214,9 @@ case $mode in
     rm -rf "$work"
     cmake -S "$here" -B "$work" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" "$@" >/dev/null
     cmake --build "$work" >/dev/null
-    "$work/draw_ean13" "$work/ean13.pgm"
+    "$work/draw_ean13" "$work/ean13.pgm" "$work/qr.pgm"
     expect_ean13 "$work/ean13.pgm"
+    expect_qr "$work/qr.pgm"
     check_pictures "$work"
     mkdir -m 700 "$work/runtime"
     QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/runtime "$work/draw_ean13_qt" "$work/ean13.png"
@@ -230,8 +241,9 @@ case $mode in
       fail "pkg-config does not find the engine"
     cmake -S "$here" -B "$work" -G Ninja -DQELVO_USE_PKG_CONFIG=ON "$@" >/dev/null
     cmake --build "$work" >/dev/null
-    "$work/draw_ean13" "$work/ean13.pgm"
+    "$work/draw_ean13" "$work/ean13.pgm" "$work/qr.pgm"
     expect_ean13 "$work/ean13.pgm"
+    expect_qr "$work/qr.pgm"
     check_pictures "$work"
     ;;
 

@@ -23,6 +23,7 @@
 #include "Options.h"
 #include "Symbol.h"
 #include "TypeNames.h"
+#include "Usage.h"
 
 using namespace qelvo::cli;
 
@@ -73,12 +74,11 @@ void RunEncode(const TOptions& options)
     if (options.Output != "-")
         (void)TNamePattern(options.Output).Expand(1, text);
     const TFormat format = ResolveFormat(options);
-    std::string bytes, error, verdict, notice;
-    const TExitStatus status = Produce(options, format, std::move(text), bytes, error, verdict, notice);
-    if (status == esOk)
-        CheckOutput(format, bytes);
+    const TProduced produced = Produce(options, format, std::move(text));
+    if (produced.Status == esOk)
+        CheckOutput(format, produced.Bytes);
     else
-        CheckMessage("Produce", error);
+        CheckMessage("Produce", produced.Error);
 }
 
 // The batch's bytes, readable by name as a file.
