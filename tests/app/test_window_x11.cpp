@@ -230,8 +230,14 @@ private slots:
         QCOMPARE(FWindow->Recorder.Count(TMessageKind::Error), 1u);
         QVERIFY(FWindow->Recorder.Boxes[0].Text.startsWith(QStringLiteral("The text is too long to draw: ")));
         // The selection as it comes over X and as text: a few bytes a
-        // character (laid out in the field, it took about 60).
+        // character (laid out in the field, it took about 60). The
+        // sanitizer's allocator holds freed memory back, so its build
+        // cannot tell.
+#if !defined(__SANITIZE_ADDRESS__)
         QVERIFY2(grown < Size * 8 / 1024, qPrintable(QStringLiteral("%1 KiB more").arg(grown)));
+#else
+        Q_UNUSED(grown);
+#endif
 
         FWindow->Recorder.Boxes.clear();
         Form().Edit1->selectAll();
