@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "QtCanvas.h"
+#include "StandardLayout.h"
 
 namespace qelvo {
 
@@ -71,38 +72,39 @@ private:
 
 }  // namespace
 
-TSymbolPainter PainterOf(TBarcode& barcode)
+void CheckDrawableLength(const TBarcode& barcode)
 {
-    return [&barcode](TCanvas& canvas, std::int32_t dx, std::int32_t dy) {
-        if (dx == 0 && dy == 0) {
-            barcode.PaintTo(canvas);
-            return;
-        }
-        TBarcode shifted = barcode;
-        shifted.Left = static_cast<std::int32_t>(barcode.Left + std::int64_t(dx));
-        shifted.Top = static_cast<std::int32_t>(barcode.Top + std::int64_t(dy));
-        shifted.PaintTo(canvas);
-    };
+    const std::int64_t fit = MaxSymbolLength / barcode.Modul();
+    if (static_cast<std::int64_t>(barcode.Text.size()) > fit)
+        throw Exception("The text is too long to draw: it has " + std::to_string(barcode.Text.size()) +
+                        " characters, and at most " + std::to_string(fit) + " fit the longest symbol, of " +
+                        std::to_string(MaxSymbolLength) + " pixels");
 }
 
-TExtent SymbolExtent(TBarcode& barcode) { return SymbolExtent(PainterOf(barcode)); }
-
-TExtent SymbolExtent(const TSymbolPainter& paint)
+TExtent SymbolExtent(TBarcode& barcode)
 {
+    CheckDrawableLength(barcode);
     TExtentCanvas canvas;
-    paint(canvas, 0, 0);
+    barcode.PaintTo(canvas);
     return canvas.Extent();
 }
 
-QImage PaintSymbolBitmap(TBarcode& barcode) { return PaintSymbolBitmap(PainterOf(barcode)); }
-
-QImage PaintSymbolBitmap(const TSymbolPainter& paint)
+int QuietMarginPixels(const TBarcode& barcode)
 {
-    const TExtent extent = SymbolExtent(paint);
+    if (!IsValidBarcodeType(barcode.Typ))
+        return 0;
+    const TQuietZones quiet = StandardQuietZones(barcode.Typ);
+    return std::max(quiet.Left, quiet.Right) * barcode.Modul();
+}
+
+QImage PaintSymbolBitmap(TBarcode& barcode)
+{
+    const TExtent extent = SymbolExtent(barcode);
     if (extent.IsEmpty())
         throw Exception("The symbol is empty: there is nothing to copy");
-    const std::int64_t w = extent.Width();
-    const std::int64_t h = extent.Height();
+    const std::int64_t margin = QuietMarginPixels(barcode);
+    const std::int64_t w = extent.Width() + 2 * margin;
+    const std::int64_t h = extent.Height() + 2 * margin;
     if (w > MaxBitmapSide || h > MaxBitmapSide || w * h > MaxBitmapPixels)
         throw Exception("The symbol is too large to copy (" + std::to_string(w) + " x " + std::to_string(h) +
                         " pixels)");
@@ -114,10 +116,21 @@ QImage PaintSymbolBitmap(const TSymbolPainter& paint)
 
     // Moving the origin by whole pixels moves every element by exactly as
     // much, so the bitmap holds the same pixels as any canvas shows.
+    TBarcode shifted = barcode;
+    shifted.Left = static_cast<std::int32_t>(barcode.Left - extent.Left + margin);
+    shifted.Top = static_cast<std::int32_t>(barcode.Top - extent.Top + margin);
     QPainter painter(&bitmap);
     TQtCanvas canvas(painter);
-    paint(canvas, static_cast<std::int32_t>(-extent.Left), static_cast<std::int32_t>(-extent.Top));
+    shifted.PaintTo(canvas);
     return bitmap;
+}
+
+TShift ShiftIntoPage(const TExtent& extent, std::int64_t margin)
+{
+    if (extent.IsEmpty())
+        return {};
+    const auto along = [margin](std::int64_t first) { return first < 0 ? margin - first : std::int64_t{0}; };
+    return {along(extent.Left), along(extent.Top)};
 }
 
 int PrintScale(int dpi)

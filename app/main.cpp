@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "main.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
-#include <memory>
 
 #include <QBoxLayout>
 #include <QClipboard>
@@ -16,6 +15,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QTimer>
+#include <QValidator>
 
 #include "MatrixPicture.h"
 #include "Picture.h"
@@ -51,12 +52,51 @@ Control* Place(Control* control, QRect geometry)
     return control;
 }
 
+// Takes no text longer than the longest symbol holds; the field's length
+// limit, one past it, cuts a paste of megabytes before the field records
+// it character by character for its undo, and the cut text is refused
+// whole here. The field then says inputRejected, and the window why.
+class TDrawableLength final : public QValidator {
+public:
+    TDrawableLength(const TBarcode& barcode, QObject* parent) : QValidator(parent), FBarcode(barcode) {}
+
+    State validate(QString& input, int&) const override
+    {
+        // UTF-16 units are never more than the UTF-8 bytes the engine gets.
+        return input.size() > MaxSymbolLength / FBarcode.Modul() ? Invalid : Acceptable;
+    }
+
+private:
+    const TBarcode& FBarcode;
+};
+
 QLabel* MakeStatusPanel(QStatusBar* bar, int width, const QString& text)
 {
     auto* panel = new QLabel(text, bar);
     panel->setFixedWidth(width);
     bar->addWidget(panel);
     return panel;
+}
+
+// A matrix symbol painted afresh into a white bitmap of what it covers,
+// its quiet zone its own.
+QImage MatrixBitmap(const TMatrixSymbol& symbol, TMatrixLook look)
+{
+    const TRect box = symbol.Scene(look).Picture;
+    constexpr std::int64_t MaxSide = 16384;
+    if (box.Width() > MaxSide || box.Height() > MaxSide)
+        throw Exception("The symbol is too large to copy (" + std::to_string(box.Width()) + " x " +
+                        std::to_string(box.Height()) + " pixels)");
+    QImage bitmap(static_cast<int>(box.Width()), static_cast<int>(box.Height()), QImage::Format_RGB32);
+    if (bitmap.isNull())
+        throw Exception("Not enough memory for a bitmap of the symbol");
+    bitmap.fill(Qt::white);
+    look.Left = static_cast<std::int32_t>(look.Left - box.X0);
+    look.Top = static_cast<std::int32_t>(look.Top - box.Y0);
+    QPainter painter(&bitmap);
+    TQtCanvas canvas(painter);
+    symbol.PaintTo(canvas, look);
+    return bitmap;
 }
 
 }  // namespace
@@ -137,9 +177,10 @@ void TForm1::CreateControls()
     Label1 = MakeLabel("条码类别和字符显示方式：", Panel1, {4, 136, 156, 13});
 
     Edit1 = Place(new QLineEdit(Panel1), {84, 10, 269, 21});
-    // Qt's default limit of 32767 would cut a long paste without a word; the
-    // engine takes any length and reports a symbol too wide to draw.
-    Edit1->setMaxLength(std::numeric_limits<int>::max());
+    // A paste longer than a symbol can be is refused whole, with a message,
+    // where the field's length limit alone would cut it without a word.
+    Edit1->setMaxLength(static_cast<int>(MaxSymbolLength / Barcode1.Modul() + 1));
+    Edit1->setValidator(new TDrawableLength(Barcode1, Edit1));
 
     ComboBox1 = Place(new QComboBox(Panel1), {84, 50, 269, 21});
     ComboBox1->setEditable(true);
@@ -220,6 +261,7 @@ void TForm1::Route(Sender* sender, Signal signal, void (TForm1::*handler)(Args..
 void TForm1::ConnectHandlers()
 {
     Route(Edit1, &QLineEdit::textChanged, &TForm1::Edit1Change);
+    Route(Edit1, &QLineEdit::inputRejected, &TForm1::Edit1Rejected);
     Route(ComboBox1, &QComboBox::activated, &TForm1::ComboBox1Click);
     Route(Edit2, &QLineEdit::textChanged, &TForm1::Edit2Change);
     Route(Image1, &TImage::MouseDown, &TForm1::Image1MouseDown);
@@ -257,7 +299,7 @@ void TForm1::Edit1Change()
     Barcode1.Text = typed;
     ShowNothingDrawn(*StatusPanel2);  // stays when painting raises
     if (MatrixTyp) {
-        const TMatrixSymbol symbol(typed, TMatrixOptions{*MatrixTyp});
+        const TMatrixSymbol symbol = ShownMatrix();
         {
             TImageCanvas canvas(*Image1);
             symbol.PaintTo(canvas.Canvas(), MatrixLook());
@@ -265,12 +307,33 @@ void TForm1::Edit1Change()
         ShowMatrixScanCheck(*StatusPanel2, symbol, MatrixLook(), Image1->Picture());
         return;
     }
+    CheckDrawableLength(Barcode1);
     {
         TImageCanvas canvas(*Image1);
         Barcode1.PaintTo(canvas.Canvas());
     }
     // The check reads the picture as shown, captions and all.
     ShowScanCheck(*StatusPanel2, Barcode1, typed, Image1->Picture());
+}
+
+void TForm1::Edit1Rejected()
+{
+    // The field refuses a text in two steps, cut and then invalid, and is
+    // amid its change: one message, once it is done.
+    if (FRejectionPending)
+        return;
+    FRejectionPending = true;
+    QTimer::singleShot(0, this, [this] {
+        FRejectionPending = false;
+        Guarded([this] { RefuseTooLong(); });
+    });
+}
+
+void TForm1::RefuseTooLong()
+{
+    throw Exception("The text is too long to draw: at most " + std::to_string(MaxSymbolLength / Barcode1.Modul()) +
+                    " characters fit the longest symbol, of " + std::to_string(MaxSymbolLength) +
+                    " pixels; the field keeps the text it had");
 }
 
 void TForm1::ComboBox1Click()
@@ -313,16 +376,45 @@ void TForm1::Button1Click()
 {
     // Painted afresh rather than cut from the screen, so that a rotated
     // symbol or one reaching past the image's edge is copied whole.
-    const QImage bitmap = PaintSymbolBitmap(ShownSymbol());
+    const QImage bitmap = MatrixTyp ? MatrixBitmap(ShownMatrix(), MatrixLook()) : PaintSymbolBitmap(Barcode1);
     QGuiApplication::clipboard()->setImage(bitmap);
     ShowMessage(QString::fromUtf8(CopiedMessage));
 }
 
 void TForm1::Button2Click()
 {
-    PrintSymbol(ShownSymbol());
+    if (MatrixTyp)
+        PrintMatrix(ShownMatrix());
+    else
+        PrintBarcode(Barcode1);
     ShowMessage(QString::fromUtf8(PrintedMessage));
 }
+
+namespace {
+
+// The origin moved for one painting, and put back however it ends.
+class TOriginMoved {
+public:
+    TOriginMoved(TBarcode& barcode, const TShift& shift) : FBarcode(barcode), FLeft(barcode.Left), FTop(barcode.Top)
+    {
+        // The extent lies within 32-bit coordinates, so the moved origin does.
+        barcode.Left = static_cast<std::int32_t>(barcode.Left + shift.X);
+        barcode.Top = static_cast<std::int32_t>(barcode.Top + shift.Y);
+    }
+    ~TOriginMoved()
+    {
+        FBarcode.Left = FLeft;
+        FBarcode.Top = FTop;
+    }
+    TOriginMoved(const TOriginMoved&) = delete;
+    TOriginMoved& operator=(const TOriginMoved&) = delete;
+
+private:
+    TBarcode& FBarcode;
+    std::int32_t FLeft, FTop;
+};
+
+}  // namespace
 
 void TForm1::SaveActionExecute()
 {
@@ -392,30 +484,51 @@ TMatrixLook TForm1::MatrixLook() const
     return look;
 }
 
-TSymbolPainter TForm1::ShownSymbol()
+TMatrixSymbol TForm1::ShownMatrix() const
 {
-    if (!MatrixTyp)
-        return PainterOf(Barcode1);
-    // Encoded once, painted as often as the caller asks.
-    auto symbol = std::make_shared<const TMatrixSymbol>(Edit1->text().toStdString(), TMatrixOptions{*MatrixTyp});
-    return [symbol, look = MatrixLook()](TCanvas& canvas, std::int32_t dx, std::int32_t dy) {
-        TMatrixLook moved = look;
-        moved.Left = static_cast<std::int32_t>(look.Left + std::int64_t(dx));
-        moved.Top = static_cast<std::int32_t>(look.Top + std::int64_t(dy));
-        symbol->PaintTo(canvas, moved);
-    };
+    return TMatrixSymbol(Edit1->text().toStdString(), TMatrixOptions{MatrixTyp.value_or(bcQRCode)});
 }
 
-void TForm1::PrintBarcode(TBarcode& barcode) { PrintSymbol(PainterOf(barcode)); }
+void TForm1::PrintMatrix(const TMatrixSymbol& symbol)
+{
+    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
+    if (printerInfo.isNull())
+        throw Exception("There is no default printer: install a printer and try again");
+    // Worked out before a document is begun; a turned symbol reaching above
+    // or left of the page is moved onto it, its quiet zone its own.
+    TMatrixLook look = MatrixLook();
+    const TRect box = symbol.Scene(look).Picture;
+    look.Left = static_cast<std::int32_t>(look.Left + std::max<std::int64_t>(0, -box.X0));
+    look.Top = static_cast<std::int32_t>(look.Top + std::max<std::int64_t>(0, -box.Y0));
+    symbol.Scene(look);
 
-void TForm1::PrintSymbol(const TSymbolPainter& paint)
+    QPrinter printer(printerInfo, QPrinter::HighResolution);
+    printer.setDocName(ApplicationTitle());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Exception("The printer \"" + printerInfo.printerName().toStdString() +
+                        "\" could not begin a document");
+    try {
+        TQtCanvas canvas(painter, PrintScale(printer.resolution()));
+        symbol.PaintTo(canvas, look);
+    } catch (...) {
+        printer.abort();
+        painter.end();
+        throw;
+    }
+    if (!painter.end())
+        throw Exception("The printer \"" + printerInfo.printerName().toStdString() +
+                        "\" could not finish the document");
+}
+
+void TForm1::PrintBarcode(TBarcode& barcode)
 {
     const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
     if (printerInfo.isNull())
         throw Exception("There is no default printer: install a printer and try again");
     // A dry run on a canvas that draws nothing: an invalid text, or a symbol
     // that cannot be drawn, fails here before a document is begun.
-    SymbolExtent(paint);
+    const TExtent extent = SymbolExtent(barcode);
 
     QPrinter printer(printerInfo, QPrinter::HighResolution);
     printer.setDocName(ApplicationTitle());
@@ -425,8 +538,14 @@ void TForm1::PrintSymbol(const TSymbolPainter& paint)
                         "\" could not begin a document");
     try {
         // Screen pixels at 96 per inch, each a whole block of printer pixels.
-        TQtCanvas canvas(painter, PrintScale(printer.resolution()));
-        paint(canvas, 0, 0);
+        const int scale = PrintScale(printer.resolution());
+        TQtCanvas canvas(painter, scale);
+        // A turned symbol reaching above or left of the page from its origin
+        // is moved whole onto it with its quiet zone, as the copy is; the
+        // origin is put back.
+        const TShift shift = ShiftIntoPage(extent, QuietMarginPixels(barcode));
+        const TOriginMoved moved(barcode, shift);
+        barcode.PaintTo(canvas);
     } catch (...) {
         // Where the print system cannot abort, the page goes out empty.
         printer.abort();

@@ -20,7 +20,6 @@
 #include "MatrixSymbol.h"
 #include "Panel.h"
 #include "SaveDialog.h"
-#include "SymbolBitmap.h"
 
 namespace qelvo {
 
@@ -62,6 +61,7 @@ public:
     void FormCreate();
     void FormClose();
     void Edit1Change();  // the redraw
+    void Edit1Rejected();  // a text too long to draw
     void ComboBox1Click();
     void Edit2Change();
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -76,17 +76,20 @@ public:
 
     // One document with the barcode on the default printer.
     void PrintBarcode(TBarcode& barcode);
-    void PrintSymbol(const TSymbolPainter& paint);
-
-    // The shown symbol: Barcode1, or the matrix symbol of its text.
-    TSymbolPainter ShownSymbol();
+    // The matrix symbol of the text as shown, and its look: Barcode1's
+    // place, module, angle, colours and caption.
+    TMatrixSymbol ShownMatrix() const;
     TMatrixLook MatrixLook() const;
+    void PrintMatrix(const TMatrixSymbol& symbol);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     bool FCloseNoticeShown = false;
+    bool FRejectionPending = false;
+
+    [[noreturn]] void RefuseTooLong();
 
     void CreateControls();
     void ConnectHandlers();

@@ -21,17 +21,16 @@ namespace drawing {
 
 namespace {
 
-// The picture's colour where the symbol's quiet zone does not reach (beside
-// a long caption); the canvases start white.
-void PaintPicture(const TMatrixSymbol& symbol, const TMatrixPlacement& placement, TCanvas& canvas)
+// The placed symbol's scene as the whole picture: the picture's colour
+// first where the symbol's quiet zone does not reach (beside a long
+// caption); the writers start white.
+TScene PictureScene(const TMatrixSymbol& symbol, const TMatrixPlacement& placement)
 {
-    if (placement.Look.Color != clWhite) {
-        const int w = placement.Width - 1, h = placement.Height - 1;
-        canvas.SetPen({1, placement.Look.Color});
-        canvas.SetBrushColor(placement.Look.Color);
-        canvas.Polygon({TPoint{0, 0}, TPoint{0, h}, TPoint{w, h}, TPoint{w, 0}});
-    }
-    PaintScene(symbol.Scene(placement.Look), canvas);
+    TScene scene = symbol.Scene(placement.Look);
+    scene.Picture = TRect{0, 0, placement.Width, placement.Height};
+    if (placement.Look.Color != clWhite)
+        scene.Items.insert(scene.Items.begin(), TSceneRect{scene.Picture, placement.Look.Color});
+    return scene;
 }
 
 double PixelMm(const TMatrixPlacement& placement, double xdimMm) { return xdimMm / placement.Look.Modul; }
@@ -42,22 +41,22 @@ TMatrixPlacement PlaceMatrix(const TMatrixSymbol& symbol, TMatrixLook look)
 {
     look.Left = look.Top = 0;
     const TScene scene = symbol.Scene(look);
-    TBox box;
+    TRect box;
     for (const TSceneItem& item : scene.Items) {
         if (const auto* rect = std::get_if<TSceneRect>(&item)) {
-            box.Add(rect->Area.X0, rect->Area.Y0);
-            box.Add(rect->Area.X1 - 1, rect->Area.Y1 - 1);
+            TakeIn(box, rect->Area.X0, rect->Area.Y0);
+            TakeIn(box, rect->Area.X1 - 1, rect->Area.Y1 - 1);
         } else if (const auto* polygon = std::get_if<TScenePolygon>(&item)) {
             for (const TPoint& p : polygon->Corners)
-                box.Add(p.X, p.Y);
+                TakeIn(box, p.X, p.Y);
         } else if (const auto* text = std::get_if<TSceneText>(&item)) {
             // A pixel of slack, as the window's canvas leaves.
             const TTextLine line(text->Font, 1, text->Text);
-            box.Add(text->Cell.X, text->Cell.Y);
-            box.Add(std::int64_t(text->Cell.X) + line.Width() + 1, std::int64_t(text->Cell.Y) + line.Height() + 1);
+            TakeIn(box, text->Cell.X, text->Cell.Y);
+            TakeIn(box, std::int64_t(text->Cell.X) + line.Width() + 1, std::int64_t(text->Cell.Y) + line.Height() + 1);
         }
     }
-    const std::int64_t width = box.X1 - box.X0 + 1, height = box.Y1 - box.Y0 + 1;
+    const std::int64_t width = box.Width(), height = box.Height();
     if (width > MaxCanvasSide || height > MaxCanvasSide)
         throw EPictureTooLarge("the picture would be " + std::to_string(width) + " x " + std::to_string(height) +
                                " pixels, more than this program draws");
@@ -71,7 +70,7 @@ TRaster MatrixRaster(const TMatrixSymbol& symbol, const TMatrixPlacement& placem
     const auto [w, h] = PngPixels(TFrame{placement.Width, placement.Height}, scale);
     TRaster raster{int(w), int(h)};
     TRasterCanvas canvas(raster, scale);
-    PaintPicture(symbol, placement, canvas);
+    canvas.Draw(PictureScene(symbol, placement));
     return raster;
 }
 
@@ -82,7 +81,7 @@ std::string MatrixSvg(const TMatrixSymbol& symbol, const TMatrixPlacement& place
                                      placement.Height * mm, symbol.TypeCaption());
     TSvgCanvas canvas(document);
     canvas.FillRect(0, 0, placement.Width, placement.Height, clWhite);
-    PaintPicture(symbol, placement, canvas);
+    canvas.Draw(PictureScene(symbol, placement));
     canvas.Finish();
     document += SvgFooter;
     return document;
@@ -91,8 +90,8 @@ std::string MatrixSvg(const TMatrixSymbol& symbol, const TMatrixPlacement& place
 TPdfWriter::TDrawnPage MatrixPdfPage(const TMatrixSymbol& symbol, const TMatrixPlacement& placement, double xdimMm,
                                      TContentStream stream)
 {
-    return TPdfWriter::DrawPainted(placement.Width, placement.Height, PixelMm(placement, xdimMm), stream,
-                                   [&](TCanvas& canvas) { PaintPicture(symbol, placement, canvas); });
+    return TPdfWriter::DrawScene(placement.Width, placement.Height, PixelMm(placement, xdimMm), stream,
+                                 PictureScene(symbol, placement));
 }
 
 }  // namespace drawing

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "Barcode.h"
 #include "ByteSink.h"
 #include "PictureSettings.h"
+#include "Scene.h"
 #include "glyphs/Glyphs.h"
 
 namespace qelvo::drawing {
@@ -97,9 +97,9 @@ public:
     static TDrawnPage DrawNotePage(std::string_view note);
 
     // A page of `pixelsWide` x `pixelsHigh` canvas pixels of `pixelMm`,
-    // white, then painted by `paint`.
-    static TDrawnPage DrawPainted(int pixelsWide, int pixelsHigh, double pixelMm, TContentStream stream,
-                                  const std::function<void(TCanvas&)>& paint);
+    // showing `scene` on white.
+    static TDrawnPage DrawScene(int pixelsWide, int pixelsHigh, double pixelMm, TContentStream stream,
+                                const TScene& scene);
 
     // Writes a drawn page, and the glyph forms it is the first to use.
     void Add(const TDrawnPage& page);
