@@ -78,17 +78,19 @@ inline TMatrixSymbol Fitting(std::string data, const TMatrixOptions& o)
 }
 
 // Two readings of zxing-cpp 1.4's own on Aztec (the grid is libzint's, as
-// the dump shows): it takes a leading GS for FNC1, the GS1 flag, and reads
-// some long symbols with byte runs on past the end of their data (what
-// follows differs from one process to the next).
+// the dump shows): it drops a GS, which libzint writes as FNC1 (FLG(0)),
+// and reads some long symbols with byte runs on past the end of their data
+// (what follows differs from one process to the next).
 inline bool KnownAztecMisreading(const TMatrixSymbol& s, const TScanResult& read)
 {
     if (s.Typ() != bcAztec)
         return false;
-    std::string_view data = s.Data();
-    if (data[0] == '\x1D')
-        data.remove_prefix(1);
-    return read.Read == data || (read.Read.size() > data.size() && read.Read.compare(0, data.size(), data) == 0);
+    std::string withoutGs = s.Data();
+    std::erase(withoutGs, '\x1D');
+    for (const std::string& data : {s.Data(), withoutGs})
+        if (read.Read == data || (read.Read.size() > data.size() && read.Read.compare(0, data.size(), data) == 0))
+            return true;
+    return false;
 }
 
 // zxing-cpp 1.4 finds no symbol in a few drawings it reads a little larger
