@@ -247,7 +247,7 @@ std::string LibraryReason(const zint_symbol& s)
 
 std::string Columns(int n) { return std::to_string(n) + (n == 1 ? " column" : " columns"); }
 
-std::string TooLongMessage(const TMatrixOptions& o, int size)
+std::string TooLongMessage(const TMatrixOptions& o)
 {
     const std::string level = o.Ecc == eccAutomatic ? "" : " at error correction level " + std::string(EccName(o.Ecc));
     std::string what;
@@ -286,7 +286,6 @@ std::string TooLongMessage(const TMatrixOptions& o, int size)
             what = "any symbol" + (o.EccPercent ? " with " + std::to_string(o.EccPercent) + " % error correction" : "");
         break;
     }
-    (void)size;
     return "the data is too long for " + what;
 }
 
@@ -355,7 +354,7 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
     if (data.empty())
         Refuse(typ, "there is no data to encode");
     if (data.size() > ZINT_MAX_DATA_LEN)
-        Refuse(typ, TooLongMessage(options, 0) + " (" + std::to_string(data.size()) + " bytes)");
+        Refuse(typ, TooLongMessage(options) + " (" + std::to_string(data.size()) + " bytes)");
 
     // Text in UTF-8 is carried as text: ASCII as it is, Latin-1 under its
     // ECI (without one, decoders guess the character set and some guess
@@ -383,7 +382,7 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
             break;
     }
     if (result == ZINT_ERROR_TOO_LONG)
-        Refuse(typ, TooLongMessage(options, attempts.back()));
+        Refuse(typ, TooLongMessage(options));
     if (result == ZINT_ERROR_INVALID_DATA) {
         if (points)
             if (const auto which = UnencodableCharacter(options, input, *points))
@@ -397,7 +396,7 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
         throw std::bad_alloc();
     // The library widens a PDF417 whose rows would not hold the data.
     if (result == ZINT_WARN_INVALID_OPTION && (typ == bcPDF417 || typ == bcMicroPDF417) && options.Columns != 0)
-        Refuse(typ, TooLongMessage(options, attempts.back()));
+        Refuse(typ, TooLongMessage(options));
     if (result >= ZINT_ERROR || result == ZINT_WARN_INVALID_OPTION)
         Refuse(typ, "the options do not go together (" + LibraryReason(*symbol) + ")");
 
