@@ -85,9 +85,12 @@ inline bool KnownAztecMisreading(const TMatrixSymbol& s, const TScanResult& read
 {
     if (s.Typ() != bcAztec)
         return false;
+    // A leading GS is taken for the GS1 flag; others are dropped where
+    // libzint wrote them as FNC1 and kept where it wrote them as bytes.
     std::string withoutGs = s.Data();
     std::erase(withoutGs, '\x1D');
-    for (const std::string& data : {s.Data(), withoutGs})
+    const std::string withoutFirst = s.Data()[0] == '\x1D' ? s.Data().substr(1) : s.Data();
+    for (const std::string& data : {s.Data(), withoutFirst, withoutGs})
         if (read.Read == data || (read.Read.size() > data.size() && read.Read.compare(0, data.size(), data) == 0))
             return true;
     return false;
