@@ -8,6 +8,7 @@
 #include "Code39.h"
 #include "Code93.h"
 #include "EncoderRules.h"
+#include "Encoding.h"
 #include "TextRules.h"
 #include "bcchksum.h"
 
@@ -236,7 +237,7 @@ std::vector<TAlteration> TBarcode::Alterations() const
     case bcCodeEAN128A:
     case bcCodeEAN128B:
         for (std::size_t i = 0; i < t.size(); ++i)
-            if (FindCode128Char(t[i]) < 0)
+            if (FindCode128Char(Typ, t[i]) < 0)
                 r.ReplacedBySpace(i + 1);
         if (Typ >= bcCodeEAN128A && modulo10)
             r.CheckAdded(DigitChar(Modulo10Digit(t)), true);

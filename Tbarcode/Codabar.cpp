@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "Barcode.h"
+#include "Encoding.h"
 #include "EncoderRules.h"
 #include "TableSearch.h"
 
@@ -52,11 +52,11 @@ bool IsCodabarStartStop(char c) { return IsStartStop(c); }
 
 bool IsCodabarData(char c) { return !IsStartStop(c) && FindCodabar(c) >= 0; }
 
-void TBarcode::EncodeCodabar(std::string& lines)
+void EncodeCodabar(TEncoding& e)
 {
     // A text typed with its own start and stop keeps them; any other is
     // framed with "A" ... "B".
-    std::string_view data = Text;
+    std::string_view data = e.Text;
     char start = 'A';
     char stop = 'B';
     if (data.size() >= 2 && IsStartStop(data.front()) && IsStartStop(data.back())) {
@@ -65,18 +65,18 @@ void TBarcode::EncodeCodabar(std::string& lines)
         data = data.substr(1, data.size() - 2);
     }
 
-    lines.reserve(lines.size() + 8 * (data.size() + 2));
-    lines += Pattern(start);
-    lines += '0';
+    e.Lines.reserve(e.Lines.size() + 8 * (data.size() + 2));
+    e.Lines += Pattern(start);
+    e.Lines += '0';
     for (const char c : data) {
         // Start/stop characters inside the data would end the symbol early.
         const int i = IsStartStop(c) ? -1 : FindCodabar(c);
         if (i < 0)
             continue;
-        lines += CodabarTable[i].Pattern;
-        lines += '0';
+        e.Lines += CodabarTable[i].Pattern;
+        e.Lines += '0';
     }
-    lines += Pattern(stop);
+    e.Lines += Pattern(stop);
 }
 
 }  // namespace qelvo

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "Barcode.h"
+#include "Encoding.h"
 #include "LineCodeWriter.h"
 #include "TableSearch.h"
 
@@ -273,7 +273,7 @@ const TStartCodes& StartFor(char subset)
 // The data with the EAN-128 check digit, where one is added. The digit goes
 // to the caption and not into Text, so encoding again adds no second one.
 // Raises on a non-digit before anything is drawn.
-std::optional<std::string> WithCheckDigit(const TBarcode& b, bool ean)
+std::optional<std::string> WithCheckDigit(const TEncoding& b, bool ean)
 {
     if (!ean || !b.Checksum)
         return std::nullopt;
@@ -321,29 +321,29 @@ void AppendCode128Symbol(std::string& lines, std::span<const int> values)
     writer.Finish();
 }
 
-int TBarcode::FindCode128Char(char c) const
+int FindCode128Char(TBarcodeType typ, char c)
 {
-    const TByteIndex* index = CharIndexFor(Typ);
+    const TByteIndex* index = CharIndexFor(typ);
     return index ? (*index)[static_cast<unsigned char>(c)] : -1;
 }
 
-void TBarcode::EncodeCode128(std::string& lines)
+void EncodeCode128(TEncoding& e)
 {
-    const char subset = Subset(Typ);
-    const bool ean = IsEAN128(Typ);
-    std::optional<std::string> checked = WithCheckDigit(*this, ean);
-    // Digits go in pairs: an odd count gets a leading zero, and Text shows
+    const char subset = Subset(e.Typ);
+    const bool ean = IsEAN128(e.Typ);
+    std::optional<std::string> checked = WithCheckDigit(e, ean);
+    // Digits go in pairs: an odd count gets a leading zero, and e.Text shows
     // it, as interleaved 2 of 5 does. The check digit takes no weight from
     // a zero in front, so it stays the same.
-    if (subset == 'C' && (checked ? checked->size() : Text.size()) % 2 != 0) {
-        Text.insert(Text.begin(), '0');
+    if (subset == 'C' && (checked ? checked->size() : e.Text.size()) % 2 != 0) {
+        e.Text.insert(e.Text.begin(), '0');
         if (checked)
             checked->insert(checked->begin(), '0');
     }
-    const std::string_view data = checked ? std::string_view(*checked) : std::string_view(Text);
+    const std::string_view data = checked ? std::string_view(*checked) : std::string_view(e.Text);
 
     const std::size_t values = (ean ? 1 : 0) + (subset == 'C' ? data.size() / 2 : data.size());
-    TCode128Writer writer(lines, StartFor(subset), values);
+    TCode128Writer writer(e.Lines, StartFor(subset), values);
     if (ean)
         writer.Add(Code128FNC1);
     if (subset == 'C')
@@ -353,7 +353,7 @@ void TBarcode::EncodeCode128(std::string& lines)
     writer.Finish();
 
     if (checked)
-        SetEncodedData(std::move(*checked));
+        e.SetCaption(std::move(*checked));
 }
 
 }  // namespace qelvo

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Barcode.h"
+#include "Encoding.h"
 #include "EncoderRules.h"
 #include "LineCodeWriter.h"
 #include "TableSearch.h"
@@ -238,21 +238,21 @@ std::string_view Code39ExtendedEntry(char c)
     return code < Code39ExtendedTable.size() ? Code39ExtendedTable[code] : std::string_view{};
 }
 
-void TBarcode::EncodeCode39(std::string& lines)
+void EncodeCode39(TEncoding& e)
 {
     std::size_t characters = 0;
-    for (const char c : Text)
+    for (const char c : e.Text)
         characters += IsDataCharacter(FindCode39(c));
-    TCode39Writer writer(lines, characters, Checksum);
-    for (const char c : Text)
+    TCode39Writer writer(e.Lines, characters, e.Checksum);
+    for (const char c : e.Text)
         writer.Add(c);
     writer.Finish();
 }
 
-void TBarcode::EncodeCode39Extended(std::string& lines)
+void EncodeCode39Extended(TEncoding& e)
 {
-    TCode39Writer writer(lines, ExtendedLength(Text), Checksum);
-    for (const char c : Text) {
+    TCode39Writer writer(e.Lines, ExtendedLength(e.Text), e.Checksum);
+    for (const char c : e.Text) {
         const auto code = static_cast<unsigned char>(c);
         if (code >= Code39ExtendedTable.size())
             continue;  // no 8-bit characters in Code 39

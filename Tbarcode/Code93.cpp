@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Barcode.h"
+#include "Encoding.h"
 #include "LineCodeWriter.h"
 #include "TableSearch.h"
 #include "WidthCodes.h"
@@ -184,21 +184,21 @@ int FindCode93Char(char c)
     return Code93Index[static_cast<unsigned char>(c)];
 }
 
-void TBarcode::EncodeCode93(std::string& lines)
+void EncodeCode93(TEncoding& e)
 {
-    for (const char c : Text)
+    for (const char c : e.Text)
         if (FindCode93Char(c) < 0)
-            throw Exception("TBarcode:Code93 bad Data <" + Text + ">");
-    TCode93Writer writer(lines, Text.size());
-    for (const char c : Text)
+            throw Exception("TBarcode:Code93 bad Data <" + e.Text + ">");
+    TCode93Writer writer(e.Lines, e.Text.size());
+    for (const char c : e.Text)
         writer.Add(FindCode93Char(c));
     writer.Finish();
 }
 
-void TBarcode::EncodeCode93Extended(std::string& lines)
+void EncodeCode93Extended(TEncoding& e)
 {
-    TCode93Writer writer(lines, ExtendedLength(Text));
-    for (const char c : Text) {
+    TCode93Writer writer(e.Lines, ExtendedLength(e.Text));
+    for (const char c : e.Text) {
         const auto code = static_cast<unsigned char>(c);
         if (code >= Code93ExtendedTable.size())
             continue;  // no 8-bit characters in Code 93

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "Barcode.h"
+#include "Encoding.h"
 #include "EncoderRules.h"
 
 namespace qelvo {
@@ -49,14 +49,14 @@ int MSICheckDigit(std::string_view digits)
     return sum == 0 ? 0 : 10 - sum;
 }
 
-void TBarcode::EncodeMSI(std::string& lines)
+void EncodeMSI(TEncoding& e)
 {
-    lines.reserve(lines.size() + 13 + 8 * Text.size());
-    lines += "60";
-    for (const char digit : Text)
-        lines += MSITable[digit - '0'];
-    lines += MSITable[MSICheckDigit(Text)];
-    lines += "515";
+    e.Lines.reserve(e.Lines.size() + 13 + 8 * e.Text.size());
+    e.Lines += "60";
+    for (const char digit : e.Text)
+        e.Lines += MSITable[digit - '0'];
+    e.Lines += MSITable[MSICheckDigit(e.Text)];
+    e.Lines += "515";
 }
 
 }  // namespace qelvo

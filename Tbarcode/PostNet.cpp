@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "Barcode.h"
+#include "Encoding.h"
 #include "EncoderRules.h"
 
 namespace qelvo {
@@ -34,14 +34,14 @@ int PostNetCorrectionDigit(std::string_view digits)
     return (10 - sum) % 10;
 }
 
-void TBarcode::EncodePostNet(std::string& lines)
+void EncodePostNet(TEncoding& e)
 {
-    lines.reserve(lines.size() + 13 + 10 * Text.size());
-    lines += "51";
-    for (const char digit : Text)
-        lines += PostNetTable[digit - '0'];
-    lines += PostNetTable[PostNetCorrectionDigit(Text)];
-    lines += '5';
+    e.Lines.reserve(e.Lines.size() + 13 + 10 * e.Text.size());
+    e.Lines += "51";
+    for (const char digit : e.Text)
+        e.Lines += PostNetTable[digit - '0'];
+    e.Lines += PostNetTable[PostNetCorrectionDigit(e.Text)];
+    e.Lines += '5';
 }
 
 }  // namespace qelvo

@@ -2,7 +2,7 @@
 // UPC-A, UPC-E0 and UPC-E1.
 #include "UPC.h"
 
-#include "Barcode.h"
+#include "Encoding.h"
 #include "Digits.h"
 #include "EAN.h"
 #include "EncoderRules.h"
@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, 10> UPCEExpansionTable{
 
 // Text as exactly the n data digits: zeros in front of a shorter one, the
 // digits after the first n dropped (that is where the check digit goes).
-void FitData(TBarcode& b, std::size_t n)
+void FitData(TEncoding& b, std::size_t n)
 {
     PadText(b, n);
     b.Text.resize(n);
@@ -50,7 +50,7 @@ namespace {
 
 // The two UPC-E encoders differ in their number system and in the set each
 // parity letter selects.
-void EncodeUPCE(TBarcode& b, std::string& lines, char numberSystem, const TEANSet& even,
+void EncodeUPCE(TEncoding& b, char numberSystem, const TEANSet& even,
                 const TEANSet& odd)
 {
     if (b.Checksum)
@@ -62,35 +62,43 @@ void EncodeUPCE(TBarcode& b, std::string& lines, char numberSystem, const TEANSe
         b.Text += DigitChar(check);
 
     const std::string_view parity = UPCEParityTable[check];
-    lines += EANGuard;
+    b.Lines += EANGuard;
     for (std::size_t i = 0; i < UPCEDataLength; ++i)
-        lines += (parity[i] == 'E' ? even : odd)[DigitValue(b.Text[i])];
-    lines += UPCEEndGuard;
+        b.Lines += (parity[i] == 'E' ? even : odd)[DigitValue(b.Text[i])];
+    b.Lines += UPCEEndGuard;
+
+    // The check digit chose the parities, whatever Text's seventh digit is.
+    std::string data(1, numberSystem);
+    data.append(b.Text, 0, UPCEDataLength);
+    data += DigitChar(check);
+    b.SetData(std::move(data));
 }
 
 }  // namespace
 
-void TBarcode::EncodeUPCA(std::string& lines)
+void EncodeUPCA(TEncoding& e)
 {
     // UPC has no symbol without its check digit, whatever CheckSumMethod says.
-    if (Checksum) {
-        FitData(*this, UPCADataLength);
-        Text += DigitChar(Modulo10Digit(Text));
+    if (e.Checksum) {
+        FitData(e, UPCADataLength);
+        e.Text += DigitChar(Modulo10Digit(e.Text));
     } else {
-        PadText(*this, UPCADataLength + 1);
+        PadText(e, UPCADataLength + 1);
     }
 
-    AppendEANHalves(lines, Text, 6);
+    AppendEANHalves(e.Lines, e.Text, 6);
+    if (e.Text.size() > UPCADataLength + 1)
+        e.SetData(e.Text.substr(0, UPCADataLength + 1));  // the digits beyond are not drawn
 }
 
-void TBarcode::EncodeUPCE0(std::string& lines)
+void EncodeUPCE0(TEncoding& e)
 {
-    EncodeUPCE(*this, lines, '0', EANSetB, EANSetA);
+    EncodeUPCE(e, '0', EANSetB, EANSetA);
 }
 
-void TBarcode::EncodeUPCE1(std::string& lines)
+void EncodeUPCE1(TEncoding& e)
 {
-    EncodeUPCE(*this, lines, '1', EANSetA, EANSetB);
+    EncodeUPCE(e, '1', EANSetA, EANSetB);
 }
 
 }  // namespace qelvo

@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "Barcode.h"
+#include "PictureSettings.h"
 
 namespace qelvo::cli {
+
+// The exporter draws with the drawing library.
+using namespace qelvo::drawing;
 
 // Exit statuses people can rely on.
 enum TExitStatus : int {
@@ -25,24 +29,6 @@ enum class TFormat { Lines, Info, Svg, Png, Pdf };
 class EUsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-enum class TLayoutKind { Standard, Classic };
-
-// The quiet zone of the classic picture, in narrow modules on every side.
-inline constexpr int ClassicQuietZone = 10;
-
-// How a symbol becomes a picture in a file.
-struct TPictureSettings {
-    TLayoutKind Layout = TLayoutKind::Standard;
-    int QuietZone = -1;    // narrow modules; -1: the symbology's (classic: 10 on every side)
-    int Scale = 1;         // PNG: device pixels per canvas pixel
-    double XDimMm = 0.33;  // physical width of the narrow module
-    int Dpi = 96;          // PNG metadata of the classic picture
-    // The standard layout's own settings.
-    int BarHeight = 0;     // pixels; 0: the standard's
-    bool ShowText = true;
-    bool Code39Stars = false;
 };
 
 struct TOptions {

@@ -7,12 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "ByteSink.h"
+
 namespace qelvo::cli {
 
-class EWriteError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using drawing::EWriteError;
 
 // Reads the process's umask and catches SIGINT and SIGTERM, which from
 // then on only ask the program to stop (see StopRequested); call once

@@ -26,6 +26,13 @@ std::string FormatReal(double x)
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
 }
 
+// The raster as the scan check reads it: each row behind its filter byte.
+TGrayImage GrayImage(const TRaster& raster)
+{
+    const int height = raster.Height(), width = raster.Width();
+    return {height > 0 ? raster.Row(0) : nullptr, width, height, width + 1};
+}
+
 }  // namespace
 
 TBarcode MakeBarcode(const TOptions& options, std::string text)
@@ -125,7 +132,7 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
         });
         status != esOk)
         return status;
-    return CheckForScan(options, placed, typed, raster->Image(), verdict, error);
+    return CheckForScan(options, placed, typed, GrayImage(*raster), verdict, error);
 }
 
 namespace {
@@ -138,7 +145,7 @@ TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barco
     if (format == TFormat::Pdf) {
         if (const TExitStatus status = CheckForScan(options, barcode, typed, verdict, error, addOn); status != esOk)
             return status;
-        return DrawPdfPage(barcode, options.Picture, addOn, out, error);
+        return Guarded(error, [&] { out = OnePagePdf(barcode, options.Picture, addOn); });
     }
     TPlacement placement;
     std::optional<TRaster> raster;
@@ -150,7 +157,7 @@ TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barco
         status != esOk)
         return status;
     if (raster)
-        if (const TExitStatus status = CheckForScan(options, barcode, typed, raster->Image(), verdict, error);
+        if (const TExitStatus status = CheckForScan(options, barcode, typed, GrayImage(*raster), verdict, error);
             status != esOk)
             return status;
     return Guarded(error, [&] {

@@ -18,9 +18,12 @@ target_include_directories(tbarcode-objects PUBLIC $<BUILD_INTERFACE:${PROJECT_B
 set(QELVO_TBARCODE_HEADERS
     ${PROJECT_SOURCE_DIR}/Tbarcode/Barcode.h
     ${PROJECT_SOURCE_DIR}/Tbarcode/BarcodeErrors.h
+    ${PROJECT_SOURCE_DIR}/Tbarcode/BarcodeTypes.h
     ${PROJECT_SOURCE_DIR}/Tbarcode/Canvas.h
+    ${PROJECT_SOURCE_DIR}/Tbarcode/EncodedSymbol.h
     ${PROJECT_SOURCE_DIR}/Tbarcode/Export.h
     ${PROJECT_SOURCE_DIR}/Tbarcode/bcchksum.h
+    ${PROJECT_SOURCE_DIR}/Tbarcode/Scene.h
     ${PROJECT_SOURCE_DIR}/Tbarcode/StandardLayout.h
     ${PROJECT_BINARY_DIR}/generated/Version.h
 )

@@ -44,7 +44,7 @@ QImage PaintedByQt(const std::vector<std::string>& args)
 {
     const cli::TOptions options = Parse(args);
     TBarcode barcode = cli::MakeBarcode(options, options.Text);
-    const cli::TFrame frame = cli::PlaceSymbol(barcode, options.Picture).Frame;
+    const drawing::TFrame frame = drawing::PlaceSymbol(barcode, options.Picture).Frame;
     const int scale = options.Picture.Scale;
     QImage image(frame.Width * scale, frame.Height * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -196,28 +196,28 @@ TEST(Text, FontNameSelectsTheFaceAndUnknownCharactersShowOneGlyph)
 {
     const struct {
         const char* Name;
-        const cli::glyphs::TFace* Face;
-    } faces[] = {{"OCR-B", &cli::glyphs::OcrB}, {"", &cli::glyphs::Sans}, {"ocr-b", &cli::glyphs::Sans},
-                 {"DejaVu Sans", &cli::glyphs::Sans}};
+        const drawing::glyphs::TFace* Face;
+    } faces[] = {{"OCR-B", &drawing::glyphs::OcrB}, {"", &drawing::glyphs::Sans}, {"ocr-b", &drawing::glyphs::Sans},
+                 {"DejaVu Sans", &drawing::glyphs::Sans}};
     for (const auto& f : faces)
-        EXPECT_EQ(&cli::FaceOf({f.Name, 8, clBlack}), f.Face) << f.Name;
+        EXPECT_EQ(&drawing::FaceOf({f.Name, 8, clBlack}), f.Face) << f.Name;
     const TFont ocr{"OCR-B", 8, clBlack}, sans{"", 8, clBlack};
-    EXPECT_NE(cli::TTextLine(ocr, 1, "4006381333931").Width(), cli::TTextLine(sans, 1, "4006381333931").Width());
-    const int one = cli::TTextLine(sans, 1, "\xEF\xBF\xBD").Width();
+    EXPECT_NE(drawing::TTextLine(ocr, 1, "4006381333931").Width(), drawing::TTextLine(sans, 1, "4006381333931").Width());
+    const int one = drawing::TTextLine(sans, 1, "\xEF\xBF\xBD").Width();
     EXPECT_GT(one, 0);
-    EXPECT_EQ(cli::TTextLine(sans, 1, "\xC3\xA9").Width(), one);      // é: a character, one glyph
-    EXPECT_EQ(cli::TTextLine(sans, 1, "\xFF\xC3").Width(),             // two stray bytes
-              cli::TTextLine(sans, 1, "\xEF\xBF\xBD\xEF\xBF\xBD").Width());
+    EXPECT_EQ(drawing::TTextLine(sans, 1, "\xC3\xA9").Width(), one);      // é: a character, one glyph
+    EXPECT_EQ(drawing::TTextLine(sans, 1, "\xFF\xC3").Width(),             // two stray bytes
+              drawing::TTextLine(sans, 1, "\xEF\xBF\xBD\xEF\xBF\xBD").Width());
     // The caption's 4 points as Qt measures them at 96 dpi, at scale 1 and 3.
     const TFont caption{"", 4, clBlack};
-    EXPECT_EQ(cli::TTextLine(caption, 1, "400638133393").Width(), 38);
-    EXPECT_EQ(cli::TTextLine(caption, 1, "EAN13").Height(), 6);
-    EXPECT_EQ(cli::TTextLine(caption, 3, "400638133393").Width(), 122);
-    EXPECT_EQ(cli::TTextLine(caption, 3, "EAN13").Height(), 19);
+    EXPECT_EQ(drawing::TTextLine(caption, 1, "400638133393").Width(), 38);
+    EXPECT_EQ(drawing::TTextLine(caption, 1, "EAN13").Height(), 6);
+    EXPECT_EQ(drawing::TTextLine(caption, 3, "400638133393").Width(), 122);
+    EXPECT_EQ(drawing::TTextLine(caption, 3, "EAN13").Height(), 19);
 }
 
 // A sink that notes how much had arrived when each page was added.
-class TCountingSink final : public cli::TByteSink {
+class TCountingSink final : public drawing::TByteSink {
 public:
     std::string Bytes;
     void Write(std::string_view bytes) override { Bytes += bytes; }
@@ -237,7 +237,7 @@ TEST(Numbers, CoordinatesAreWrittenShortAndExact)
     };
     for (const auto& [value, written] : cases) {
         std::string out = "x";
-        cli::AppendNumber(out, value);
+        drawing::AppendNumber(out, value);
         EXPECT_EQ(out, std::string("x") + written) << value;
     }
 }
@@ -245,14 +245,14 @@ TEST(Numbers, CoordinatesAreWrittenShortAndExact)
 TEST(PdfWriter, WritesEachPageAsItIsAdded)
 {
     TCountingSink sink;
-    cli::TPdfWriter writer(sink);
+    drawing::TPdfWriter writer(sink);
     const cli::TOptions options = cli::ParseCommandLine({"--layout", "classic", "-c", "--show", "both", Ean});
     std::vector<std::size_t> after;
     for (const char* text : {"400638133393", "12a", "1234567", "012345678905"}) {
         TBarcode barcode = cli::MakeBarcode(options, text);
         const std::size_t before = sink.Bytes.size();
         try {
-            writer.AddPage(barcode, options.Picture);
+            writer.Add(drawing::TPdfWriter::DrawPage(barcode, options.Picture));
         } catch (const Exception&) {
             EXPECT_EQ(sink.Bytes.size(), before) << "a refused page writes nothing";
             continue;
@@ -271,7 +271,7 @@ TEST(PdfWriter, WritesEachPageAsItIsAdded)
     std::filesystem::remove(path);
     // A document without pages is still one.
     TCountingSink empty;
-    cli::TPdfWriter none(empty);
+    drawing::TPdfWriter none(empty);
     none.Finish();
     EXPECT_NE(empty.Bytes.find("/Count 0 "), std::string::npos);
 }
@@ -285,67 +285,55 @@ TEST(PdfWriter, PagesDrawnOnThreadsMakeTheSameDocument)
                                             "400638133394", "123456789012", "000000000001", "999999999999"};
     TCountingSink serial;
     {
-        cli::TPdfWriter writer(serial);
+        drawing::TPdfWriter writer(serial);
         for (const std::string& text : texts) {
             TBarcode barcode = cli::MakeBarcode(options, text);
-            writer.AddPage(barcode, options.Picture, "12");
+            writer.Add(drawing::TPdfWriter::DrawPage(barcode, options.Picture, "12"));
         }
         writer.AddNotePage("line 9: a note");
         writer.Finish();
     }
-    std::vector<cli::TPdfWriter::TDrawnPage> pages(texts.size());
+    std::vector<drawing::TPdfWriter::TDrawnPage> pages(texts.size());
     {
         std::vector<std::jthread> threads;
         for (std::size_t t = 0; t < 4; ++t)
             threads.emplace_back([&, t] {
                 for (std::size_t i = t; i < texts.size(); i += 4) {
                     TBarcode barcode = cli::MakeBarcode(options, texts[i]);
-                    pages[i] = cli::TPdfWriter::DrawPage(barcode, options.Picture, "12");
+                    pages[i] = drawing::TPdfWriter::DrawPage(barcode, options.Picture, "12");
                 }
             });
     }
     TCountingSink gathered;
-    cli::TPdfWriter writer(gathered);
+    drawing::TPdfWriter writer(gathered);
     for (const auto& page : pages)
         writer.Add(page);
-    writer.Add(cli::TPdfWriter::DrawNotePage("line 9: a note"));
+    writer.Add(drawing::TPdfWriter::DrawNotePage("line 9: a note"));
     writer.Finish();
     EXPECT_EQ(gathered.Bytes, serial.Bytes);
     EXPECT_NE(gathered.Bytes.find("/Type /Pages /Count 9 "), std::string::npos);
 }
 
-// The batch's sink: an open file written through page by page; a full
-// device is a write failure that names the output.
-TEST(PdfWriter, FileSinkWritesThroughOrReportsTheFailure)
+// The batch's document goes to its file page by page; a full device is a
+// write failure that names the output.
+TEST_F(CliTest, BatchPdfWritesThroughOrReportsTheFailure)
 {
-    const cli::TOptions options = cli::ParseCommandLine({"--layout", "classic", "-c", Ean});
-    const std::string path = (std::filesystem::temp_directory_path() / "qelvo-pdfsink-test.pdf").string();
-    {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        cli::TFileSink sink(fd, path);
-        cli::TPdfWriter writer(sink);
-        for (int i = 0; i < 20; ++i) {
-            TBarcode barcode = cli::MakeBarcode(options, std::to_string(400638133393LL + i));
-            writer.AddPage(barcode, options.Picture);
-        }
-        writer.Finish();
-        ::close(fd);
-    }
-    EXPECT_NE(QpdfCheck(path).find("No syntax or stream encoding errors"), std::string::npos);
-    EXPECT_NE(ReadFile(path).find("/Count 20 "), std::string::npos);
-    std::filesystem::remove(path);
+    std::string codes;
+    for (int i = 0; i < 20; ++i)
+        codes += std::to_string(400638133393LL + i) + "\n";
+    WriteFile(At("twenty.txt"), codes);
+    const std::vector<std::string> batch{"--layout", "classic", "-c", "-f", "pdf", "--batch", At("twenty.txt"), "-o"};
+    auto written = batch;
+    written.push_back(At("twenty.pdf"));
+    ASSERT_EQ(RunCli(written).Status, 0);
+    EXPECT_NE(QpdfCheck(At("twenty.pdf")).find("No syntax or stream encoding errors"), std::string::npos);
+    EXPECT_NE(ReadFile(At("twenty.pdf")).find("/Count 20 "), std::string::npos);
 
-    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
-    cli::TFileSink sink(full, "/dev/full");
-    try {
-        cli::TPdfWriter writer(sink);
-        ADD_FAILURE() << "the header went to /dev/full";
-    } catch (const cli::EWriteError& e) {
-        EXPECT_EQ(std::string(e.what()), "cannot write '/dev/full': No space left on device");
-    }
-    ::close(full);
+    auto full = batch;
+    full.push_back("/dev/full");
+    const CliResult r = RunCli(full);
+    EXPECT_EQ(r.Status, 3);
+    EXPECT_EQ(r.Err, "qelvo-barcode-cli: cannot write '/dev/full': No space left on device\n");
 }
 
 // Captions over the bars' top make some rows of interleaved 2 of 5 read a

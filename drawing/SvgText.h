@@ -9,7 +9,7 @@
 
 #include "Canvas.h"
 
-namespace qelvo::cli {
+namespace qelvo::drawing {
 
 // The most characters WriteNumber writes: the largest double in full.
 inline constexpr std::size_t NumberChars = 320;
@@ -58,4 +58,4 @@ std::string SvgHeader(int width, int height, double widthMm, double heightMm, st
 
 inline constexpr std::string_view SvgFooter = "</svg>\n";
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing

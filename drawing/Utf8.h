@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace qelvo::cli {
+namespace qelvo::drawing {
 
 // The length of the valid UTF-8 sequence at s[i], or 0.
 inline std::size_t Utf8SequenceLength(std::string_view s, std::size_t i)
@@ -46,4 +46,4 @@ inline char32_t Utf8CodePoint(std::string_view s, std::size_t i, std::size_t n)
     return cp;
 }
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing

@@ -7,7 +7,7 @@
 
 #include "Utf8.h"
 
-namespace qelvo::cli {
+namespace qelvo::drawing {
 
 char* WriteNumber(char* at, double v)
 {
@@ -171,4 +171,4 @@ std::string SvgHeader(int width, int height, double widthMm, double heightMm, st
     return b;
 }
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing

@@ -6,7 +6,7 @@
 
 #include "Text.h"
 
-namespace qelvo::cli {
+namespace qelvo::drawing {
 
 void TSvgCanvas::Polygon(const TQuad& p)
 {
@@ -248,4 +248,4 @@ void TSvgCanvas::FillRect(std::int64_t x, std::int64_t y, std::int64_t width, st
     NotePainted({x, y, x + width, y + height}, colour);
 }
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing

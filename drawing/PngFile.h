@@ -8,7 +8,7 @@
 
 #include "RasterCanvas.h"
 
-namespace qelvo::cli {
+namespace qelvo::drawing {
 
 // The whole file; `dpi` goes into its resolution. One bit per pixel when
 // the raster is black and white, else eight. Throws std::bad_alloc.
@@ -22,4 +22,4 @@ struct TPngColours {
 // colours (a two-entry palette).
 std::string EncodePng(const TRaster& raster, std::uint32_t pixelsPerMetre, const TPngColours* colours = nullptr);
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing

@@ -8,7 +8,7 @@
 
 #include "Utf8.h"
 
-namespace qelvo::cli {
+namespace qelvo::drawing {
 
 const glyphs::TFace& FaceOf(const TFont& font)
 {
@@ -34,7 +34,7 @@ TTextLine::TTextLine(const TFont& font, int scale, std::string_view utf8) : FFac
     FAscent = int(std::lround(FFace.Ascender * exactUnit));
     FHeight = FAscent + int(std::lround(FFace.Descender * exactUnit));
     double advance = 0;
-    cli::ForEachGlyph(utf8, [&](int g) { advance += FFace.Glyphs[g].Advance; });
+    drawing::ForEachGlyph(utf8, [&](int g) { advance += FFace.Glyphs[g].Advance; });
     FWidth = int(std::lround(advance * FUnit));
 }
 
@@ -43,7 +43,7 @@ void TTextLine::ForEachContour(double x, double y, const std::function<void(std:
     const double baseline = y + FAscent;
     double pen = x;
     std::vector<TPointF> points;
-    cli::ForEachGlyph(FText, [&](int g) {
+    drawing::ForEachGlyph(FText, [&](int g) {
         const glyphs::TGlyph& glyph = FFace.Glyphs[g];
         for (std::uint32_t c = glyph.FirstContour; c < glyph.FirstContour + glyph.ContourCount; ++c) {
             const std::uint32_t from = c == 0 ? 0 : FFace.ContourEnds[c - 1], to = FFace.ContourEnds[c];
@@ -56,17 +56,17 @@ void TTextLine::ForEachContour(double x, double y, const std::function<void(std:
     });
 }
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing
 
-namespace qelvo::cli {
+namespace qelvo::drawing {
 
 void TTextLine::ForEachGlyph(double x, double y, const std::function<void(int glyph, TPointF origin)>& each) const
 {
     double pen = x;
-    cli::ForEachGlyph(FText, [&](int g) {
+    drawing::ForEachGlyph(FText, [&](int g) {
         each(g, {pen, y + FAscent});
         pen += FFace.Glyphs[g].Advance * FUnit;
     });
 }
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing

@@ -9,7 +9,7 @@
 #include "SvgText.h"
 #include "Text.h"
 
-namespace qelvo::cli {
+namespace qelvo::drawing {
 
 namespace {
 
@@ -110,4 +110,4 @@ std::uint32_t PngPixelsPerMetre(const TBarcode& barcode, const TPictureSettings&
     return static_cast<std::uint32_t>(std::lround(std::min(perMetre, 4.0e9)));
 }
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing

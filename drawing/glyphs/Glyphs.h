@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace qelvo::cli::glyphs {
+namespace qelvo::drawing::glyphs {
 
 // The printable ASCII characters ' ' to '~', then the replacement glyph.
 inline constexpr int GlyphCount = 0x7F - 0x20 + 1;
@@ -42,4 +42,4 @@ struct TFace {
 extern const TFace Sans;
 extern const TFace OcrB;
 
-}  // namespace qelvo::cli::glyphs
+}  // namespace qelvo::drawing::glyphs

@@ -12,13 +12,11 @@
 
 #include <zlib.h>
 
-#include "Guarded.h"
-#include "OutputFile.h"
 #include "Pictures.h"
 #include "SvgText.h"
 #include "Text.h"
 
-namespace qelvo::cli {
+namespace qelvo::drawing {
 
 namespace {
 
@@ -317,18 +315,6 @@ std::size_t TPdfWriter::GlyphObject(const TGlyphUse& use)
     return number;
 }
 
-void TFileSink::Write(std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(FFd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw EWriteError("cannot write '" + FName + "': " + std::strerror(n < 0 ? errno : EIO));
-        bytes.remove_prefix(std::size_t(n));
-    }
-}
-
 TPdfWriter::TPdfWriter(TByteSink& sink) : FSink(sink)
 {
     // The catalog and the page tree come last, when the pages are known.
@@ -456,23 +442,20 @@ void TPdfWriter::Finish()
     Write(text);
 }
 
-TExitStatus DrawPdfPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn,
-                        std::string& out, std::string& error)
+std::string OnePagePdf(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn)
 {
-    return Guarded(error, [&] {
-        const TPdfWriter::TDrawnPage page = TPdfWriter::DrawPage(barcode, settings, addOn, TContentStream::Plain);
-        // Room for it all at once, the dictionaries and table in a kilobyte.
-        std::size_t size = page.Stream.size() + 1024;
-        for (const TPdfWriter::TGlyphUse& use : page.Glyphs)
-            size += use.Face->Glyphs[use.Glyph].PdfForm.size() + 16;
-        std::string document;
-        document.reserve(size);
-        TStringSink sink(document);
-        TPdfWriter writer(sink);
-        writer.Add(page);
-        writer.Finish();
-        out = std::move(document);
-    });
+    const TPdfWriter::TDrawnPage page = TPdfWriter::DrawPage(barcode, settings, addOn, TContentStream::Plain);
+    // Room for it all at once, the dictionaries and table in a kilobyte.
+    std::size_t size = page.Stream.size() + 1024;
+    for (const TPdfWriter::TGlyphUse& use : page.Glyphs)
+        size += use.Face->Glyphs[use.Glyph].PdfForm.size() + 16;
+    std::string document;
+    document.reserve(size);
+    TStringSink sink(document);
+    TPdfWriter writer(sink);
+    writer.Add(page);
+    writer.Finish();
+    return document;
 }
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-namespace qelvo::cli {
+namespace qelvo::drawing {
 
 namespace {
 
@@ -63,4 +63,4 @@ TPixels PngPixels(const TFrame& frame, int scale)
 
 bool QuarterTurn(double angle) { return QuarterTurns(angle) >= 0; }
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing

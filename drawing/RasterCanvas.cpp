@@ -13,7 +13,7 @@
 
 #include "Frame.h"
 
-namespace qelvo::cli {
+namespace qelvo::drawing {
 
 namespace {
 
@@ -680,4 +680,4 @@ std::uint8_t Grey(TColor c)
     return std::uint8_t((r * 11 + g * 16 + b * 5) / 32);
 }
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing

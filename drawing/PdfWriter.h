@@ -13,40 +13,11 @@
 #include <vector>
 
 #include "Barcode.h"
-#include "Options.h"
+#include "ByteSink.h"
+#include "PictureSettings.h"
 #include "glyphs/Glyphs.h"
 
-namespace qelvo::cli {
-
-// Where a document's bytes go, in order. Write may throw (EWriteError, say);
-// the writer then stays unfinished.
-class TByteSink {
-public:
-    virtual ~TByteSink() = default;
-    virtual void Write(std::string_view bytes) = 0;
-};
-
-class TStringSink final : public TByteSink {
-public:
-    explicit TStringSink(std::string& out) : FOut(out) {}
-    void Write(std::string_view bytes) override { FOut += bytes; }
-
-private:
-    std::string& FOut;
-};
-
-// An open file (or pipe) written through as the bytes come, for a batch's
-// one PDF; the caller opens it and closes it. Throws EWriteError naming
-// `name`.
-class TFileSink final : public TByteSink {
-public:
-    TFileSink(int fd, std::string name) : FFd(fd), FName(std::move(name)) {}
-    void Write(std::string_view bytes) override;
-
-private:
-    int FFd;
-    std::string FName;
-};
+namespace qelvo::drawing {
 
 // How a page's content is stored. Compression pays for itself in a document
 // of many pages; a label's page of a few kilobytes costs more to compress
@@ -91,11 +62,6 @@ public:
     // Writes a drawn page, and the glyph forms it is the first to use.
     void Add(const TDrawnPage& page);
 
-    // DrawPage and Add: nothing of the page is written when drawing throws.
-    void AddPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn = {})
-    {
-        Add(DrawPage(barcode, settings, addOn));
-    }
     void AddNotePage(std::string_view note) { Add(DrawNotePage(note)); }
 
     // The page tree, cross-reference table and trailer. A document needs at
@@ -121,10 +87,8 @@ private:
     std::size_t GlyphObject(const TGlyphUse& use);
 };
 
-// A whole document of one page in `out`, `addOn` following the symbol as
-// AddPage places it, its content left plain. Returns esOk, or the failure's
-// status with the message in `error`.
-TExitStatus DrawPdfPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn,
-                        std::string& out, std::string& error);
+// A whole document of one page, `addOn` following the symbol as DrawPage
+// places it, its content left plain. Throws what DrawPage throws.
+std::string OnePagePdf(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn);
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing

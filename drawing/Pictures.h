@@ -9,10 +9,10 @@
 #include "Barcode.h"
 #include "Frame.h"
 #include "StandardLayout.h"
-#include "Options.h"
+#include "PictureSettings.h"
 #include "RasterCanvas.h"
 
-namespace qelvo::cli {
+namespace qelvo::drawing {
 
 // A symbol placed in its picture: the classic drawing (the engine's
 // captions, the same quiet zone on every side) or the standard layout.
@@ -39,4 +39,4 @@ std::string SvgOf(TBarcode& barcode, const TPlacement& placement, const TPicture
 // standard layout what makes a module --xdim wide.
 std::uint32_t PngPixelsPerMetre(const TBarcode& barcode, const TPictureSettings& settings);
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing

@@ -5,28 +5,15 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 
 #include "Barcode.h"
-#include "Options.h"
+#include "PictureSettings.h"
 
-namespace qelvo::cli {
+namespace qelvo::drawing {
 
 // Beyond these the picture is refused rather than half drawn.
 inline constexpr std::int64_t MaxCanvasSide = 1 << 22;
 inline constexpr std::int64_t MaxPngPixels = std::int64_t(1) << 27;
-
-class EPictureTooLarge : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// No memory for a picture that is within bounds: a failure of the machine,
-// not of the text.
-class EOutOfMemory : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct TFrame {
     int Width = 0;
@@ -64,4 +51,4 @@ inline double CanvasPixelMm(const TBarcode& barcode, const TPictureSettings& set
     return settings.XDimMm / barcode.Modul();
 }
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing

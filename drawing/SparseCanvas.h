@@ -9,7 +9,7 @@
 
 #include "Canvas.h"
 
-namespace qelvo::cli {
+namespace qelvo::drawing {
 
 class TSparseCanvas final : public TStateCanvas {
 public:
@@ -52,4 +52,4 @@ private:
     }
 };
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "Canvas.h"
-#include "ScanCheck.h"
 #include "Text.h"
 
-namespace qelvo::cli {
+namespace qelvo::drawing {
 
 // Rows of grey bytes, 255 white. Each row lies behind a zero byte, PNG's
 // filter type for a row as it is, so that the PNG writer compresses the
@@ -28,7 +27,6 @@ public:
     int Height() const { return FHeight; }
     const std::uint8_t* Row(int y) const { return FBytes.data() + Offset(y); }
     std::uint8_t* Row(int y) { return FBytes.data() + Offset(y); }
-    TGrayImage Image() const { return {FHeight > 0 ? Row(0) : nullptr, FWidth, FHeight, FWidth + 1}; }
     // Every row behind its zero byte, one after the other.
     std::string_view FilteredRows() const
     {
@@ -77,4 +75,4 @@ private:
 // A canvas colour as grey, weighed as Qt weighs it.
 std::uint8_t Grey(TColor colour);
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing

@@ -11,7 +11,7 @@
 #include "Canvas.h"
 #include "glyphs/Glyphs.h"
 
-namespace qelvo::cli {
+namespace qelvo::drawing {
 
 // The window draws at 96 dots per inch; a caption's points are sized so.
 inline constexpr int CanvasDpi = 96;
@@ -58,4 +58,4 @@ private:
 // characters without a glyph show as the replacement glyph.
 void ForEachGlyph(std::string_view utf8, const std::function<void(int glyph)>& each);
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing

@@ -15,7 +15,7 @@
 #include "SvgText.h"
 #include "Text.h"
 
-namespace qelvo::cli {
+namespace qelvo::drawing {
 
 class TSvgCanvas final : public TStateCanvas {
 public:
@@ -86,4 +86,4 @@ private:
     std::string FRunText;
 };
 
-}  // namespace qelvo::cli
+}  // namespace qelvo::drawing
