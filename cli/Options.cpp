@@ -215,6 +215,7 @@ const std::vector<TOptionRule>& OptionTable()
         {0, "verify", false, [](TOptions& o, auto&, auto&) { o.Verify = true; }},
         {0, "strict", false, [](TOptions& o, auto&, auto&) { o.Strict = true; }},
         {0, "lenient", false, [](TOptions& o, auto&, auto&) { o.Lenient = true; }},
+        {0, "gs1", false, [](TOptions& o, auto&, auto&) { o.GS1 = true; }},
         {'h', "help", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::Help; }},
         {0, "version", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::Version; }},
     };
@@ -331,10 +332,26 @@ std::string ContrastProblem(TColor bars, TColor background)
     return {};
 }
 
+// The type that carries GS1 data where `typ` is asked for with --gs1.
+TBarcodeType GS1TypeOf(TBarcodeType typ)
+{
+    switch (typ) {
+    case bcCode128: case bcCode128A: case bcCode128B: case bcCode128C:
+    case bcCodeEAN128A: case bcCodeEAN128B: case bcCodeEAN128C: case bcCodeGS1_128:
+        return bcCodeGS1_128;
+    case bcCodeEAN14: case bcCodeSSCC18:
+        return typ;
+    default:
+        throw EUsageError("--gs1: " + std::string(BarcodeTypeTable[typ].DisplayName) +
+                          " carries no GS1 data (GS1_128, EAN14 and SSCC18 do)");
+    }
+}
+
 void TakeAddOn(const TOptions& options, std::string& text, std::string& addOn)
 {
     addOn = options.AddOn;
-    const bool retail = options.Typ == bcCodeEAN13 || options.Typ == bcCodeUPC_A;
+    const bool retail = options.Typ == bcCodeEAN13 || options.Typ == bcCodeUPC_A || options.Typ == bcCodeISBN ||
+                        options.Typ == bcCodeISMN;
     const auto plus = text.find('+');
     const bool numeric = BarcodeTypeTable[options.Typ].NumericOnly;
     const bool split = plus != std::string::npos && numeric;
@@ -348,7 +365,7 @@ void TakeAddOn(const TOptions& options, std::string& text, std::string& addOn)
         return;
     const std::string name(BarcodeTypeTable[options.Typ].DisplayName);
     if (!retail)
-        throw EUsageError("an add-on follows an EAN13 or UPC_A symbol only, not " + name);
+        throw EUsageError("an add-on follows an EAN13, UPC_A, ISBN or ISMN symbol only, not " + name);
     if (options.Picture.Layout != TLayoutKind::Standard)
         throw EUsageError("an add-on is drawn by the standard layout only, not with --layout classic");
     if ((addOn.size() != 2 && addOn.size() != 5) ||
@@ -407,6 +424,8 @@ TOptions ParseCommandLine(const std::vector<std::string>& args)
         options.Action = *stop;
         return options;
     }
+    if (options.GS1)
+        options.Typ = GS1TypeOf(options.Typ);
     // Four widths are in proportion only at 2; the engine draws any other
     // ratio as asked, but no scanner need read the result.
     if (!options.Lenient && options.Ratio != 2.0 && HasFourWidths(options.Typ))
@@ -463,7 +482,7 @@ std::string UsageText()
            "                         enumeration name (bcCodeEAN13) or a name other tools use\n"
            "                         (UPCA, ITF, C25INTER, CODE128 = Code128B, ...), any case;\n"
            "                         default EAN13\n"
-           "      --types            list the 23 symbologies and their names\n"
+           "      --types            list the symbologies and their names\n"
            "  -c, --checksum         add the check character; without it an EAN/UPC text one\n"
            "                         digit short gets its check digit, a whole one is verified\n"
            "      --check-method M   none|mod10 (default mod10)\n"
@@ -483,6 +502,8 @@ std::string UsageText()
            "                         the background by luminance ((L1 + 0.05) / (L2 + 0.05))\n"
            "                         and by the red channel, the light scanners read with;\n"
            "                         otherwise refused unless --lenient\n"
+           "      --gs1              the text is a GS1 element string, (01)...(10)... or [01]...:\n"
+           "                         Code 128 types become GS1_128\n"
            "      --lenient          draw what the engine draws by its own rules (characters\n"
            "                         skipped or drawn as spaces, digits dropped, a wrong\n"
            "                         check digit, too little contrast) and tell on standard\n"

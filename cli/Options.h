@@ -58,6 +58,7 @@ struct TOptions {
     bool Verify = false;  // report what a scanner reads of each symbol
     bool Strict = false;  // refuse every symbol that does not read as typed
     bool Lenient = false; // draw what the engine draws by its own rules, telling what changes
+    bool GS1 = false;     // the text is a GS1 element string
 
     std::string Text;       // Encode
     std::string BatchFile;  // Batch; "-" is standard input

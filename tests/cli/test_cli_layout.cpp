@@ -291,9 +291,9 @@ TEST_F(LayoutTest, RefusedOptionsWriteNothing)
         {{"978014300723+12a"}, 2, "an add-on has 2 or 5 digits, not '12a'"},
         {{"978014300723+"}, 2, "an add-on has 2 or 5 digits, not ''"},
         {{"--addon", "", "978014300723"}, 2, "an add-on has 2 or 5 digits, not ''"},
-        {{"--lenient", "-t", "ITF", "1234+56"}, 2, "an add-on follows an EAN13 or UPC_A symbol only"},
-        {{"-t", "EAN8", "--addon", "12", "9638507"}, 2, "an add-on follows an EAN13 or UPC_A symbol only, not EAN8"},
-        {{"-t", "Code128B", "--addon", "12", "AB"}, 2, "an add-on follows an EAN13 or UPC_A symbol only"},
+        {{"--lenient", "-t", "ITF", "1234+56"}, 2, "an add-on follows an EAN13, UPC_A, ISBN or ISMN symbol only"},
+        {{"-t", "EAN8", "--addon", "12", "9638507"}, 2, "an add-on follows an EAN13, UPC_A, ISBN or ISMN symbol only, not EAN8"},
+        {{"-t", "Code128B", "--addon", "12", "AB"}, 2, "an add-on follows an EAN13, UPC_A, ISBN or ISMN symbol only"},
         {{"--addon", "12", "978014300723+34"}, 2, "an add-on given both by --addon and after '+'"},
         {{"--layout", "classic", "978014300723+12"}, 2, "an add-on is drawn by the standard layout only"},
         {{"--fg", "purple", "400638133393"}, 2, "--fg takes #RRGGBB or one of black, white"},
@@ -343,10 +343,14 @@ TEST(TypeNames, OtherToolsNamesMapOntoOurs)
         TBarcodeType Typ;
     } cases[] = {
         {"ITF", bcCode_2_5_interleaved}, {"c25inter", bcCode_2_5_interleaved}, {"C25IND", bcCode_2_5_industrial},
-        {"C25STANDARD", bcCode_2_5_matrix}, {"EXCODE39", bcCode39Extended},  {"CODE128", bcCode128B},
+        {"C25STANDARD", bcCode_2_5_matrix}, {"EXCODE39", bcCode39Extended},  {"CODE128", bcCode128},
         {"MSI_PLESSEY", bcCodeMSI},         {"Codabar", bcCodeCodabar},      {"UPCA", bcCodeUPC_A},
         {"UPCE", bcCodeUPC_E0},             {"EANX", bcCodeEAN13},           {"POSTNET", bcCodePostNet},
         {"CODE39", bcCode39},               {"CODE93", bcCode93},
+        // and the GS1 and book types as Zint users type them
+        {"GS1_128", bcCodeGS1_128},         {"ITF14", bcCodeITF14},          {"EAN14", bcCodeEAN14},
+        {"NVE18", bcCodeSSCC18},            {"SSCC18", bcCodeSSCC18},        {"ISBNX", bcCodeISBN},
+        {"ISSN", bcCodeISSN},               {"ISMN", bcCodeISMN},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cli::ParseCommandLine({"-t", c.Name, "1"}).Typ, c.Typ) << c.Name;
