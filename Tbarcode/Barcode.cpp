@@ -101,9 +101,12 @@ constexpr std::int64_t MaxModuleWidth = 1 << 20;
 // The lower bound of Ratio per symbology; 0 where Ratio is not clamped.
 double RatioLowerBound(int typ)
 {
-    // ITF-14 as GS1 allows: 2.25 to 3.
-    if (typ == bcCode_2_5_matrix || typ == bcCodeITF14)
+    if (typ == bcCode_2_5_matrix)
         return 2.25;
+    // GS1 allows ITF-14 2.25 to 3 and names 2.5; from 2.5 up, whole pixels
+    // of a narrow module of 2 or more never round below 2.25.
+    if (typ == bcCodeITF14)
+        return 2.5;
     if (typ == bcCodeISBN || typ == bcCodeISSN || typ == bcCodeISMN)
         return 2.0;
     if (typ == bcCode_2_5_interleaved || typ == bcCode_2_5_industrial || typ == bcCode39 ||

@@ -216,6 +216,12 @@ const std::vector<TOptionRule>& OptionTable()
         {0, "strict", false, [](TOptions& o, auto&, auto&) { o.Strict = true; }},
         {0, "lenient", false, [](TOptions& o, auto&, auto&) { o.Lenient = true; }},
         {0, "gs1", false, [](TOptions& o, auto&, auto&) { o.GS1 = true; }},
+        {0, "bearers", true,
+         [](TOptions& o, const std::string& n, const std::string& v) {
+             if (v != "frame" && v != "bars")
+                 throw EUsageError(n + " must be frame or bars, not '" + v + "'");
+             o.Picture.BearerFrame = v == "frame";
+         }},
         {'h', "help", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::Help; }},
         {0, "version", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::Version; }},
     };
@@ -502,6 +508,8 @@ std::string UsageText()
            "                         the background by luminance ((L1 + 0.05) / (L2 + 0.05))\n"
            "                         and by the red channel, the light scanners read with;\n"
            "                         otherwise refused unless --lenient\n"
+           "      --bearers frame|bars  ITF-14's bearer bars: a frame (default) or bars above\n"
+           "                         and below only\n"
            "      --gs1              the text is a GS1 element string, (01)...(10)... or [01]...:\n"
            "                         Code 128 types become GS1_128\n"
            "      --lenient          draw what the engine draws by its own rules (characters\n"
