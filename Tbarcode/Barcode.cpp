@@ -215,8 +215,12 @@ void EncodeInto(TBarcodeSettings& settings, std::string& lines, std::array<std::
     ComputeModuleWidths(settings, widths);
     if (!IsValidBarcodeType(settings.Typ))
         throw Exception("TBarcode: wrong BarcodeType");
-    if (BarcodeTypeTable[settings.Typ].NumericOnly)
+    if (BarcodeTypeTable[settings.Typ].NumericOnly) {
+        const std::string_view text = settings.Text;
+        notes.Offset = static_cast<std::size_t>(TrimBlanks(text).data() - text.data());
         TrimAndValidateText(settings.Text);
+    }
+    notes.TextLength = settings.Text.size();
     TEncoding encoding(settings, lines, notes);
     Encoders[settings.Typ](encoding);
 }
@@ -237,6 +241,7 @@ TEncodedSymbol Encode(const TBarcodeSettings& settings)
 {
     auto data = std::make_shared<TEncodedSymbol::TData>();
     data->Settings = settings;
+    data->Notes.Reporting = true;
     EncodeInto(data->Settings, data->Lines, data->ModuleWidth, data->Notes);
     data->Width = LinesWidth(data->ModuleWidth, data->Lines);
     return TEncodedSymbol(std::move(data));
@@ -256,6 +261,11 @@ const std::string& TEncodedSymbol::CaptionText() const
 const std::string& TEncodedSymbol::Data() const
 {
     return FData->Notes.HasData ? FData->Notes.Data : CaptionText();
+}
+
+std::vector<TAlteration> TEncodedSymbol::Alterations() const
+{
+    return AlterationsOf(FData->Notes, TypeCaption());
 }
 
 std::string_view TEncodedSymbol::TypeCaption() const { return BarcodeTypeTable[Typ()].DisplayName; }
@@ -285,6 +295,32 @@ std::string TBarcode::EncodeLines()
 }
 
 TEncodedSymbol TBarcode::Encode() const { return qelvo::Encode(*this); }
+
+TEncodedSymbol TBarcode::EncodeSymbol()
+{
+    auto data = std::make_shared<TEncodedSymbol::TData>();
+    data->Settings = *this;
+    data->ModuleWidth = FModuleWidth;
+    data->Notes.Reporting = true;
+    try {
+        EncodeInto(data->Settings, data->Lines, data->ModuleWidth, data->Notes);
+    } catch (...) {
+        Keep(*data);
+        throw;
+    }
+    data->Width = LinesWidth(data->ModuleWidth, data->Lines);
+    Keep(*data);
+    return TEncodedSymbol(std::move(data));
+}
+
+void TBarcode::Keep(const TEncodedSymbol::TData& encoded)
+{
+    static_cast<TBarcodeSettings&>(*this) = encoded.Settings;
+    FModuleWidth = encoded.ModuleWidth;
+    FHasEncodedData = encoded.Notes.HasCaption;
+    if (FHasEncodedData)
+        FEncodedData = encoded.Notes.Caption;
+}
 
 std::int32_t TBarcode::Width()
 {

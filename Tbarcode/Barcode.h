@@ -56,6 +56,9 @@ public:
     // The symbol of the current settings as a value; the settings are not
     // changed.
     TEncodedSymbol Encode() const;
+    // The same with EncodeLines' write-backs: one encoding for the value and
+    // for what the component shows afterwards (CaptionText, Text, Ratio).
+    TEncodedSymbol EncodeSymbol();
 
     // Internals, public for the tests and the tools built on the engine.
     void ComputeModuleWidths();
@@ -78,6 +81,7 @@ private:
     std::string FLines;
 
     void CheckPaintable(std::int64_t width) const;
+    void Keep(const TEncodedSymbol::TData& encoded);
 };
 
 // Whole quarter turns of a modest angle, 0..3, or -1 for a slanted one.

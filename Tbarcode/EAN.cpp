@@ -7,6 +7,7 @@
 
 #include "Encoding.h"
 #include "Digits.h"
+#include "bcchksum.h"
 
 namespace qelvo {
 
@@ -52,6 +53,25 @@ private:
     char* FOut;
 };
 
+// What fitting Text to the symbol's digits did: zeros in front, leading
+// digits dropped (EAN-8 keeps the last seven), and the check digit added
+// where one is computed, else typed and drawn as it is.
+void ReportFitting(TEncoding& e, std::string_view digits, std::size_t data)
+{
+    if (!e.Reporting())
+        return;
+    const std::string_view t = e.Text;
+    if (e.Checksum && e.Settings.CheckSumMethod == csmModulo10) {
+        e.Dropped(1, t.substr(0, t.size() > data ? t.size() - data : 0), data);
+        e.Zeros(t.size() < data ? data - t.size() : 0);
+        e.CheckAdded(digits[data], true);
+        return;
+    }
+    e.Zeros(t.size() < data + 1 ? data + 1 - t.size() : 0);
+    if (!t.empty())
+        e.VerifyCheck(t.size(), digits[data], DigitChar(Modulo10Digit(digits.substr(0, data))), false);
+}
+
 }  // namespace
 
 void EncodeEAN8(TEncoding& e)
@@ -67,6 +87,7 @@ void EncodeEAN8(TEncoding& e)
         throw EAssertionFailed("Invalid Text len (EAN8)", UnitName, 601);
 
     AppendEANHalves(e.Lines, digits, 4);
+    ReportFitting(e, digits, 7);
     if (digits != e.Text)
         e.SetData(std::move(digits));
 }
@@ -86,6 +107,7 @@ void EncodeEAN13(TEncoding& e)
     for (std::size_t i = 7; i < 13; ++i)
         out.Digit(EANSetC, digits[i]);
     out.Guard(EANGuard);
+    ReportFitting(e, digits, 12);
     if (digits != e.Text)
         e.SetData(digits);
 }

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "Encoding.h"
-#include "EncoderRules.h"
 
 namespace qelvo {
 
@@ -33,8 +32,6 @@ constexpr int DigitSum(int n)
     return sum;
 }
 
-}  // namespace
-
 // The rightmost digit and every second one leftwards are doubled (their
 // digit sums counted), the others taken as they are.
 int MSICheckDigit(std::string_view digits)
@@ -49,13 +46,17 @@ int MSICheckDigit(std::string_view digits)
     return sum == 0 ? 0 : 10 - sum;
 }
 
+}  // namespace
+
 void EncodeMSI(TEncoding& e)
 {
     e.Lines.reserve(e.Lines.size() + 13 + 8 * e.Text.size());
     e.Lines += "60";
     for (const char digit : e.Text)
         e.Lines += MSITable[digit - '0'];
-    e.Lines += MSITable[MSICheckDigit(e.Text)];
+    const int check = MSICheckDigit(e.Text);
+    e.Lines += MSITable[check];
+    e.CheckAdded(static_cast<char>('0' + check), true);
     e.Lines += "515";
 }
 

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "Encoding.h"
-#include "EncoderRules.h"
 
 namespace qelvo {
 
@@ -24,8 +23,7 @@ constexpr std::array<std::string_view, 10> PostNetTable{
     "51A151A1A1",  // 9
 };
 
-}  // namespace
-
+// The digit that brings the sum of the digits to a multiple of 10.
 int PostNetCorrectionDigit(std::string_view digits)
 {
     int sum = 0;
@@ -34,13 +32,17 @@ int PostNetCorrectionDigit(std::string_view digits)
     return (10 - sum) % 10;
 }
 
+}  // namespace
+
 void EncodePostNet(TEncoding& e)
 {
     e.Lines.reserve(e.Lines.size() + 13 + 10 * e.Text.size());
     e.Lines += "51";
     for (const char digit : e.Text)
         e.Lines += PostNetTable[digit - '0'];
-    e.Lines += PostNetTable[PostNetCorrectionDigit(e.Text)];
+    const int check = PostNetCorrectionDigit(e.Text);
+    e.Lines += PostNetTable[check];
+    e.CheckAdded(static_cast<char>('0' + check), true);
     e.Lines += '5';
 }
 

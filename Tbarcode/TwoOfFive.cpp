@@ -70,10 +70,13 @@ char* Put(char* out, std::string_view codes)
 
 void EncodeInterleaved2of5(TEncoding& e)
 {
-    // Digits go in pairs: an odd count gets a leading zero, and e.Text shows
+    // Digits go in pairs: an odd count gets a leading zero, and Text shows
     // it so the caption matches what the symbol carries.
     if (e.Text.size() % 2 != 0)
+    {
         e.Text.insert(e.Text.begin(), '0');
+        e.Zeros(1, true);
+    }
 
     constexpr std::string_view start = "5050";
     constexpr std::string_view stop = "605";

@@ -5,7 +5,6 @@
 #include "Encoding.h"
 #include "Digits.h"
 #include "EAN.h"
-#include "EncoderRules.h"
 #include "bcchksum.h"
 
 namespace qelvo {
@@ -33,9 +32,26 @@ void FitData(TEncoding& b, std::size_t n)
     b.Text.resize(n);
 }
 
-}  // namespace
+// What fitting the `typed` text to `data` digits and the check digit's
+// place did: zeros in front, the check digit added or a typed one told
+// against the `right` one (`replaced` where the symbol carries the right
+// one), and the digits beyond the check digit's place dropped.
+void ReportFitting(TEncoding& e, std::string_view typed, std::size_t data, int right, bool replaced)
+{
+    const std::size_t length = e.Checksum ? data : data + 1;
+    const std::size_t zeros = typed.size() < length ? length - typed.size() : 0;
+    e.Zeros(zeros);
+    const std::string fitted = std::string(zeros, '0') + std::string(typed);
+    if (fitted.size() > data)
+        e.VerifyCheck(std::min(typed.size(), data + 1), fitted[data], DigitChar(right), replaced);
+    else
+        e.CheckAdded(DigitChar(right), true);
+    if (typed.size() > data + 1)
+        e.Dropped(data + 2, typed.substr(data + 1), data + 1);
+}
 
-// The check digit of a UPC-E symbol is that of the UPC-A number it stands for.
+// The check digit of a UPC-E symbol is that of the UPC-A number it stands
+// for, with the number system '0' or '1'.
 int UPCECheckDigit(char numberSystem, std::string_view digits)
 {
     std::array<char, UPCADataLength> expanded;
@@ -46,13 +62,12 @@ int UPCECheckDigit(char numberSystem, std::string_view digits)
     return Modulo10Digit(std::string_view(expanded.data(), expanded.size()));
 }
 
-namespace {
-
 // The two UPC-E encoders differ in their number system and in the set each
 // parity letter selects.
 void EncodeUPCE(TEncoding& b, char numberSystem, const TEANSet& even,
                 const TEANSet& odd)
 {
+    const std::string typed = b.Reporting() ? b.Text : std::string();
     if (b.Checksum)
         FitData(b, UPCEDataLength);
     else
@@ -66,6 +81,8 @@ void EncodeUPCE(TEncoding& b, char numberSystem, const TEANSet& even,
     for (std::size_t i = 0; i < UPCEDataLength; ++i)
         b.Lines += (parity[i] == 'E' ? even : odd)[DigitValue(b.Text[i])];
     b.Lines += UPCEEndGuard;
+    if (b.Reporting())
+        ReportFitting(b, typed, UPCEDataLength, check, true);
 
     // The check digit chose the parities, whatever Text's seventh digit is.
     std::string data(1, numberSystem);
@@ -79,6 +96,7 @@ void EncodeUPCE(TEncoding& b, char numberSystem, const TEANSet& even,
 void EncodeUPCA(TEncoding& e)
 {
     // UPC has no symbol without its check digit, whatever CheckSumMethod says.
+    const std::string typed = e.Reporting() ? e.Text : std::string();
     if (e.Checksum) {
         FitData(e, UPCADataLength);
         e.Text += DigitChar(Modulo10Digit(e.Text));
@@ -87,6 +105,10 @@ void EncodeUPCA(TEncoding& e)
     }
 
     AppendEANHalves(e.Lines, e.Text, 6);
+    // Without Checksum the typed check digit is drawn as it is.
+    if (e.Reporting())
+        ReportFitting(e, typed, UPCADataLength,
+                      Modulo10Digit(std::string_view(e.Text).substr(0, UPCADataLength)), e.Checksum);
     if (e.Text.size() > UPCADataLength + 1)
         e.SetData(e.Text.substr(0, UPCADataLength + 1));  // the digits beyond are not drawn
 }

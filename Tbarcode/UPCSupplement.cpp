@@ -35,6 +35,15 @@ void StoreCheckValue(TEncoding& b, std::size_t n, int check)
     }
 }
 
+// Zeros in front up to the n digits drawn; those after the first n are not.
+void FitAddOn(TEncoding& e, std::size_t n)
+{
+    e.Zeros(e.Text.size() < n ? n - e.Text.size() : 0);
+    if (e.Text.size() > n)
+        e.Dropped(n + 1, std::string_view(e.Text).substr(n), n);
+    PadText(e, n);
+}
+
 // The first n digits of Text by the parity letters: 'E' even, 'o' odd.
 void AppendAddOn(std::string& lines, std::string_view text, std::size_t n, std::string_view parity)
 {
@@ -59,7 +68,7 @@ std::string SupplementCheckDigit(std::string_view s)
 void EncodeUPCSupp5(TEncoding& e)
 {
     constexpr std::size_t length = 5;
-    PadText(e, length);
+    FitAddOn(e, length);
     const int check = SupplementCheckValue(std::string_view(e.Text).substr(0, length));
     StoreCheckValue(e, length, check);
     // The parities are the last five letters of the UPC-E row.
@@ -76,7 +85,7 @@ constexpr std::array<std::string_view, 4> Supp2ParityTable{"oo", "oE", "Eo", "EE
 void EncodeUPCSupp2(TEncoding& e)
 {
     constexpr std::size_t length = 2;
-    PadText(e, length);
+    FitAddOn(e, length);
     const int value = DigitValue(e.Text[0]) * 10 + DigitValue(e.Text[1]);
     const std::string_view parity = Supp2ParityTable[value % 4];
     StoreCheckValue(e, length, SupplementCheckValue(std::string_view(e.Text).substr(0, length)));

@@ -3,33 +3,18 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Barcode.h"
+#include "Formats.h"
 #include "PictureSettings.h"
+#include "UsageError.h"
 
 namespace qelvo::cli {
 
 // The exporter draws with the drawing library.
 using namespace qelvo::drawing;
-
-// Exit statuses people can rely on.
-enum TExitStatus : int {
-    esOk = 0,
-    esEncodeFailed = 1,
-    esUsage = 2,
-    esWriteFailed = 3,
-};
-
-enum class TFormat { Lines, Info, Svg, Png, Pdf };
-
-// A mistake on the command line; main reports it with status 2.
-class EUsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 struct TOptions {
     enum class TAction { Encode, Batch, ListTypes, Help, Version };
@@ -72,25 +57,10 @@ TOptions ParseCommandLine(const std::vector<std::string>& args);
 // extension, else lines.
 TFormat ResolveFormat(const TOptions& options);
 
-bool IsDrawingFormat(TFormat format);
-const char* FormatName(TFormat format);
-
 // Splits an EAN-13 or UPC-A text's "+DIGITS" add-on off `text` into `addOn`
 // (which --addon may already hold). Throws EUsageError for an add-on that
 // cannot be drawn: other symbologies, not 2 or 5 digits, given twice, or
 // with the classic layout.
 void TakeAddOn(const TOptions& options, std::string& text, std::string& addOn);
-
-// "#RRGGBB" or a colour name; nullopt for anything else.
-std::optional<TColor> ParseColour(std::string_view text);
-
-// Why bars of `bars` on `background` may not scan; empty when they will.
-std::string ContrastProblem(TColor bars, TColor background);
-
-std::string UsageText();
-std::string VersionText();
-
-// One line on standard error, after the program's name.
-void PrintError(const std::string& message);
 
 }  // namespace qelvo::cli

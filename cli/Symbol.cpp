@@ -5,13 +5,10 @@
 #include <optional>
 
 #include "DataCheck.h"
-#include "Guarded.h"
+#include "ExitStatus.h"
 #include "Pictures.h"
-#include "PdfWriter.h"
-#include "PngFile.h"
 #ifndef QELVO_STATIC_CLI
-#include "ScanVerdict.h"
-#include "ZbarReader.h"
+#include "ReadBack.h"
 #endif
 #include "Utf8.h"
 
@@ -52,6 +49,24 @@ TBarcode MakeBarcode(const TOptions& options, std::string text)
     return barcode;
 }
 
+TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const std::string& addOn)
+{
+    const TPictureSettings& p = options.Picture;
+    TPictureOptions o;
+    o.Format = format == TFormat::Png ? pfPng : format == TFormat::Pdf ? pfPdf : pfSvg;
+    o.Layout = p.Layout == TLayoutKind::Classic ? plClassic : plStandard;
+    o.XDimensionMm = p.XDimMm;
+    o.BarHeight = p.Layout == TLayoutKind::Classic ? 0 : p.BarHeight;
+    o.QuietZone = p.QuietZone;
+    o.AddOn = addOn;
+    o.ShowText = p.ShowText;
+    o.Code39Stars = p.Code39Stars;
+    o.BearerFrame = p.BearerFrame;
+    o.Scale = p.Scale;
+    o.Dpi = p.Dpi;
+    return o;
+}
+
 std::string LinesRecord(TBarcode& barcode)
 {
     std::string out = barcode.EncodeLines();
@@ -80,27 +95,38 @@ std::string InfoRecord(TBarcode& barcode)
 
 bool WantsScanCheck(const TOptions& options) { return options.Verify || options.Strict; }
 
+std::string ScanCheckMissing()
+{
+#ifdef QELVO_STATIC_CLI
+    return "--verify and --strict need the scan check, which this static build of the exporter leaves out";
+#else
+    return ReadBackMissing();
+#endif
+}
+
 TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
                          const TGrayImage& image, std::string& verdict, std::string& error)
 {
     if (!WantsScanCheck(options))
         return esOk;
+    if (std::string missing = ScanCheckMissing(); !missing.empty()) {
+        error = std::move(missing);
+        return esUsage;
+    }
 #ifdef QELVO_STATIC_CLI
     (void)barcode, (void)typed, (void)image, (void)verdict;
-    error = "--verify and --strict need the scan check, which this static build of the exporter leaves out";
     return esUsage;
 #else
     return Guarded(error, [&] {
-        const TScanResult result = CheckScan(barcode, typed, image);
-        const std::string judged = ScanVerdict(result, barcode);
-        verdict = judged;
-        // zbar's reading beside it, for the user to weigh; the verdict is
-        // zxing-cpp's, whose rules of what each symbology carries are ours.
-        if (options.Verify && result.Outcome != TScanOutcome::NoDecoder)
-            if (const std::string second = ZbarVerdict(ReadWithZbar(image)); !second.empty())
-                verdict += "; " + second;
-        if (options.Strict && result.Outcome != TScanOutcome::ReadsAsTyped)
-            throw Exception("--strict: the symbol " + judged + "; nothing written");
+        // zbar's reading beside the verdict, for the user to weigh; the
+        // verdict is zxing-cpp's, whose rules of what each symbology
+        // carries are ours.
+        const TReadBack read = ReadBack(barcode, typed, image, options.Verify);
+        verdict = read.Verdict;
+        if (!read.Second.empty())
+            verdict += "; " + read.Second;
+        if (options.Strict && read.Outcome != TScanOutcome::ReadsAsTyped)
+            throw Exception("--strict: the symbol " + read.Verdict + "; nothing written");
     });
 #endif
 }
@@ -108,15 +134,11 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
 TExitStatus SplitAddOn(const TOptions& options, TFormat format, std::string& text, std::string& addOn,
                        std::string& error)
 {
-    try {
+    return Guarded(error, [&] {
         TakeAddOn(options, text, addOn);
         if (!addOn.empty() && !IsDrawingFormat(format))
             throw EUsageError("an add-on is drawn in SVG, PNG and PDF, not in " + std::string(FormatName(format)));
-        return esOk;
-    } catch (const EUsageError& e) {
-        error = e.what();
-        return esUsage;
-    }
+    });
 }
 
 TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
@@ -137,36 +159,14 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
 
 namespace {
 
-// A picture: drawn once, read by the scan check as drawn, then encoded.
+// A picture: read by the scan check as the PNG of these settings, then
+// drawn by the drawing library.
 TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barcode, const std::string& addOn,
                         std::string& out, std::string& error, std::string& verdict)
 {
-    const std::string typed = barcode.Text;
-    if (format == TFormat::Pdf) {
-        if (const TExitStatus status = CheckForScan(options, barcode, typed, verdict, error, addOn); status != esOk)
-            return status;
-        return Guarded(error, [&] { out = OnePagePdf(barcode, options.Picture, addOn); });
-    }
-    TPlacement placement;
-    std::optional<TRaster> raster;
-    if (const TExitStatus status = Guarded(error, [&] {
-            placement = PlaceSymbol(barcode, options.Picture, addOn);
-            if (format == TFormat::Png || WantsScanCheck(options))
-                raster.emplace(RasterOf(barcode, placement, options.Picture.Scale));
-        });
-        status != esOk)
+    if (const TExitStatus status = CheckForScan(options, barcode, barcode.Text, verdict, error, addOn); status != esOk)
         return status;
-    if (raster)
-        if (const TExitStatus status = CheckForScan(options, barcode, typed, GrayImage(*raster), verdict, error);
-            status != esOk)
-            return status;
-    return Guarded(error, [&] {
-        const TPngColours colours{options.Foreground, options.Background};
-        const bool coloured = options.Foreground != clBlack || options.Background != clWhite;
-        out = format == TFormat::Png
-                  ? EncodePng(*raster, PngPixelsPerMetre(barcode, options.Picture), coloured ? &colours : nullptr)
-                  : SvgOf(barcode, placement, options.Picture);
-    });
+    return Guarded(error, [&] { out = MakePicture(barcode, PictureOptionsOf(options, format, addOn)); });
 }
 
 }  // namespace
@@ -184,17 +184,7 @@ TExitStatus Produce(const TOptions& options, TFormat format, std::string text, s
         return DrawPicture(options, format, barcode, addOn, out, error, verdict);
     if (const TExitStatus status = CheckForScan(options, barcode, barcode.Text, verdict, error); status != esOk)
         return status;
-    try {
-        out = format == TFormat::Info ? InfoRecord(barcode) : LinesRecord(barcode);
-        return esOk;
-    } catch (const std::bad_alloc&) {
-        error = "out of memory";
-        return esWriteFailed;
-    } catch (const std::exception& e) {
-        // The engine's own refusals and the conversions it passes through.
-        error = e.what();
-        return esEncodeFailed;
-    }
+    return Guarded(error, [&] { out = format == TFormat::Info ? InfoRecord(barcode) : LinesRecord(barcode); });
 }
 
 std::string JsonString(std::string_view bytes)

@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "ExitStatus.h"
 #include "Barcode.h"
 #include "Options.h"
+#include "Picture.h"
 #include "ScanCheck.h"
 
 namespace qelvo::cli {
@@ -15,6 +17,11 @@ namespace qelvo::cli {
 // resolved).
 TBarcode MakeBarcode(const TOptions& options, std::string text);
 
+// The drawing library's options for the picture the options ask for,
+// `addOn` following the symbol; the barcode from MakeBarcode carries the
+// rest (module, height, colours).
+TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const std::string& addOn);
+
 // Encodes and returns one record of the format with its newline; throws the
 // engine's exceptions.
 std::string LinesRecord(TBarcode& barcode);
@@ -22,6 +29,10 @@ std::string InfoRecord(TBarcode& barcode);
 
 // Whether the options ask for the scan check.
 bool WantsScanCheck(const TOptions& options);
+
+// Why this exporter cannot check what it draws (a build without the scan
+// check, a read-back module not installed); empty when it can.
+std::string ScanCheckMissing();
 
 // With --verify or --strict: what a scanner reads of `image`, the drawing
 // of `barcode` from the text the user typed (the engine may have changed

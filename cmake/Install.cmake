@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# What `cmake --install` puts where, in four components that are also the
+# What `cmake --install` puts where, in five components that are also the
 # Debian packages: the programs with their desktop files, each library's
 # runtime, and the development files.
 include(CMakePackageConfigHelpers)
@@ -10,12 +10,18 @@ set(QELVO_APP_ID org.qelvo.barcode)
 set(QELVO_PACKAGE_programs qelvo-barcode)
 set(QELVO_PACKAGE_tbarcode libqelvo-tbarcode${PROJECT_VERSION_MAJOR})
 set(QELVO_PACKAGE_qtcanvas libqelvo-qtcanvas${PROJECT_VERSION_MAJOR})
+set(QELVO_PACKAGE_drawing libqelvo-drawing${PROJECT_VERSION_MAJOR})
 set(QELVO_PACKAGE_dev libqelvo-barcode-dev)
 
 # The programs link the engine statically: they install and run on their own,
 # with no library search path to get right.
 install(TARGETS qelvo-barcode qelvo-barcode-cli
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+# The exporter's read-back, loaded when --verify or --strict asks: a
+# private module beside the libraries, not one for other programs.
+if(TARGET qelvo-readback)
+    install(TARGETS qelvo-readback LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qelvo COMPONENT programs)
+endif()
 
 install(TARGETS qelvo-tbarcode EXPORT QelvoBarcodeTbarcode
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT tbarcode NAMELINK_COMPONENT dev
@@ -23,11 +29,21 @@ install(TARGETS qelvo-tbarcode EXPORT QelvoBarcodeTbarcode
 install(TARGETS qelvo-qtcanvas EXPORT QelvoBarcodeQtcanvas
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT qtcanvas NAMELINK_COMPONENT dev
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
-install(FILES ${QELVO_TBARCODE_HEADERS} ${QELVO_QTCANVAS_HEADERS}
+install(TARGETS qelvo-drawing EXPORT QelvoBarcodeDrawing
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT drawing NAMELINK_COMPONENT dev
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+install(FILES ${QELVO_TBARCODE_HEADERS} ${QELVO_QTCANVAS_HEADERS} ${QELVO_DRAWING_HEADERS}
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qelvo COMPONENT dev)
 
-# find_package(QelvoBarcode): the engine always, the Qt canvas where Qt 6 is.
+# find_package(QelvoBarcode): the engine and the drawing library always, the
+# Qt canvas where Qt 6 is. A static drawing library needs zlib's.
 install(EXPORT QelvoBarcodeTbarcode NAMESPACE Qelvo:: DESTINATION ${QELVO_CMAKE_DIR} COMPONENT dev)
+install(EXPORT QelvoBarcodeDrawing NAMESPACE Qelvo:: DESTINATION ${QELVO_CMAKE_DIR} COMPONENT dev)
+if(QELVO_SHARED_LIBS)
+    set(QELVO_DRAWING_NEEDS_ZLIB OFF)
+else()
+    set(QELVO_DRAWING_NEEDS_ZLIB ON)
+endif()
 install(EXPORT QelvoBarcodeQtcanvas NAMESPACE Qelvo:: DESTINATION ${QELVO_CMAKE_DIR} COMPONENT dev)
 configure_package_config_file(cmake/QelvoBarcodeConfig.cmake.in
     ${PROJECT_BINARY_DIR}/cmake/QelvoBarcodeConfig.cmake INSTALL_DESTINATION ${QELVO_CMAKE_DIR})
@@ -41,7 +57,7 @@ install(FILES ${PROJECT_BINARY_DIR}/cmake/QelvoBarcodeConfig.cmake
 # install into any prefix is usable as it is.
 file(RELATIVE_PATH QELVO_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" QELVO_PC_TO_PREFIX "${QELVO_PC_TO_PREFIX}")
-foreach(pc qelvo-tbarcode qelvo-qtcanvas)
+foreach(pc qelvo-tbarcode qelvo-qtcanvas qelvo-drawing)
     configure_file(cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/${pc}.pc @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${pc}.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
@@ -79,7 +95,7 @@ add_custom_target(qelvo-compressed-docs ALL DEPENDS ${compressed})
 
 # Every package carries the licence and its changelog in its own folder (a
 # native package's changelog, as the Debian version has no revision).
-foreach(component programs tbarcode qtcanvas dev)
+foreach(component programs tbarcode qtcanvas drawing dev)
     set(doc ${CMAKE_INSTALL_DATADIR}/doc/${QELVO_PACKAGE_${component}})
     install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${doc} COMPONENT ${component})

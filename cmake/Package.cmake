@@ -4,6 +4,7 @@
 #   qelvo-barcode         the two programs (engine linked in: installs alone)
 #   libqelvo-tbarcode1    the engine's shared library
 #   libqelvo-qtcanvas1    its Qt canvas
+#   libqelvo-drawing1     its SVG, PNG and PDF pictures
 #   libqelvo-barcode-dev  headers, CMake package, pkg-config files
 set(CPACK_PACKAGE_NAME qelvo-barcode)
 set(CPACK_PACKAGE_VENDOR "The Qelvo developers")
@@ -12,29 +13,32 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL programs tbarcode qtcanvas dev)
+set(CPACK_COMPONENTS_ALL programs tbarcode qtcanvas drawing dev)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Qt canvas's library needs the engine's, which is not yet installed.
+# The Qt canvas's and the drawing library need the engine's, which is not
+# yet installed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/lib)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 
 set(CPACK_DEBIAN_PROGRAMS_PACKAGE_NAME ${QELVO_PACKAGE_programs})
 set(CPACK_DEBIAN_TBARCODE_PACKAGE_NAME ${QELVO_PACKAGE_tbarcode})
 set(CPACK_DEBIAN_QTCANVAS_PACKAGE_NAME ${QELVO_PACKAGE_qtcanvas})
+set(CPACK_DEBIAN_DRAWING_PACKAGE_NAME ${QELVO_PACKAGE_drawing})
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME ${QELVO_PACKAGE_dev})
 set(CPACK_DEBIAN_TBARCODE_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_QTCANVAS_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_DRAWING_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # The libraries' packages: a shlibs file for the programs built on them,
 # and ldconfig run by dpkg's trigger. CPack would call ldconfig from
 # maintainer scripts of its own unless given some, which here do nothing.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-foreach(component TBARCODE QTCANVAS)
+foreach(component TBARCODE QTCANVAS DRAWING)
     set(CPACK_DEBIAN_${component}_PACKAGE_CONTROL_EXTRA
         ${PROJECT_SOURCE_DIR}/packaging/triggers
         ${PROJECT_SOURCE_DIR}/packaging/postinst
@@ -44,7 +48,8 @@ endforeach()
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "qt6-base-dev")
 
 set(CPACK_COMPONENT_QTCANVAS_DEPENDS tbarcode)
-set(CPACK_COMPONENT_DEV_DEPENDS tbarcode qtcanvas)
+set(CPACK_COMPONENT_DRAWING_DEPENDS tbarcode)
+set(CPACK_COMPONENT_DEV_DEPENDS tbarcode qtcanvas drawing)
 
 set(CPACK_COMPONENT_PROGRAMS_DESCRIPTION "desktop barcode generator and command-line exporter
  Qelvo draws 23 one-dimensional symbologies (the 2-of-5 family, Code 39,
@@ -58,8 +63,13 @@ set(CPACK_COMPONENT_TBARCODE_DESCRIPTION "Qelvo barcode engine - shared library
 set(CPACK_COMPONENT_QTCANVAS_DESCRIPTION "Qelvo barcode engine - canvas on Qt 6
  Draws the symbols of the Qelvo barcode engine through a QPainter, onto a
  QImage, a widget or a printer page.")
+set(CPACK_COMPONENT_DRAWING_DESCRIPTION "Qelvo barcode engine - SVG, PNG and PDF pictures
+ Writes the symbols of the Qelvo barcode engine as SVG, PNG or PDF files in
+ memory, in the standard label layout or as the engine draws them, and PDF
+ documents of many pages into any sink. No toolkit.")
 set(CPACK_COMPONENT_DEV_DESCRIPTION "Qelvo barcode engine - development files
  Headers under qelvo/, the CMake package QelvoBarcode (Qelvo::tbarcode,
- Qelvo::qtcanvas) and the pkg-config files qelvo-tbarcode and qelvo-qtcanvas.")
+ Qelvo::drawing, Qelvo::qtcanvas) and the pkg-config files qelvo-tbarcode,
+ qelvo-drawing and qelvo-qtcanvas.")
 
 include(CPack)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// How a symbol becomes a picture, and the two ways drawing one can fail
-// that are no fault of its text.
+// How a symbol becomes a picture, inside the library: what the public
+// options come to.
 #pragma once
 
-#include <stdexcept>
+#include "Picture.h"
 
 namespace qelvo::drawing {
 
@@ -25,17 +25,7 @@ struct TPictureSettings {
     bool BearerFrame = true;  // ITF-14: a frame, else bars above and below
 };
 
-// Beyond the largest picture drawn: refused rather than half drawn.
-class EPictureTooLarge : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// No memory for a picture that is within bounds: a failure of the machine,
-// not of the text.
-class EOutOfMemory : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using qelvo::EOutOfMemory;
+using qelvo::EPictureTooLarge;
 
 }  // namespace qelvo::drawing

@@ -19,6 +19,7 @@
 #include "Options.h"
 #include "OutputFile.h"
 #include "PdfWriter.h"
+#include "Picture.h"
 #include "Pictures.h"
 #include "QtCanvas.h"
 #include "Rendering.h"
@@ -217,7 +218,7 @@ TEST(Text, FontNameSelectsTheFaceAndUnknownCharactersShowOneGlyph)
 }
 
 // A sink that notes how much had arrived when each page was added.
-class TCountingSink final : public drawing::TByteSink {
+class TCountingSink final : public qelvo::TByteSink {
 public:
     std::string Bytes;
     void Write(std::string_view bytes) override { Bytes += bytes; }
@@ -334,6 +335,109 @@ TEST_F(CliTest, BatchPdfWritesThroughOrReportsTheFailure)
     const CliResult r = RunCli(full);
     EXPECT_EQ(r.Status, 3);
     EXPECT_EQ(r.Err, "qelvo-barcode-cli: cannot write '/dev/full': No space left on device\n");
+}
+
+// The drawing library's call with its defaults gives the exporter's file:
+// each case's options set by hand on a barcode of the exporter's module,
+// against the exporter run with the same choices.
+TEST_F(CliTest, OnePictureCallGivesTheExportersFile)
+{
+    const auto ean13 = [] {
+        TBarcode barcode;
+        barcode.Typ = bcCodeEAN13;
+        barcode.Checksum = true;
+        barcode.Text = "978014300723";
+        barcode.SetModul(2);  // the exporter's -m
+        return barcode;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        TPictureOptions Options;
+        TBarcode Barcode;
+    };
+    std::vector<Case> cases;
+    {
+        TPictureOptions o;
+        o.AddOn = "51299";
+        cases.push_back({"addon.svg", {"978014300723+51299"}, o, ean13()});
+        o.Format = pfPng;
+        o.ModulePixels = 3;
+        o.XDimensionMm = 0.5;
+        cases.push_back({"addon.png", {"-m", "3", "--xdim", "0.5", "978014300723+51299"}, o, ean13()});
+        o.Format = pfPdf;
+        cases.push_back({"addon.pdf", {"-m", "3", "--xdim", "0.5", "978014300723+51299"}, o, ean13()});
+    }
+    {
+        TPictureOptions o;
+        o.Format = pfPng;
+        o.Layout = plClassic;
+        o.BarHeightMm = 10;
+        o.Foreground = 0x800000;  // navy, red in the low byte
+        o.Background = 0xccffff;
+        TBarcode barcode = ean13();
+        barcode.ShowText = bcoBoth;
+        barcode.Angle = 90;
+        cases.push_back({"classic.png",
+                         {"--layout", "classic", "--show", "both", "-a", "90", "-H", "10mm", "--fg", "navy", "--bg",
+                          "#ffffcc", "978014300723"},
+                         o, barcode});
+        o.Format = pfSvg;
+        cases.push_back({"classic.svg",
+                         {"--layout", "classic", "--show", "both", "-a", "90", "-H", "10mm", "--fg", "navy", "--bg",
+                          "#ffffcc", "978014300723"},
+                         o, barcode});
+    }
+    {
+        TPictureOptions o;
+        o.Format = pfPdf;
+        o.QuietZone = 3;
+        o.BarHeight = 40;
+        TBarcode barcode;
+        barcode.Typ = bcCode128B;
+        barcode.Text = "Ab1-TEST";
+        barcode.SetModul(2);
+        cases.push_back({"code128.pdf", {"-t", "Code128B", "--quiet-zone", "3", "-H", "40", "Ab1-TEST"}, o, barcode});
+    }
+    for (Case& c : cases) {
+        auto args = c.Args;
+        args.insert(args.begin(), {"-o", At(c.Name)});
+        const CliResult r = RunCli(args);
+        ASSERT_EQ(r.Status, 0) << c.Name << ": " << r.Err;
+        const TBarcode before = c.Barcode;
+        EXPECT_EQ(MakePicture(c.Barcode, c.Options), ReadFile(At(c.Name))) << c.Name;
+        EXPECT_EQ(c.Barcode.Left, before.Left) << c.Name << ": the caller's barcode is left as it was";
+        EXPECT_EQ(c.Barcode.Text, before.Text) << c.Name;
+    }
+}
+
+// Options no picture can have are refused with a message, before anything
+// is drawn.
+TEST(Picture, OptionsOutOfRangeAreRefused)
+{
+    TBarcode barcode;
+    barcode.Typ = bcCodeEAN13;
+    barcode.Text = "4006381333931";
+    const std::pair<const char*, void (*)(TPictureOptions&)> cases[] = {
+        {"X-dimension", [](TPictureOptions& o) { o.XDimensionMm = 0; }},
+        {"module is 1 to 49", [](TPictureOptions& o) { o.ModulePixels = 50; }},
+        {"bar height", [](TPictureOptions& o) { o.BarHeight = -1; }},
+        {"bar height comes to", [](TPictureOptions& o) { o.BarHeightMm = 0.001; }},
+        {"quiet zone", [](TPictureOptions& o) { o.QuietZone = -2; }},
+        {"scale", [](TPictureOptions& o) { o.Scale = 0; }},
+        {"resolution", [](TPictureOptions& o) { o.Dpi = 0; }},
+    };
+    for (const auto& [message, spoil] : cases) {
+        TPictureOptions options;
+        spoil(options);
+        try {
+            MakePicture(barcode, options);
+            ADD_FAILURE() << message << ": drawn";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+        EXPECT_THROW(TPdfDocument::DrawPage(barcode, options), std::invalid_argument) << message;
+    }
 }
 
 // Captions over the bars' top make some rows of interleaved 2 of 5 read a

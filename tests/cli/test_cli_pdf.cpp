@@ -166,7 +166,7 @@ TEST_F(CliTest, PdfBarsRasteriseWithoutGreyEdges)
 // would pass that is refused rather than written malformed.
 TEST(PdfWriter, RefusesADocumentPastTheCrossReferenceTablesReach)
 {
-    class TDiscardingSink final : public drawing::TByteSink {
+    class TDiscardingSink final : public qelvo::TByteSink {
     public:
         void Write(std::string_view) override {}
     } sink;
@@ -179,7 +179,7 @@ TEST(PdfWriter, RefusesADocumentPastTheCrossReferenceTablesReach)
         for (; added < 2000; ++added)
             writer.Add(page);
         ADD_FAILURE() << "20 GB of pages added";
-    } catch (const drawing::EWriteError& e) {
+    } catch (const qelvo::EWriteError& e) {
         EXPECT_EQ(std::string(e.what()), "the PDF would pass 10 GB, more than its cross-reference table can address");
     }
     EXPECT_EQ(added, 1000u);
