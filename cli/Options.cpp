@@ -10,6 +10,7 @@
 #include "Colours.h"
 #include "DataCheck.h"
 #include "Numbers.h"
+#include "PrinterSize.h"
 #include "TypeNames.h"
 
 namespace qelvo::cli {
@@ -113,7 +114,10 @@ const std::vector<TOptionRule>& OptionTable()
              o.Angle = *x;
          }},
         {'m', "modul", true,
-         [](TOptions& o, const std::string& n, const std::string& v) { o.Modul = WholeInRange(n, v, 1, 49); }},
+         [](TOptions& o, const std::string& n, const std::string& v) {
+             o.Modul = WholeInRange(n, v, 1, 49);
+             o.ModulGiven = true;
+         }},
         {'r', "ratio", true,
          [](TOptions& o, const std::string& n, const std::string& v) {
              o.Ratio = RealInRange(n, v, 0, 100, "a number above 0 and at most 100");
@@ -229,10 +233,31 @@ std::string ExtensionOf(const std::string& name)
 
 // What one option means depends on another: heights in millimetres, the
 // quiet zone, and what the standard layout cannot draw.
+// --dpi with the standard layout: the module in whole printer dots, the
+// X-dimension what they measure, and a PNG that states that resolution.
+void SnapModuleToDots(TOptions& o)
+{
+    TPictureSettings& p = o.Picture;
+    if (o.ModulGiven)
+        throw EUsageError("-m and --dpi both set the module's pixels; --dpi takes them from --xdim");
+    if (p.Scale != 1)
+        throw EUsageError("--scale and --dpi both set the PNG's pixels; --dpi takes them from --xdim");
+    const TPrinterModule m = SnapToDots(o.Typ, p.XDimMm, p.Dpi);
+    if (!m.Permitted && !o.Lenient)
+        throw EUsageError(m.Report + " (--lenient draws it anyway)");
+    if (m.Drawn > 49)
+        throw EUsageError(m.Report + ": more than the 49 pixels a module can have");
+    o.Modul = m.Drawn;
+    p.XDimMm = m.DrawnMm;
+    o.SizeReport = m.Report;
+}
+
 void Settle(TOptions& o)
 {
     TPictureSettings& p = o.Picture;
     const bool standard = p.Layout == TLayoutKind::Standard;
+    if (standard && o.DpiGiven)
+        SnapModuleToDots(o);
     if (o.HeightMm) {
         const double pixels = std::round(*o.HeightMm / p.XDimMm * o.Modul);
         if (!(pixels >= 1 && pixels <= 100000))
@@ -251,9 +276,6 @@ void Settle(TOptions& o)
             throw EUsageError("-a draws turned symbols with --layout classic only; the standard layout is upright");
         if (o.ShowText == bcoTyp || o.ShowText == bcoBoth)
             throw EUsageError("--show type|both belongs to --layout classic; the standard layout shows the code or none");
-        if (o.DpiGiven)
-            throw EUsageError("--dpi belongs to --layout classic; with the standard layout a PNG's resolution "
-                              "follows from -m, --scale and --xdim");
         if (o.HeightGiven)
             p.BarHeight = o.Height;
     }

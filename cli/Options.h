@@ -44,6 +44,8 @@ struct TOptions {
     bool Strict = false;  // refuse every symbol that does not read as typed
     bool Lenient = false; // draw what the engine draws by its own rules, telling what changes
     bool GS1 = false;     // the text is a GS1 element string
+    bool ModulGiven = false;
+    std::string SizeReport;  // the module as --dpi snapped it to printer dots
 
     std::string Text;       // Encode
     std::string BatchFile;  // Batch; "-" is standard input

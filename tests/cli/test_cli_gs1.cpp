@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The GS1 and book types through the exporter: every format read back by
 // zxing-cpp and zbar, the GS1 flag and element string checked; ITF-14's
-// bearer bars and quiet zones measured at 600 dpi; one refusal per rule.
+// bearer bars and quiet zones measured at 600 dpi; one refusal per rule;
+// modules snapped to whole printer dots with --dpi.
 #include <QImage>
 
 #include "CliFixture.h"
@@ -170,6 +171,30 @@ TEST_F(GS1CliTest, ITF14BearersAndQuietZonesMeasuredAt600Dpi)
     EXPECT_EQ(acrossOpen.back(), std::make_pair(false, 10 * X));
     const auto downOpen = Runs(open, false, 5 * X);
     EXPECT_EQ(downOpen[0], std::make_pair(true, 5 * X));
+}
+
+TEST_F(GS1CliTest, DpiDrawsWholeDotsAndSaysSo)
+{
+    // 0.33 mm at 203 dpi: 3 dots, and the PNG states 203 dpi.
+    const std::string file = At("thermal.png");
+    const CliResult r = RunCli({"--dpi", "203", "-o", file, "400638133393"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Err.find("0.33 mm at 203 dpi is 2.64 dots: drawn at 3 dots = 0.375 mm, 114 % magnification"),
+              std::string::npos)
+        << r.Err;
+    const QImage png(QString::fromStdString(file));
+    EXPECT_NEAR(png.dotsPerMeterX(), 203 / 0.0254, 1);
+    // EAN-13's start guard: bar, space, bar, one module each.
+    const auto runs = Runs(png, true, png.height() / 3);
+    ASSERT_GE(runs.size(), 4u);
+    EXPECT_EQ(runs[1], std::make_pair(true, 3));
+    EXPECT_EQ(runs[2], std::make_pair(false, 3));
+    EXPECT_EQ(runs[3], std::make_pair(true, 3));
+    // Too small for GS1's transport labels, unless --lenient.
+    const CliResult small = RunCli({"--dpi", "203", "-t", "SSCC18", "-o", At("x.png"), Sscc});
+    EXPECT_EQ(small.Status, 2);
+    EXPECT_NE(small.Err.find("outside SSCC-18's 0.495 to 1.016 mm"), std::string::npos) << small.Err;
+    EXPECT_EQ(RunCli({"--dpi", "203", "--lenient", "-t", "SSCC18", "-o", At("x.png"), Sscc}).Status, 0);
 }
 
 }  // namespace

@@ -308,7 +308,8 @@ TEST_F(LayoutTest, RefusedOptionsWriteNothing)
         {{"-H", "0.001mm", "400638133393"}, 2, "-H 0.001mm is 0 pixels at --xdim 0.33 and -m 2"},
         {{"-a", "90", "400638133393"}, 2, "-a draws turned symbols with --layout classic only"},
         {{"--show", "both", "400638133393"}, 2, "--show type|both belongs to --layout classic"},
-        {{"--dpi", "300", "400638133393"}, 2, "--dpi belongs to --layout classic"},
+        {{"--dpi", "203", "--xdim", "0.2", "400638133393"}, 2, "0.2 mm at 203 dpi is 1.60 dots: drawn at 2 dots = 0.250 mm, 76 % magnification, outside EAN13's 80 to 200 % (--lenient draws it anyway)"},
+        {{"--dpi", "203", "-m", "3", "400638133393"}, 2, "-m and --dpi both set the module's pixels"},
         {{"--layout", "fancy", "400638133393"}, 2, "--layout must be one of standard|classic, not 'fancy'"},
         {{"--layout", "classic", "--stars", "-t", "Code39", "AB"}, 2, "--stars belongs to the standard layout"},
     };
