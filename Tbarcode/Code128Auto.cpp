@@ -4,6 +4,7 @@
 // characters that reach it. Switches and latches cost what they write.
 #include "Code128Auto.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -126,18 +127,23 @@ std::vector<int> Code128AutoValues(std::span<const int> message)
         if (cost < cell.Cost)
             cell = {cost, static_cast<std::int8_t>(from), step};
     };
+    // Without bytes above 127 a latch never pays, and one round of direct
+    // switches settles a position (two switches never beat one).
+    const bool extended = std::any_of(message.begin(), message.end(),
+                                      [](int item) { return item >= 128 && item != Code128MessageFNC1; });
+    const int rounds = extended ? 3 : 1;
     for (std::size_t i = first; i <= n; ++i) {
         auto& here = cells[i];
         // Switches and latches at this position; costs are positive, so
         // a few rounds settle them.
-        for (int round = 0; round < 3; ++round)
+        for (int round = 0; round < rounds; ++round)
             for (const int s : StatesInOrder) {
                 if (here[s].Cost == std::numeric_limits<int>::max())
                     continue;
                 for (const int set : SetOrder)
                     if (set != SetOf(s))
                         relax(i, StateOf(set, LatchOf(s)), here[s].Cost + 1, s, TStep::Switch);
-                if (SetOf(s) != SetC)
+                if (extended && SetOf(s) != SetC)
                     relax(i, StateOf(SetOf(s), 1 - LatchOf(s)), here[s].Cost + 2, s, TStep::Latch);
             }
         if (i == n)
