@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "BarcodeErrors.h"
 #include "Code128.h"
@@ -108,9 +109,146 @@ std::size_t Advance(TStep step)
     }
 }
 
+std::vector<int> ShortestValues(std::span<const int> message);
+
+// Consecutive digits from `at`.
+std::size_t DigitRun(std::span<const int> message, std::size_t at)
+{
+    std::size_t digits = 0;
+    while (at + digits < message.size() && IsDigitItem(message[at + digits]))
+        ++digits;
+    return digits;
+}
+
+// Digits from `at` that could stay in C: runs joined by FNC1, up to and
+// including the first run of odd length.
+std::size_t RunForC(std::span<const int> message, std::size_t at)
+{
+    std::size_t total = 0;
+    while (true) {
+        const std::size_t d = DigitRun(message, at);
+        total += d;
+        at += d;
+        if (d % 2 != 0 || at >= message.size() || message[at] != Code128MessageFNC1 ||
+            DigitRun(message, at + 1) == 0)
+            return total;
+        ++at;
+    }
+}
+
+// The subset a character outside C goes in: A for a control character, B
+// otherwise; -1 for a byte above 127, which these rules leave to the
+// program.
+int SetFor(int item) { return item >= 128 ? -1 : item < 32 ? SetA : SetB; }
+
+// The symbol ISO/IEC 15417's suggested rules give, which is also what other
+// encoders draw: Start C for four digits or more (or exactly two), C for a
+// run of four or more digits (an odd run after its first digit), a shift
+// for one character of the other subset between two of this one. Nothing
+// for text with bytes above 127. Among shortest symbols this one is kept,
+// so that equal inputs give equal bars.
+std::optional<std::vector<int>> SuggestedValues(std::span<const int> message)
+{
+    std::vector<int> values;
+    const std::size_t n = message.size();
+    std::size_t i = 0;
+    const bool gs1 = n > 0 && message[0] == Code128MessageFNC1;
+    if (gs1)
+        i = 1;
+    const std::size_t leading = RunForC(message, i);
+    int set;
+    if (leading >= 4 || (leading == 2 && i + 2 == n)) {
+        set = SetC;
+    } else {
+        // The subset of the first character that is not a digit pair.
+        std::size_t k = i;
+        while (k < n && message[k] == Code128MessageFNC1)
+            ++k;
+        set = k < n ? SetFor(message[k]) : SetB;
+        // A before B where a control character comes before a lower case one.
+        if (set == SetB)
+            for (std::size_t j = k; j < n; ++j) {
+                if (message[j] >= 96 && message[j] < 128)
+                    break;
+                if (message[j] < 32) {
+                    set = SetA;
+                    break;
+                }
+            }
+        if (set < 0)
+            return std::nullopt;
+    }
+    values.push_back(StartValue[set]);
+    if (gs1)
+        values.push_back(FNC1);
+    while (i < n) {
+        const int item = message[i];
+        if (item >= 128 && item != Code128MessageFNC1)
+            return std::nullopt;
+        if (set == SetC) {
+            if (item == Code128MessageFNC1) {
+                values.push_back(FNC1);
+                ++i;
+                continue;
+            }
+            if (i + 1 < n && IsDigitItem(item) && IsDigitItem(message[i + 1])) {
+                values.push_back((item - '0') * 10 + (message[i + 1] - '0'));
+                i += 2;
+                continue;
+            }
+            set = SetFor(item) < 0 ? SetB : SetFor(item);
+            values.push_back(CodeTo[set]);
+            continue;
+        }
+        // A run of four digits or more goes in C, an odd one after its
+        // first digit; an FNC1 before such a run goes in C too.
+        const std::size_t run = RunForC(message, item == Code128MessageFNC1 ? i + 1 : i);
+        if (run >= 4 && run % 2 == 0) {
+            values.push_back(CodeTo[SetC]);
+            set = SetC;
+            continue;
+        }
+        if (item == Code128MessageFNC1) {
+            values.push_back(FNC1);
+            ++i;
+            continue;
+        }
+        if (ValueIn(set, item) >= 0) {
+            values.push_back(ValueIn(set, item));
+            ++i;
+            continue;
+        }
+        // One character of the other subset before one of this, or last:
+        // a shift.
+        const int other = 1 - set;
+        const bool single = i + 1 == n || (message[i + 1] != Code128MessageFNC1 && message[i + 1] < 128 &&
+                                           ValueIn(set, message[i + 1]) >= 0);
+        if (single) {
+            values.push_back(Shift);
+            values.push_back(ValueIn(other, item));
+            ++i;
+            continue;
+        }
+        values.push_back(CodeTo[other]);
+        set = other;
+    }
+    return values;
+}
+
 }  // namespace
 
 std::vector<int> Code128AutoValues(std::span<const int> message)
+{
+    std::vector<int> shortest = ShortestValues(message);
+    if (std::optional<std::vector<int>> suggested = SuggestedValues(message);
+        suggested && suggested->size() == shortest.size())
+        return *suggested;
+    return shortest;
+}
+
+namespace {
+
+std::vector<int> ShortestValues(std::span<const int> message)
 {
     for (const int item : message)
         if (item < 0 || item > Code128MessageFNC1)
@@ -205,6 +343,8 @@ std::vector<int> Code128AutoValues(std::span<const int> message)
     }
     return values;
 }
+
+}  // namespace
 
 std::string Code128AutoLines(std::string_view text)
 {

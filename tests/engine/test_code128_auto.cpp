@@ -93,7 +93,7 @@ TEST(Code128Auto, ValuesForNamedInputs)
         {"\x89", {StartA, FNC4InA, A('\t')}},
         // Many of them: FNC4 twice latches.
         {"\xe9\xe9\xe9\xe9\xe9", {StartB, FNC4InB, FNC4InB, B('i'), B('i'), B('i'), B('i'), B('i')}},
-        {"", {StartC}},
+        {"", {StartB}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -153,7 +153,7 @@ TEST(GS1_128, FNC1FirstAndAfterEachFieldOfNoPredefinedLength)
     EXPECT_EQ(Modules(values), test::ZintModules(ZintGS1_128, "[01]09501101530003[10]AB[17]270101", ZintGS1Mode));
 }
 
-TEST(GS1_128, NeverLongerThanZintsForRandomElementStrings)
+TEST(GS1_128, ZintsModulesOrShorterForRandomElementStrings)
 {
     std::mt19937 random(128);
     const auto digits = [&](int n) {
@@ -185,7 +185,12 @@ TEST(GS1_128, NeverLongerThanZintsForRandomElementStrings)
         const std::string ours = test::LineModules(GS1_128Lines(ParseGS1(bracketed)));
         const std::optional<std::string> theirs = test::ZintModules(ZintGS1_128, bracketed, ZintGS1Mode);
         ASSERT_TRUE(theirs);
+        // Shorter where Zint's rules miss the shortest; otherwise the same
+        // bars, module for module.
         EXPECT_LE(ours.size(), theirs->size());
+        if (ours.size() == theirs->size()) {
+            EXPECT_EQ(ours, *theirs);
+        }
     }
 }
 
