@@ -24,14 +24,16 @@ void EncodeElementString(TEncoding& e, const std::string& bracketed)
 // the symbol is the caption, the 13 digits the data.
 void EncodeBook(TEncoding& e, const TBookNumber& book)
 {
-    // The check digit is the book number's, verified already.
-    TBarcodeSettings symbol = e.Settings;
-    symbol.Text = book.EAN13;
-    symbol.Checksum = false;
-    TEncoding ean(symbol, e.Lines, e.Notes);
-    EncodeEAN13(ean);
+    // The check digit is the book number's, verified already; with
+    // Checksum on the EAN-13 encoder adds it again from the twelve.
+    const std::string typed = e.Text;
+    const bool adds = e.Checksum && e.Settings.CheckSumMethod == csmModulo10;
+    e.Text = adds ? book.EAN13.substr(0, 12) : book.EAN13;
+    EncodeEAN13(e);
+    e.Text = typed;
     e.SetCaption(book.Line);
-    e.SetData(book.EAN13);
+    if (e.Keeping())
+        e.SetData(book.EAN13);
 }
 
 }  // namespace
