@@ -40,20 +40,20 @@ bool IsComponent(const std::string& token)
 Component ParseComponent(const std::string& token, int line)
 {
     Component c;
-    std::string spec = token;
+    std::string format = token;
     std::string linters;
     if (const auto comma = token.find(','); comma != std::string::npos) {
-        spec = token.substr(0, comma);
+        format = token.substr(0, comma);
         linters = token.substr(comma + 1);
     }
-    if (spec.front() == '[') {
-        if (spec.back() != ']')
+    if (format.front() == '[') {
+        if (format.back() != ']')
             throw std::runtime_error("line " + std::to_string(line) + ": unclosed [ in " + token);
         c.Optional = true;
-        spec = spec.substr(1, spec.size() - 2);
+        format = format.substr(1, format.size() - 2);
     }
-    c.Type = spec[0];
-    const std::string length = spec.substr(1);
+    c.Type = format[0];
+    const std::string length = format.substr(1);
     if (length.rfind("..", 0) == 0) {
         c.Min = 1;
         c.Max = std::stoi(length.substr(2));
