@@ -133,6 +133,28 @@ void CheckIBAN(std::string_view ai, std::string_view iban)
         Refuse(ai, std::string(iban) + " is not a valid IBAN");
 }
 
+// GS1's check character pair over its 82 characters: each character's
+// place in the set, weighted by the primes from 2 upwards read from the
+// right, summed modulo 1021 and written as two of 32 characters.
+void CheckCharacterPair(std::string_view ai, std::string_view data)
+{
+    static constexpr std::string_view set82 =
+        "!\"%&'()*+,-./0123456789:;<=>?ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+    static constexpr std::string_view set32 = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+    static constexpr std::array<int, 23> primes{2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37,
+                                                41, 43, 47, 53, 59, 61, 67, 71, 73, 79, 83};
+    if (data.size() < 3 || data.size() - 2 > primes.size())
+        Refuse(ai, std::string(data) + " has no room for its two check characters");
+    const std::string_view body = data.substr(0, data.size() - 2);
+    int sum = 0;
+    for (std::size_t i = 0; i < body.size(); ++i)
+        sum += static_cast<int>(set82.find(body[i])) * primes[body.size() - 1 - i];
+    sum %= 1021;
+    const std::string right{set32[static_cast<std::size_t>(sum >> 5)], set32[static_cast<std::size_t>(sum & 31)]};
+    if (data.substr(body.size()) != right)
+        Refuse(ai, "check characters " + std::string(data.substr(body.size())) + " are wrong, the right ones are " + right);
+}
+
 // The company prefix begins `position` characters in and is at least four
 // digits long.
 void CheckCompanyPrefix(std::string_view ai, std::string_view data, std::size_t position)
@@ -209,9 +231,11 @@ void Lint(std::string_view ai, std::string_view linter, std::string_view data)
                 Refuse(ai, "'%' must be followed by two hexadecimal digits");
     } else if (linter == "iban") {
         CheckIBAN(ai, data);
+    } else if (linter == "csumalpha") {
+        CheckCharacterPair(ai, data);
     }
-    // The code lists (countries, currencies, media and package types, the
-    // alphanumeric check pair, coupons) are held to their format only.
+    // The code lists (countries, currencies, media and package types,
+    // importer indices, coupons) are held to their format only.
 }
 
 void ApplyComponents(const TAIEntry& entry, std::string_view data)

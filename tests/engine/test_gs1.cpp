@@ -99,6 +99,9 @@ TEST(GS1, EachRuleRefusesWithTheAIAndTheRule)
         {"(01)" + Gtin + "(99)", "AI (99): no data, 1 to 90 characters are needed"},
         {"(01)" + Gtin + "(23)1", "AI (23) is not assigned"},
         {"(8004)AB123", "AI (8004): the company prefix at position 1 must begin with four digits"},
+        // GS1's GMN example ends in its check pair 2K.
+        {"(8013)1987654Ad4X4bL5ttr2310c2K", "(accepted)"},
+        {"(8013)1987654Ad4X4bL5ttr2310c2L", "AI (8013): check characters 2L are wrong, the right ones are 2K"},
         {"(8007)GB82WEST12345698765433(415)5012345678900(8020)1", "AI (8007): GB82WEST12345698765433 is not a valid IBAN"},
         {"(01)" + Gtin + "(8001)00001234501211", "AI (8001): 0000 must not be zero"},
         {"(8006)0950110153000306" "05", "AI (8006): piece 6 of 5 is not a piece of the total"},

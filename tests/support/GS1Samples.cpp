@@ -57,6 +57,9 @@ std::string ComponentSample(const TAIComponent& c, int length)
         return "GB82WEST12345698765432";
     if (has("mediatype"))
         return "01";
+    // GS1's example of a GMN with its check character pair.
+    if (has("csumalpha"))
+        return "1987654Ad4X4bL5ttr2310c2K";
     // A company prefix first; digits elsewhere so that every character set
     // takes them, a letter where a non-digit is required.
     std::string value;
