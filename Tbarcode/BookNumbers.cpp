@@ -93,17 +93,15 @@ TBookNumber ISSNToEAN13(std::string_view text)
     text = Trimmed(text);
     if (text.substr(0, 4) == "ISSN" || text.substr(0, 4) == "issn")
         text = Trimmed(text.substr(4));
-    std::string_view issue;
-    // The ISSN is eight characters with at most one hyphen: what follows
-    // is the issue.
-    const std::size_t split = text.find_first_of("+ ", text.size() > 9 ? 8 : text.size());
-    std::string_view number = text;
-    if (split != std::string_view::npos) {
-        number = Trimmed(text.substr(0, split));
-        issue = Trimmed(text.substr(split + 1));
-    } else if (text.size() == 12 && text[4] == '-' && text[9] == '-') {
-        number = text.substr(0, 9);
-        issue = text.substr(10);
+    // The ISSN is eight characters with at most one hyphen; an issue
+    // number may follow after '+', a space or a second hyphen.
+    std::string_view number = text, issue;
+    bool hasIssue = false;
+    const std::size_t length = text.size() > 4 && text[4] == '-' ? 9 : 8;
+    if (text.size() > length && (text[length] == '+' || text[length] == ' ' || text[length] == '-')) {
+        number = text.substr(0, length);
+        issue = Trimmed(text.substr(length + 1));
+        hasIssue = true;
     }
     const std::string digits = Compact("ISSN", number, true);
     if (digits.size() != 8)
@@ -111,7 +109,7 @@ TBookNumber ISSNToEAN13(std::string_view text)
     Verify("ISSN", digits[7], Modulo11Check(digits.substr(0, 7)));
     TBookNumber book;
     book.EAN13 = EANCheck("977" + digits.substr(0, 7) + "00");
-    if (!issue.empty()) {
+    if (hasIssue) {
         if (issue.size() != 2 || !IsDigit(issue[0]) || !IsDigit(issue[1]))
             throw Exception("ISSN: the issue number takes two digits, not '" + std::string(issue) + "'");
         book.AddOn = std::string(issue);

@@ -226,7 +226,7 @@ void Lint(std::string_view ai, std::string_view linter, std::string_view data)
             Refuse(ai, std::string(data) + " is not a longitude");
     } else if (linter == "pcenc") {
         for (std::size_t i = 0; i < data.size(); ++i)
-            if (data[i] == '%' && (i + 2 >= data.size() + 0 || !std::isxdigit(static_cast<unsigned char>(data[i + 1])) ||
+            if (data[i] == '%' && (i + 2 >= data.size() || !std::isxdigit(static_cast<unsigned char>(data[i + 1])) ||
                                    !std::isxdigit(static_cast<unsigned char>(data[i + 2]))))
                 Refuse(ai, "'%' must be followed by two hexadecimal digits");
     } else if (linter == "iban") {

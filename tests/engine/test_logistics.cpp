@@ -97,6 +97,8 @@ TEST(BookNumbers, AsEAN13)
     }
     // ISSN 0317-8471: 977, its first seven digits, 00, the EAN check digit;
     // the issue after it is the add-on.
+    for (const char* typed : {"0317-8471 05", "03178471+05", "ISSN 0317-8471-05"})
+        EXPECT_EQ(ISSNToEAN13(typed).AddOn, "05") << typed;
     const TBookNumber issn = ISSNToEAN13("0317-8471+05");
     EXPECT_EQ(issn.EAN13, Modulo10CheckDigit("977" "0317847" "00"));
     EXPECT_EQ(issn.AddOn, "05");
@@ -117,6 +119,7 @@ TEST(BookNumbers, AsEAN13)
         {"12345", "ISBN: 10 or 13 digits are needed, not 5", ISBNToEAN13},
         {"0317-8472", "ISSN: check digit 2 is wrong, the right one is 1", ISSNToEAN13},
         {"0317-8471+5", "ISSN: the issue number takes two digits, not '5'", ISSNToEAN13},
+        {"03178471+", "ISSN: the issue number takes two digits, not ''", ISSNToEAN13},
         {"M-2306-7118-0", "ISMN: check digit 0 is wrong, the right one is 7", ISMNToEAN13},
         {"978-0-2306-7118-7", "ISMN: an ISMN begins with 979-0, not 9780", ISMNToEAN13},
     };
