@@ -262,6 +262,14 @@ void Settle(TOptions& o)
 
 }  // namespace
 
+TOptionKind LongOptionKind(std::string_view name)
+{
+    const TOptionRule* rule = FindLong(name);
+    if (!rule)
+        return TOptionKind::Unknown;
+    return rule->TakesValue ? TOptionKind::Value : TOptionKind::Flag;
+}
+
 void TakeAddOn(const TOptions& options, std::string& text, std::string& addOn)
 {
     addOn = options.AddOn;

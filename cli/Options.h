@@ -49,6 +49,11 @@ struct TOptions {
     int Jobs = 0;           // Batch; 0: all cores
 };
 
+// What a long option (its name without "--") is: none of ours, a flag, or
+// one that takes a value. For front ends that take options by name.
+enum class TOptionKind { Unknown, Flag, Value };
+TOptionKind LongOptionKind(std::string_view name);
+
 // Throws EUsageError.
 TOptions ParseCommandLine(const std::vector<std::string>& args);
 
