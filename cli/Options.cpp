@@ -262,14 +262,6 @@ void Settle(TOptions& o)
 
 }  // namespace
 
-TOptionKind LongOptionKind(std::string_view name)
-{
-    const TOptionRule* rule = FindLong(name);
-    if (!rule)
-        return TOptionKind::Unknown;
-    return rule->TakesValue ? TOptionKind::Value : TOptionKind::Flag;
-}
-
 void TakeAddOn(const TOptions& options, std::string& text, std::string& addOn)
 {
     addOn = options.AddOn;
@@ -293,6 +285,14 @@ void TakeAddOn(const TOptions& options, std::string& text, std::string& addOn)
     if ((addOn.size() != 2 && addOn.size() != 5) ||
         !std::all_of(addOn.begin(), addOn.end(), [](char c) { return c >= '0' && c <= '9'; }))
         throw EUsageError("an add-on has 2 or 5 digits, not '" + addOn + "'");
+}
+
+std::vector<TOptionName> OptionNames()
+{
+    std::vector<TOptionName> names;
+    for (const auto& rule : OptionTable())
+        names.push_back({rule.Short, rule.Long, rule.TakesValue});
+    return names;
 }
 
 TOptions ParseCommandLine(const std::vector<std::string>& args)

@@ -49,10 +49,14 @@ struct TOptions {
     int Jobs = 0;           // Batch; 0: all cores
 };
 
-// What a long option (its name without "--") is: none of ours, a flag, or
-// one that takes a value. For front ends that take options by name.
-enum class TOptionKind { Unknown, Flag, Value };
-TOptionKind LongOptionKind(std::string_view name);
+// An option as the command line knows it: the one list that --help, the
+// man page and the bash completion are held to.
+struct TOptionName {
+    char Short;  // 0: long form only
+    std::string Long;
+    bool TakesValue;
+};
+std::vector<TOptionName> OptionNames();
 
 // Throws EUsageError.
 TOptions ParseCommandLine(const std::vector<std::string>& args);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <map>
+#include <optional>
 
 #include "DataCheck.h"
 #include "ExitStatus.h"
@@ -49,6 +50,23 @@ std::string JsonError(std::string_view message)
     return "{\"error\": \"" + cli::JsonString(message) + "\"}\n";
 }
 
+enum class TKind { Unknown, Flag, Value };
+
+// What the exporter's long option of this name is.
+TKind KindOf(const std::string& name)
+{
+    static const std::map<std::string, bool> takesValue = [] {
+        std::map<std::string, bool> m;
+        for (const cli::TOptionName& option : cli::OptionNames())
+            m[option.Long] = option.TakesValue;
+        return m;
+    }();
+    const auto found = takesValue.find(name);
+    if (found == takesValue.end())
+        return TKind::Unknown;
+    return found->second ? TKind::Value : TKind::Flag;
+}
+
 bool IsTrue(std::string_view v) { return v.empty() || v == "1" || v == "true" || v == "yes" || v == "on"; }
 bool IsFalse(std::string_view v) { return v == "0" || v == "false" || v == "no" || v == "off"; }
 
@@ -77,11 +95,11 @@ bool BuildCommandLine(const TParameters& query, bool wantsData, TCommandLine& li
             error = "'" + name + "' is not a parameter of the service";
             return false;
         }
-        switch (cli::LongOptionKind(name)) {
-        case cli::TOptionKind::Unknown:
+        switch (KindOf(name)) {
+        case TKind::Unknown:
             error = "unknown parameter '" + name + "'";
             return false;
-        case cli::TOptionKind::Flag:
+        case TKind::Flag:
             if (IsFalse(value))
                 break;
             if (!IsTrue(value)) {
@@ -91,7 +109,7 @@ bool BuildCommandLine(const TParameters& query, bool wantsData, TCommandLine& li
             line.Args.push_back("--" + name);
             line.Normalised[name] = "1";
             break;
-        case cli::TOptionKind::Value:
+        case TKind::Value:
             line.Args.push_back("--" + name);
             line.Args.push_back(value);
             line.Normalised[name] = value;
@@ -191,14 +209,13 @@ TResponse Label(const TRequest& request, std::string_view file)
             line.Args.push_back(line.Data);
             try {
                 const TOptions options = cli::ParseCommandLine(line.Args);
-                std::string verdict, notice;
-                const TExitStatus status =
-                    cli::Produce(options, format->Format, options.Text, response.Body, error, verdict, notice);
-                if (status == cli::esOk) {
+                cli::TProduced produced = cli::Produce(options, format->Format, options.Text);
+                if (produced.Status == cli::esOk) {
+                    response.Body = std::move(produced.Bytes);
                     response.ContentType = format->ContentType;
                     response.Headers = {{"ETag", tag}, {"Cache-Control", ImmutableCache}};
                 } else {
-                    response = ErrorResponse(status == cli::esWriteFailed ? 500 : 400, error);
+                    response = ErrorResponse(produced.Status == cli::esWriteFailed ? 500 : 400, produced.Error);
                 }
             } catch (...) {
                 const cli::TFailure failure = cli::CurrentFailure();
@@ -261,7 +278,8 @@ private:
         TExitStatus status = cli::SplitAddOn(FOptions, TFormat::Pdf, text, addOn, error);
         if (status == cli::esOk) {
             TBarcode barcode = cli::MakeBarcode(FOptions, text);
-            status = cli::CheckData(FOptions, barcode, notice, error);
+            std::optional<TEncodedSymbol> symbol;
+            status = cli::CheckData(FOptions, barcode, symbol, notice, error);
             if (status == cli::esOk)
                 status = cli::Guarded(error, [&] {
                     FDocument.Add(TPdfDocument::DrawPage(barcode, cli::PictureOptionsOf(FOptions, TFormat::Pdf, addOn)));
