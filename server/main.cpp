@@ -166,9 +166,12 @@ int main(int argc, char** argv)
     try {
         THttpServer server(options.Server);
         DropRoot(options.User);
-        std::fprintf(stderr, "qelvo-barcode-server: listening on %s:%u with %u threads\n",
-                     options.Server.ListenFd >= 0 ? "(socket handed over)" : options.Server.Address.c_str(),
-                     static_cast<unsigned>(server.Port()), options.Server.Threads);
+        if (options.Server.ListenFd >= 0)
+            std::fprintf(stderr, "qelvo-barcode-server: listening on the socket handed over with %u threads\n",
+                         options.Server.Threads);
+        else
+            std::fprintf(stderr, "qelvo-barcode-server: listening on %s:%u with %u threads\n",
+                         options.Server.Address.c_str(), static_cast<unsigned>(server.Port()), options.Server.Threads);
         int signal = 0;
         sigwait(&stop, &signal);
         std::fprintf(stderr, "qelvo-barcode-server: stopping (%s)\n", signal == SIGTERM ? "SIGTERM" : "SIGINT");
