@@ -149,7 +149,7 @@ struct THandlers {
             if (const char* tag = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "If-None-Match"))
                 request.IfNoneMatch = tag;
             request.Body = std::move(c.Body);
-            r = Handle(request, server.FSettings.Limits);
+            r = Handle(request, server.FSettings.Limits, server.FCache.get());
         }
         c.Status = r.Status;
         if (!r.Type.empty())
@@ -182,7 +182,8 @@ struct THandlers {
     }
 };
 
-THttpServer::THttpServer(const TServerSettings& settings) : FSettings(settings)
+THttpServer::THttpServer(const TServerSettings& settings)
+    : FSettings(settings), FCache(settings.CacheBytes ? std::make_unique<TLabelCache>(settings.CacheBytes) : nullptr)
 {
     sockaddr_in address{};
     address.sin_family = AF_INET;

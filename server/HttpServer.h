@@ -5,10 +5,12 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
+#include "LabelCache.h"
 #include "Metrics.h"
 #include "Service.h"
 
@@ -26,6 +28,7 @@ struct TServerSettings {
     std::size_t MaxHeaderBytes = 16 * 1024;  // the request line and headers of one request
     TLimits Limits;
     bool Log = true;               // one line per request on standard error
+    std::size_t CacheBytes = 64 << 20;  // labels kept drawn; 0: none
 };
 
 class EServerError : public std::runtime_error {
@@ -56,6 +59,7 @@ private:
     std::uint16_t FPort = 0;
     std::atomic<bool> FDraining{false};
     TMetrics FMetrics;
+    std::unique_ptr<TLabelCache> FCache;
 
     friend struct THandlers;
 };

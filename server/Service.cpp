@@ -11,6 +11,7 @@
 #include "DataCheck.h"
 #include "ExitStatus.h"
 #include "FormPage.h"
+#include "LabelCache.h"
 #include "Options.h"
 #include "Picture.h"
 #include "Symbol.h"
@@ -175,7 +176,7 @@ bool Matches(std::string_view header, std::string_view tag)
     return false;
 }
 
-TResponse Label(const TRequest& request, std::string_view file)
+TResponse Label(const TRequest& request, std::string_view file, TLabelCache* cache)
 {
     const std::size_t dot = file.rfind('.');
     if (dot == std::string_view::npos || dot == 0)
@@ -203,6 +204,10 @@ TResponse Label(const TRequest& request, std::string_view file)
         if (!request.IfNoneMatch.empty() && Matches(request.IfNoneMatch, tag)) {
             response.Status = 304;
             response.Headers = {{"ETag", tag}, {"Cache-Control", ImmutableCache}};
+        } else if (const auto cached = cache ? cache->Find(tag) : nullptr) {
+            response.Body = *cached;
+            response.ContentType = format->ContentType;
+            response.Headers = {{"ETag", tag}, {"Cache-Control", ImmutableCache}};
         } else {
             line.Args.insert(line.Args.begin(), {"--type", canonical});
             line.Args.push_back("--");
@@ -211,6 +216,8 @@ TResponse Label(const TRequest& request, std::string_view file)
                 const TOptions options = cli::ParseCommandLine(line.Args);
                 cli::TProduced produced = cli::Produce(options, format->Format, options.Text);
                 if (produced.Status == cli::esOk) {
+                    if (cache)
+                        cache->Add(tag, std::make_shared<const std::string>(produced.Bytes));
                     response.Body = std::move(produced.Bytes);
                     response.ContentType = format->ContentType;
                     response.Headers = {{"ETag", tag}, {"Cache-Control", ImmutableCache}};
@@ -348,7 +355,7 @@ TResponse ErrorResponse(int status, std::string_view message)
     return response;
 }
 
-TResponse Handle(const TRequest& request, const TLimits& limits)
+TResponse Handle(const TRequest& request, const TLimits& limits, TLabelCache* cache)
 {
     try {
         const std::string_view path = request.Path;
@@ -386,7 +393,7 @@ TResponse Handle(const TRequest& request, const TLimits& limits)
         if (path.starts_with("/v1/") && path.find('/', 4) == std::string_view::npos) {
             if (!IsRead(request))
                 return MethodNotAllowed("GET, HEAD");
-            return Label(request, path.substr(4));
+            return Label(request, path.substr(4), cache);
         }
         return ErrorResponse(404, "no such page: " + std::string(path.substr(0, 200)));
     } catch (const std::exception& e) {

@@ -25,6 +25,7 @@ struct TRequest {
 };
 
 class TBatchStream;
+class TLabelCache;
 
 struct TResponse {
     int Status = 200;
@@ -46,7 +47,8 @@ struct TLimits {
 
 // The answer to one request; never throws. HEAD answers as GET does (the
 // caller sends no body).
-TResponse Handle(const TRequest& request, const TLimits& limits = {});
+// Labels found in `cache`, when there is one, are not drawn again.
+TResponse Handle(const TRequest& request, const TLimits& limits = {}, TLabelCache* cache = nullptr);
 
 // A JSON error body: {"error": "..."}.
 TResponse ErrorResponse(int status, std::string_view message);

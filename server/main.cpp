@@ -32,6 +32,7 @@ POST /v1/batch with one text per line gives one PDF; / is a form to try it.
   --idle-timeout S       seconds a connection may stay silent (15)
   --max-body BYTES       largest POST body (1048576)
   --max-batch LINES      most lines in a batch (10000)
+  --cache-mb MB          labels kept drawn, in megabytes (64; 0: none)
   --drain-seconds S      on SIGTERM, how long requests in flight may take (10)
   --user NAME            the user to run as when started as root (nobody)
   --quiet                no line per request on standard error
@@ -101,6 +102,8 @@ TProgramOptions Parse(int argc, char** argv)
             o.Server.Limits.MaxBody = Number(name, value, 1, 1ul << 30);
         } else if (name == "--max-batch") {
             o.Server.Limits.MaxBatchLines = Number(name, value, 1, 1000000);
+        } else if (name == "--cache-mb") {
+            o.Server.CacheBytes = Number(name, value, 0, 1ul << 20) << 20;
         } else if (name == "--drain-seconds") {
             o.DrainSeconds = static_cast<unsigned>(Number(name, value, 0, 3600));
         } else if (name == "--user") {
