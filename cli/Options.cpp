@@ -115,6 +115,7 @@ const std::vector<TOptionRule>& OptionTable()
         {0, "rectangular", false, [](TOptions& o, auto&, auto&) { o.MatrixTyped.Shape = "--rectangular"; }},
         {0, "dmre", false, [](TOptions& o, auto&, auto&) { o.MatrixTyped.Shape = "--dmre"; }},
         {0, "compact", false, [](TOptions& o, auto&, auto&) { o.MatrixTyped.Form = "--compact"; }},
+        {0, "gs1", false, [](TOptions& o, auto&, auto&) { o.MatrixTyped.Gs1 = true; }},
         {0, "full", false, [](TOptions& o, auto&, auto&) { o.MatrixTyped.Form = "--full"; }},
         {0, "types", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::ListTypes; }},
         {'c', "checksum", false, [](TOptions& o, auto&, auto&) { o.Checksum = true; }},
@@ -260,7 +261,7 @@ void SettleMatrix(TOptions& o)
     if (!o.Matrix) {
         const std::pair<bool, std::string> given[] = {
             {!typed.Ecc.empty(), "--ecc"}, {!typed.Version.empty(), "--vers"}, {!typed.Columns.empty(), "--cols"},
-            {!typed.Shape.empty(), typed.Shape}, {!typed.Form.empty(), typed.Form}};
+            {!typed.Shape.empty(), typed.Shape}, {!typed.Form.empty(), typed.Form}, {typed.Gs1, "--gs1"}};
         for (const auto& [set, name] : given)
             if (set)
                 throw EUsageError(name + " belongs to the matrix symbologies (QRCODE, MICROQR, DATAMATRIX, PDF417, "
@@ -333,9 +334,15 @@ void SettleMatrix(TOptions& o)
         m.Form = form;
     }
     m.QuietZone = o.Picture.QuietZone;
-    // What the options cannot give together is told before any text.
+    m.Gs1 = typed.Gs1;
+    if (m.Gs1 && typ != bcQRCode && typ != bcDataMatrix)
+        refuse("--gs1");
+    // What the options cannot give together is told before any text (GS1
+    // data has its own check, per text).
     try {
-        const TMatrixSymbol check("1", m);
+        TMatrixOptions plain = m;
+        plain.Gs1 = false;
+        const TMatrixSymbol check("1", plain);
     } catch (const Exception& e) {
         throw EUsageError(e.what());
     }

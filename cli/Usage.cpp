@@ -69,6 +69,8 @@ std::string UsageText()
            "      --dmre\n"
            "      --cols N           data columns: PDF417 1..30, MicroPDF417 1..4\n"
            "      --compact, --full  Aztec's form, its layers the fewest that hold the data\n"
+           "      --gs1              QR Code, Data Matrix: TEXT is a GS1 element string,\n"
+           "                         (01)09501101530003(17)270101, checked as for GS1_128\n"
            "\n"
            "Layout:\n"
            "      --layout L         standard|classic (default standard). standard: the retail\n"

@@ -11,6 +11,8 @@
 
 #include <zint.h>
 
+#include "GS1.h"
+
 namespace qelvo {
 
 namespace {
@@ -151,6 +153,8 @@ void CheckOptions(const TMatrixOptions& o)
         if (o.Form == afCompact && o.Version > AztecCompactLayers)
             Refuse(typ, "a compact symbol has 1 to 4 layers");
     }
+    if (o.Gs1 && typ != bcQRCode && typ != bcDataMatrix)
+        Refuse(typ, "GS1 data goes in QR Code and Data Matrix here, not in " + std::string(MatrixTypeName(typ)));
     if (o.QuietZone < -1 || o.QuietZone > 1000)
         Refuse(typ, "a quiet zone of " + std::to_string(o.QuietZone) + " modules is not possible (0 to 1000)");
 }
@@ -356,6 +360,18 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
     if (data.size() > ZINT_MAX_DATA_LEN)
         Refuse(typ, TooLongMessage(options) + " (" + std::to_string(data.size()) + " bytes)");
 
+    // GS1 data: our parser's validation, then the library told the fields
+    // in its bracketed form, FNC1s its own to place.
+    std::string gs1Fields;
+    if (options.Gs1) {
+        const TGS1ElementString parsed = ParseGS1(data);
+        for (const TGS1Element& element : parsed.Elements)
+            gs1Fields += "[" + element.AI + "]" + element.Data;
+        FTransmitted = parsed.Message;
+    } else {
+        FTransmitted = FData;
+    }
+
     // Text in UTF-8 is carried as text: ASCII as it is, Latin-1 under its
     // ECI (without one, decoders guess the character set and some guess
     // Shift JIS), anything beyond under the UTF-8 ECI.
@@ -373,6 +389,11 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
             input.Eci = latin1 ? Latin1Eci : Utf8Eci;
     }
 
+    if (options.Gs1) {
+        input = TInput{gs1Fields, GS1_MODE | GS1NOCHECK_MODE, 0};
+        FCarriesText = true;
+    }
+
     TZintSymbol symbol;
     int result = ZINT_ERROR;
     const std::vector<int> attempts = SizeAttempts(options);
@@ -384,10 +405,10 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
     if (result == ZINT_ERROR_TOO_LONG)
         Refuse(typ, TooLongMessage(options));
     if (result == ZINT_ERROR_INVALID_DATA) {
-        if (points)
+        if (points && !options.Gs1)
             if (const auto which = UnencodableCharacter(options, input, *points))
                 Refuse(typ, *which);
-        if (points && !FactsOf(typ).HasEci)
+        if (points && !FactsOf(typ).HasEci && !options.Gs1)
             Refuse(typ, "cannot encode this text: without an ECI it carries Latin-1 or Shift JIS (Japanese) "
                         "characters, not both");
         Refuse(typ, "cannot encode this data (" + LibraryReason(*symbol) + ")");
@@ -404,7 +425,7 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
     FRows = s.rows;
     FColumns = s.width;
     FEci = input.Eci;
-    FCarriesText = points.has_value();
+    FCarriesText = FCarriesText || points.has_value();
     FQuietZone = options.QuietZone >= 0 ? options.QuietZone : FactsOf(typ).QuietZone;
     FModules.resize(std::size_t(FRows) * FColumns);
     for (int r = 0; r < FRows; ++r)

@@ -189,6 +189,8 @@ TEST_F(CliMatrix, RefusalsSayWhy)
         {{"-t", "PDF417", "--cols", "31", "x"}, 2, "--cols must be a whole number from 1 to 30, not '31'"},
         {{"-t", "AZTEC", "--compact", "--vers", "9", "x"}, 2, "--compact and --vers 9 disagree"},
         {{"--ecc", "L", "400638133393"}, 2, "--ecc belongs to the matrix symbologies"},
+        {{"-t", "QRCODE", "--gs1", "(17)271301"}, 1, "AI (17)"},
+        {{"-t", "PDF417", "--gs1", "(01)09501101530003"}, 2, "--gs1: PDF417 has no such option"},
         {{"-t", "QRCODE", "-c", "x"}, 2, "-c adds a linear symbol's check character"},
         {{"-t", "QRCODE", "-H", "30", "x"}, 2, "-H: a QR Code symbol's height follows from its rows and -m"},
     };
@@ -205,6 +207,9 @@ TEST_F(CliMatrix, VerifySaysWhatReadsAndStrictRefusesWhatCannot)
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Err.find("reads as typed: \"verified\" (QRCode); zbar reads \"verified\" (QR-Code)"), std::string::npos)
         << r.Err;
+    r = RunCli({"-t", "DATAMATRIX", "--gs1", "--verify", "-o", At("g.png"), "(01)09501101530003(17)270101"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Err.find("reads as typed: \"010950110153000317270101\" (DataMatrix)"), std::string::npos) << r.Err;
     r = RunCli({"-t", "MICROQR", "--verify", "-o", At("m.png"), "12345"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Err.find("no decoder reads Micro QR here: not verified"), std::string::npos) << r.Err;

@@ -244,6 +244,36 @@ TEST(MatrixSymbol, TextBeyondLatin1DeclaresUtf8)
     EXPECT_EQ(bytes.Eci(), 0);
 }
 
+// GS1 element strings in QR Code and Data Matrix: the fields as GS1-128's
+// parser reads them, the grid Zint's for the same fields, read back as the
+// element string with its GS separators and a GS1 symbology identifier.
+TEST(MatrixSymbol, Gs1ElementStringsInQRCodeAndDataMatrix)
+{
+    const std::string typed = "(01)09501101530003(10)AB-123(17)270101";
+    const std::string fields = "[01]09501101530003[10]AB-123[17]270101";
+    // The lot (10) has no predefined length and is not last: a GS follows it.
+    const std::string transmitted = std::string("0109501101530003") + "10AB-123" + '\x1D' + "17270101";
+    for (const auto& [typ, zintType, id] : {std::tuple{bcQRCode, "QRCODE", "]Q3"}, {bcDataMatrix, "DATAMATRIX", "]d2"}}) {
+        TMatrixOptions o = Options(typ);
+        o.Gs1 = true;
+        const TMatrixSymbol symbol(typed, o);
+        EXPECT_EQ(symbol.Transmitted(), transmitted);
+        EXPECT_EQ(RowsOf(symbol), test::ZintDump(zintType, fields, {"--gs1"}));
+        const TScanResult read = CheckMatrixAlone(symbol);
+        EXPECT_EQ(read.Outcome, TScanOutcome::ReadsAsTyped) << Printable(read.Read);
+        EXPECT_EQ(read.SymbologyId, id);
+        // The same text without --gs1 is plain text, and reads as such.
+        const TMatrixSymbol plain(typed, Options(typ));
+        EXPECT_EQ(plain.Transmitted(), typed);
+        EXPECT_EQ(CheckMatrixAlone(plain).Outcome, TScanOutcome::ReadsAsTyped);
+    }
+    TMatrixOptions o = Options(bcQRCode);
+    o.Gs1 = true;
+    EXPECT_EQ(ErrorOf("(01)09501101530004", o), "AI (01): check digit 4 is wrong, the right one is 3");
+    o.Typ = bcAztec;
+    EXPECT_EQ(ErrorOf("(01)09501101530003", o), "Aztec: GS1 data goes in QR Code and Data Matrix here, not in Aztec");
+}
+
 // The grid as an upright raster through the scene: the quiet zone light,
 // every module its colour.
 TEST(MatrixSymbol, SceneCoversEachModuleOnce)
