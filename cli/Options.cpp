@@ -115,7 +115,6 @@ const std::vector<TOptionRule>& OptionTable()
         {0, "rectangular", false, [](TOptions& o, auto&, auto&) { o.MatrixTyped.Shape = "--rectangular"; }},
         {0, "dmre", false, [](TOptions& o, auto&, auto&) { o.MatrixTyped.Shape = "--dmre"; }},
         {0, "compact", false, [](TOptions& o, auto&, auto&) { o.MatrixTyped.Form = "--compact"; }},
-        {0, "gs1", false, [](TOptions& o, auto&, auto&) { o.MatrixTyped.Gs1 = true; }},
         {0, "full", false, [](TOptions& o, auto&, auto&) { o.MatrixTyped.Form = "--full"; }},
         {0, "types", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::ListTypes; }},
         {'c', "checksum", false, [](TOptions& o, auto&, auto&) { o.Checksum = true; }},
@@ -261,7 +260,7 @@ void SettleMatrix(TOptions& o)
     if (!o.Matrix) {
         const std::pair<bool, std::string> given[] = {
             {!typed.Ecc.empty(), "--ecc"}, {!typed.Version.empty(), "--vers"}, {!typed.Columns.empty(), "--cols"},
-            {!typed.Shape.empty(), typed.Shape}, {!typed.Form.empty(), typed.Form}, {typed.Gs1, "--gs1"}};
+            {!typed.Shape.empty(), typed.Shape}, {!typed.Form.empty(), typed.Form}};
         for (const auto& [set, name] : given)
             if (set)
                 throw EUsageError(name + " belongs to the matrix symbologies (QRCODE, MICROQR, DATAMATRIX, PDF417, "
@@ -334,7 +333,7 @@ void SettleMatrix(TOptions& o)
         m.Form = form;
     }
     m.QuietZone = o.Picture.QuietZone;
-    m.Gs1 = typed.Gs1;
+    m.Gs1 = o.GS1;
     if (m.Gs1 && typ != bcQRCode && typ != bcDataMatrix)
         refuse("--gs1");
     // What the options cannot give together is told before any text (GS1
@@ -510,7 +509,7 @@ TOptions ParseCommandLine(const std::vector<std::string>& args)
         options.Action = *stop;
         return options;
     }
-    if (options.GS1)
+    if (options.GS1 && !options.Matrix)
         options.Typ = GS1TypeOf(options.Typ);
     // Four widths are in proportion only at 2; the engine draws any other
     // ratio as asked, but no scanner need read the result.

@@ -45,14 +45,14 @@ struct TOptions {
 
     // -t naming a matrix symbology: TMatrixSymbol draws it, with these
     // options from --ecc, --vers, --square, --rectangular, --dmre, --cols,
-    // --compact, --full, --gs1 and --quiet-zone.
+    // --compact, --full and --quiet-zone; --gs1 (GS1) for QR Code and Data
+    // Matrix.
     std::optional<TMatrixType> Matrix;
     TMatrixOptions MatrixOptions;
     // Those options as typed, read once the type is known; empty where not
     // given (Shape and Form hold the option's name).
     struct TMatrixTyped {
         std::string Ecc, Version, Columns, Shape, Form;
-        bool Gs1 = false;
     } MatrixTyped;
 
     TPictureSettings Picture;
