@@ -157,17 +157,22 @@ TEST_F(CliTest, StopSignalEndsAWriteToAStalledReader)
     for (int i = 0; i < 4000; ++i)
         codes += std::to_string(100000000000LL + i) + "\n";
     WriteFile(At("codes.txt"), codes);
+    // A batch of a file a line, the second a FIFO: written by a worker.
+    WriteFile(At("texts.txt"), "a\n" + std::string(3000, 'x') + "\nb\n");
     ASSERT_EQ(::mkfifo(At("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(At("2.svg").c_str(), 0600), 0);
     struct Case {
         const char* What;
         std::vector<std::string> Args;
         bool ToStdout;
+        const char* Fifo = "fifo";
     };
     const Case cases[] = {
         {"lines into a FIFO", {"-c", "--batch", At("codes.txt"), "-o", At("fifo")}, false},
         {"PDF pages into a FIFO", {"-c", "--batch", At("codes.txt"), "-o", At("fifo")}, false},
         {"one SVG into a FIFO", {"-t", "Code128B", "-f", "svg", "-o", At("fifo"), std::string(3000, 'x')}, false},
         {"lines into a pipe", {"-c", "--batch", At("codes.txt"), "-o", "-"}, true},
+        {"a line's file a FIFO", {"-t", "Code128B", "--batch", At("texts.txt"), "-o", At("%n.svg")}, false, "2.svg"},
     };
     for (const Case& c : cases) {
         for (const int signal : {SIGINT, SIGTERM}) {
@@ -176,7 +181,7 @@ TEST_F(CliTest, StopSignalEndsAWriteToAStalledReader)
             if (c.ToStdout)
                 ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
             else
-                ends[0] = ::open(At("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                ends[0] = ::open(At(c.Fifo).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             ASSERT_GE(ends[0], 0);
             TProcess::TStart start;
             start.Args = c.Args;
