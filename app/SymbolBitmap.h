@@ -38,9 +38,24 @@ void CheckDrawableLength(const TBarcode& barcode);
 // encoding raises (and CheckDrawableLength).
 TExtent SymbolExtent(TBarcode& barcode);
 
-// The symbol painted afresh into a white bitmap of its extent, so that the
-// whole symbol is there whatever the angle and wherever the origin lies.
+// The white margin a copied symbol carries on every side: the symbology's
+// wider quiet zone, in its narrow modules, so that pasted beside text it
+// still scans.
+int QuietMarginPixels(const TBarcode& barcode);
+
+// The symbol painted afresh into a white bitmap of its extent and its quiet
+// margin, so that the whole symbol is there whatever the angle and wherever
+// the origin lies.
 QImage PaintSymbolBitmap(TBarcode& barcode);
+
+// How far to move the origin so that no part of `extent` lies above or left
+// of the page's corner: a turned symbol reaches there from its origin. Moved
+// in, it keeps `margin` pixels clear of that edge, its quiet zone.
+struct TShift {
+    std::int64_t X = 0;
+    std::int64_t Y = 0;
+};
+TShift ShiftIntoPage(const TExtent& extent, std::int64_t margin);
 
 // Printer pixels per screen pixel (96 per inch): the whole number nearest to
 // dpi / 96, at least 1, so that every bar stays whole device pixels wide.

@@ -348,6 +348,32 @@ void TForm1::Button2Click()
     ShowMessage(QString::fromUtf8(PrintedMessage));
 }
 
+namespace {
+
+// The origin moved for one painting, and put back however it ends.
+class TOriginMoved {
+public:
+    TOriginMoved(TBarcode& barcode, const TShift& shift) : FBarcode(barcode), FLeft(barcode.Left), FTop(barcode.Top)
+    {
+        // The extent lies within 32-bit coordinates, so the moved origin does.
+        barcode.Left = static_cast<std::int32_t>(barcode.Left + shift.X);
+        barcode.Top = static_cast<std::int32_t>(barcode.Top + shift.Y);
+    }
+    ~TOriginMoved()
+    {
+        FBarcode.Left = FLeft;
+        FBarcode.Top = FTop;
+    }
+    TOriginMoved(const TOriginMoved&) = delete;
+    TOriginMoved& operator=(const TOriginMoved&) = delete;
+
+private:
+    TBarcode& FBarcode;
+    std::int32_t FLeft, FTop;
+};
+
+}  // namespace
+
 void TForm1::SaveActionExecute()
 {
     TSaveDialog dialog(this);
@@ -399,7 +425,7 @@ void TForm1::PrintBarcode(TBarcode& barcode)
         throw Exception("There is no default printer: install a printer and try again");
     // A dry run on a canvas that draws nothing: an invalid text, or a symbol
     // that cannot be drawn, fails here before a document is begun.
-    SymbolExtent(barcode);
+    const TExtent extent = SymbolExtent(barcode);
 
     QPrinter printer(printerInfo, QPrinter::HighResolution);
     printer.setDocName(ApplicationTitle());
@@ -409,7 +435,13 @@ void TForm1::PrintBarcode(TBarcode& barcode)
                         "\" could not begin a document");
     try {
         // Screen pixels at 96 per inch, each a whole block of printer pixels.
-        TQtCanvas canvas(painter, PrintScale(printer.resolution()));
+        const int scale = PrintScale(printer.resolution());
+        TQtCanvas canvas(painter, scale);
+        // A turned symbol reaching above or left of the page from its origin
+        // is moved whole onto it with its quiet zone, as the copy is; the
+        // origin is put back.
+        const TShift shift = ShiftIntoPage(extent, QuietMarginPixels(barcode));
+        const TOriginMoved moved(barcode, shift);
         barcode.PaintTo(canvas);
     } catch (...) {
         // Where the print system cannot abort, the page goes out empty.

@@ -22,6 +22,7 @@
 #include "DataCheck.h"
 #include "Escapes.h"
 #include "GatheredOutput.h"
+#include "Grading.h"
 #include "NamePattern.h"
 #include "OutputFile.h"
 #include "Progress.h"
@@ -222,7 +223,7 @@ private:
         outcome.Error = std::move(produced.Error);
         outcome.Notice = std::move(produced.Notice);
         if (!produced.Verdict.empty())
-            outcome.Verdict = outcome.Name + ": " + produced.Verdict;
+            outcome.Verdict = PrefixLines(outcome.Name + ": ", produced.Verdict);
         if (outcome.Status == esOk)
             WriteWhole(outcome.Name, produced.Bytes);
     }
@@ -257,7 +258,7 @@ private:
             if (!outcome.Notice.empty())
                 PrintError("line " + std::to_string(lines[i].Number) + ": " + outcome.Notice);
             if (FOptions.Verify && !outcome.Verdict.empty())
-                PrintError("verify: line " + std::to_string(lines[i].Number) + ": " + outcome.Verdict);
+                PrintVerdict("verify: line " + std::to_string(lines[i].Number) + ": ", outcome.Verdict);
             if (FGathered && outcome.Status == esOk)
                 FGathered->Add(std::move(outcome.Record));
             else if (FGathered)

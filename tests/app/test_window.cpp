@@ -576,8 +576,11 @@ private slots:
         QCOMPARE(FWindow->Recorder.Boxes.front().Text, QStringLiteral("条形码已复制到剪贴板，请在WORD中粘帖排版"));
         const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
         TBarcode b = Form().Barcode1;
-        QCOMPARE(copied.size(), QSize(b.Width(), b.Height + 1));
-        QCOMPARE(copied, ScreenRectangle(Form()));
+        // EAN-13's quiet zone is 11 modules of 2 pixels on each side.
+        const int margin = 11 * 2;
+        QCOMPARE(QuietMarginPixels(b), margin);
+        QCOMPARE(copied.size(), QSize(b.Width() + 2 * margin, b.Height + 1 + 2 * margin));
+        QCOMPARE(copied, WithWhiteMargin(ScreenRectangle(Form()), margin));
     }
 
     void copyOfEveryTypeIsTheScreenRectangle_data() { AddSampleRows(); }
@@ -592,7 +595,7 @@ private slots:
         QCOMPARE(FWindow->Recorder.Boxes.size(), 1u);
         QCOMPARE(FWindow->Recorder.Boxes.front().Kind, TMessageKind::Information);
         const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(copied, ScreenRectangle(Form()));
+        QCOMPARE(copied, WithWhiteMargin(ScreenRectangle(Form()), QuietMarginPixels(Form().Barcode1)));
     }
 
     // Rotated, or reaching past the image's edge, the copy still holds the
@@ -623,9 +626,11 @@ private slots:
         TBarcode b = Form().Barcode1;
         const double theta = b.Angle * 3.14159265358979323846 / 180;
         const double w = b.Width(), h = b.Height;
-        QVERIFY(std::abs(copied.width() - (std::abs(w * std::cos(theta)) + std::abs(h * std::sin(theta)))) < 3);
-        QVERIFY(std::abs(copied.height() - (std::abs(w * std::sin(theta)) + std::abs(h * std::cos(theta)))) < 3);
-        const Decoded d = Decode(Framed(copied), {.Formats = "EAN-13"});
+        const int margin = QuietMarginPixels(b);
+        QVERIFY(std::abs(copied.width() - 2 * margin - (std::abs(w * std::cos(theta)) + std::abs(h * std::sin(theta)))) < 3);
+        QVERIFY(std::abs(copied.height() - 2 * margin - (std::abs(w * std::sin(theta)) + std::abs(h * std::cos(theta)))) < 3);
+        // The copy's own margin is quiet zone enough for a decoder.
+        const Decoded d = Decode(copied, {.Formats = "EAN-13"});
         if (b.Angle == 0 || b.Angle == 90 || b.Angle == 180) {
             QVERIFY(d.Found);
             QCOMPARE(d.Text, SampleDecoded);
@@ -634,8 +639,8 @@ private slots:
         // Every dark pixel of the bitmap is one the engine paints there.
         const TExtent extent = SymbolExtent(b);
         TBarcode shifted = b;
-        shifted.Left -= int(extent.Left);
-        shifted.Top -= int(extent.Top);
+        shifted.Left -= int(extent.Left) - margin;
+        shifted.Top -= int(extent.Top) - margin;
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
                  PaintOnImage(shifted, copied.width(), copied.height()));
     }
