@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -441,6 +442,20 @@ bool WriteUnnamed(const std::string& path, std::string_view bytes)
 }
 
 }  // namespace
+
+void RemoveLeftOverTemporaries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.starts_with(".qelvo-tmp-"))
+            RemoveIfLeftOver(fd, std::string(name));
+    }
+    ::closedir(dir);
+}
 
 void InitOutputFiles()
 {

@@ -415,6 +415,33 @@ TEST_F(CliTest, TemporaryLeftByAKillIsRemovedByTheNextWrite)
             EXPECT_TRUE(ReadFile(At(c.Name)).starts_with(c.Start));
         }
     }
+    // A batch of files looks through its folder once for leftovers of any
+    // target, in a folder named or the current one.
+    for (const std::string& pattern : {At("%n.txt"), std::string("%n.txt")}) {
+        SCOPED_TRACE(pattern);
+        const std::vector<std::string> before = Names(Dir);
+        TProcess::TStart stopping;
+        stopping.Args = {"-o", At("one.svg"), "400638133393"};
+        stopping.Env = {"QELVO_CLI_TEST_STOP_BEFORE_RENAME=1"};
+        {
+            TProcess cli(stopping);
+            const std::optional<int> status = cli.Wait(true);
+            ASSERT_TRUE(status && WIFSTOPPED(*status));
+        }
+        ASSERT_EQ(Names(Dir).size(), before.size() + 1);
+        TProcess::TStart batch;
+        batch.Args = {"--batch", At("codes.txt"), "-o", pattern};
+        const std::filesystem::path cwd = std::filesystem::current_path();
+        std::filesystem::current_path(Dir);  // the child starts there
+        TProcess run(batch);
+        std::filesystem::current_path(cwd);
+        EXPECT_TRUE(ExitedWith(run.Wait(), 0));
+        std::vector<std::string> expected = before;
+        if (std::find(expected.begin(), expected.end(), "1.txt") == expected.end())
+            expected.push_back("1.txt");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Names(Dir), expected);
+    }
 }
 
 }  // namespace
