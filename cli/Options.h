@@ -54,7 +54,7 @@ struct TOptions {
 
     std::string Text;       // Encode
     std::string BatchFile;  // Batch; "-" is standard input
-    int Jobs = 0;           // Batch; 0: all cores
+    int Jobs = 0;           // Batch; 0: a thread for each CPU it may use
 };
 
 // An option as the command line knows it: the one list that --help, the
