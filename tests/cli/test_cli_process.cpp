@@ -17,8 +17,6 @@
 #include "CliFixture.h"
 #include "Cpus.h"
 
-extern char** environ;
-
 namespace qelvo::test {
 namespace {
 
@@ -49,18 +47,9 @@ public:
         }
         std::vector<std::string> all{QELVO_CLI_PATH};
         all.insert(all.end(), start.Args.begin(), start.Args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            env.emplace_back(*e);
-        env.insert(env.end(), start.Env.begin(), start.Env.end());
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
+        const std::vector<char*> argv = ExecVector(all);
+        std::vector<std::string> env = EnvironmentWith(start.Env);
+        const std::vector<char*> envp = ExecVector(env);
         const int error = ::posix_spawn(&FPid, QELVO_CLI_PATH, &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (error != 0)
