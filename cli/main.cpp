@@ -9,16 +9,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "ExitStatus.h"
 #include "Batch.h"
 #include "Escapes.h"
+#include "ExitStatus.h"
 #include "NamePattern.h"
 #include "Grading.h"
 #include "Options.h"
 #include "OutputFile.h"
 #include "Symbol.h"
-#include "Usage.h"
 #include "TypeNames.h"
+#include "Usage.h"
 
 namespace qelvo::cli {
 
@@ -70,6 +70,8 @@ TExitStatus Run(const std::vector<std::string>& args)
     case TOptions::TAction::Encode:
         break;
     }
+    if (!options.SizeReport.empty())
+        PrintError(options.SizeReport);
     // Told once, before any work, rather than for every symbol.
     if (WantsScanCheck(options))
         if (const std::string missing = ScanCheckMissing(); !missing.empty()) {
