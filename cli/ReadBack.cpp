@@ -28,6 +28,53 @@ std::string ProgramFolder()
     return slash == std::string_view::npos ? std::string() : std::string(program.substr(0, slash + 1));
 }
 
+struct TAnswers {
+    TReadBack Result;
+    std::string Error;
+    bool OutOfMemory = false;
+};
+
+void Answer(void* context, TReadBackText which, const char* text, std::size_t size) noexcept
+{
+    auto& answers = *static_cast<TAnswers*>(context);
+    try {
+        std::string& into = which == TReadBackText::Verdict  ? answers.Result.Verdict
+                            : which == TReadBackText::Second ? answers.Result.Second
+                                                             : answers.Error;
+        into.assign(text, size);
+    } catch (...) {
+        answers.OutOfMemory = true;
+    }
+}
+
+TReadBackQuery Query(const TBarcode* settings, std::string_view typed, const TGrayImage& image, bool askZbar,
+                     TAnswers& answers)
+{
+    TReadBackQuery query;
+    query.Version = QELVO_READBACK_VERSION;
+    query.Settings = settings;
+    query.Typed = typed.data();
+    query.TypedSize = typed.size();
+    query.Image = image;
+    query.AskZbar = askZbar;
+    query.Context = &answers;
+    query.Answer = Answer;
+    return query;
+}
+
+// The module's answer as a reading, or what it failed with thrown.
+TReadBack Finished(int outcome, TAnswers& answers)
+{
+    if (answers.OutOfMemory)
+        throw std::bad_alloc();
+    if (outcome == ReadBackRefused)
+        throw Exception(answers.Error);
+    if (outcome < 0 || outcome > static_cast<int>(TScanOutcome::NoDecoder))
+        throw EReadBackFailed(answers.Error.empty() ? "the read-back failed" : answers.Error);
+    answers.Result.Outcome = static_cast<TScanOutcome>(outcome);
+    return std::move(answers.Result);
+}
+
 struct TModule {
     TReadBackEntry Entry = nullptr;
     TReadBackMatrixEntry MatrixEntry = nullptr;
@@ -48,9 +95,10 @@ TModule Load()
     TModule module;
     std::string tried;
     for (const std::string& path : candidates) {
-        if (path.empty() || access(path.c_str(), F_OK) != 0) {
-            if (!path.empty())
-                tried += (tried.empty() ? "" : ", ") + path;
+        if (path.empty() || (&path != candidates && path == candidates[0]))
+            continue;
+        if (access(path.c_str(), F_OK) != 0) {
+            tried += (tried.empty() ? "" : ", ") + path;
             continue;
         }
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -61,11 +109,21 @@ TModule Load()
         }
         module.Entry = reinterpret_cast<TReadBackEntry>(dlsym(handle, ReadBackEntryName));
         module.MatrixEntry = reinterpret_cast<TReadBackMatrixEntry>(dlsym(handle, ReadBackMatrixEntryName));
-        if (!module.Entry || !module.MatrixEntry)
+        if (!module.Entry || !module.MatrixEntry) {
             module.Error = "the read-back module " + path + " has no entry " +
                            (module.Entry ? ReadBackMatrixEntryName : ReadBackEntryName);
-        if (!module.MatrixEntry)
             module.Entry = nullptr;
+            module.MatrixEntry = nullptr;
+            return module;
+        }
+        // A module of another build is told once, before any work.
+        TAnswers answers;
+        const TReadBackQuery handshake = Query(nullptr, {}, {}, false, answers);
+        if (module.Entry(&handshake) != 0) {
+            module.Entry = nullptr;
+            module.MatrixEntry = nullptr;
+            module.Error = path + ": " + (answers.Error.empty() ? "the read-back module does not answer" : answers.Error);
+        }
         return module;
     }
     module.Error = "--verify and --strict need the read-back module, which is not installed (looked for " + tried + ")";
@@ -78,39 +136,6 @@ const TModule& Module()
     return module;
 }
 
-struct TAnswers {
-    TReadBack Result;
-    std::string Error;
-    bool OutOfMemory = false;
-};
-
-void Answer(void* context, TReadBackText which, const char* text, std::size_t size) noexcept
-{
-    auto& answers = *static_cast<TAnswers*>(context);
-    try {
-        std::string& into = which == TReadBackText::Verdict  ? answers.Result.Verdict
-                            : which == TReadBackText::Second ? answers.Result.Second
-                                                             : answers.Error;
-        into.assign(text, size);
-    } catch (...) {
-        answers.OutOfMemory = true;
-    }
-}
-
-// The module's answer as a reading, or what it failed with thrown.
-TReadBack Finished(int outcome, TAnswers& answers)
-{
-    if (answers.OutOfMemory)
-        throw std::bad_alloc();
-    if (outcome == ReadBackRefused)
-        throw Exception(answers.Error);
-    if (outcome < 0 || outcome > static_cast<int>(TScanOutcome::NoDecoder))
-        throw EReadBackFailed(answers.Error.empty() ? "the read-back failed" : answers.Error);
-    answers.Result.Outcome = static_cast<TScanOutcome>(outcome);
-    return std::move(answers.Result);
-}
-
-
 }  // namespace
 
 std::string ReadBackMissing() { return Module().Entry ? std::string() : Module().Error; }
@@ -121,15 +146,7 @@ TReadBack ReadBack(const TBarcode& settings, std::string_view typed, const TGray
     if (!module.Entry)
         throw EReadBackFailed(module.Error);
     TAnswers answers;
-    TReadBackQuery query;
-    query.Version = QELVO_READBACK_VERSION;
-    query.Settings = &settings;
-    query.Typed = typed.data();
-    query.TypedSize = typed.size();
-    query.Image = image;
-    query.AskZbar = askZbar;
-    query.Context = &answers;
-    query.Answer = Answer;
+    const TReadBackQuery query = Query(&settings, typed, image, askZbar, answers);
     return Finished(module.Entry(&query), answers);
 }
 
