@@ -73,6 +73,18 @@ std::string InfoRecord(TBarcode& barcode)
 
 bool WantsScanCheck(const TOptions& options) { return options.Verify || options.Strict; }
 
+std::string ScanCheckNotice(const TOptions& options)
+{
+#ifdef QELVO_STATIC_CLI
+    (void)options;
+    return {};
+#else
+    if (!options.Verify || ZbarAvailable())
+        return {};
+    return "verify: zbar is not installed, so zxing-cpp alone reads the symbols (install libzbar0 for a second reading)";
+#endif
+}
+
 TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
                          const TGrayImage& image, std::string& verdict, std::string& error)
 {

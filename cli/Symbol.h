@@ -23,6 +23,10 @@ std::string InfoRecord(TBarcode& barcode);
 // Whether the options ask for the scan check.
 bool WantsScanCheck(const TOptions& options);
 
+// What --verify cannot do here, said once before any symbol: empty when
+// zbar's library is there to give its second reading.
+std::string ScanCheckNotice(const TOptions& options);
+
 // With --verify or --strict: what a scanner reads of `image`, the drawing
 // of `barcode` from the text the user typed (the engine may have changed
 // its Text while encoding), one line in `verdict`. Returns esOk, or

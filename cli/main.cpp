@@ -51,6 +51,8 @@ TExitStatus EncodeOne(const TOptions& options)
 TExitStatus Run(const std::vector<std::string>& args)
 {
     const TOptions options = ParseCommandLine(args);
+    if (const std::string notice = ScanCheckNotice(options); !notice.empty())
+        PrintError(notice);
     switch (options.Action) {
     case TOptions::TAction::Help:
         WriteWhole("-", UsageText());

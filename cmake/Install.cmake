@@ -1,61 +1,67 @@
 # SPDX-License-Identifier: MIT
-# What `cmake --install` puts where, in four components that are also the
-# Debian packages: the programs with their desktop files, each library's
-# runtime, and the development files.
+# What `cmake --install` puts where, in components that are also the Debian
+# packages: the window with its desktop files, the exporter, each library's
+# runtime, and each library's development files.
 include(CMakePackageConfigHelpers)
 
 set(QELVO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/QelvoBarcode)
 set(QELVO_APP_ID org.qelvo.barcode)
 # The Debian package of each component.
-set(QELVO_PACKAGE_programs qelvo-barcode)
+set(QELVO_PACKAGE_window qelvo-barcode)
+set(QELVO_PACKAGE_exporter qelvo-barcode-cli)
 set(QELVO_PACKAGE_tbarcode libqelvo-tbarcode${PROJECT_VERSION_MAJOR})
 set(QELVO_PACKAGE_qtcanvas libqelvo-qtcanvas${PROJECT_VERSION_MAJOR})
-set(QELVO_PACKAGE_dev libqelvo-barcode-dev)
+set(QELVO_PACKAGE_tbarcode-dev libqelvo-tbarcode-dev)
+set(QELVO_PACKAGE_qtcanvas-dev libqelvo-qtcanvas-dev)
+set(QELVO_COMPONENTS window exporter tbarcode qtcanvas tbarcode-dev qtcanvas-dev)
 
 # The programs link the engine statically: they install and run on their own,
 # with no library search path to get right.
-install(TARGETS qelvo-barcode qelvo-barcode-cli
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+install(TARGETS qelvo-barcode RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT window)
+install(TARGETS qelvo-barcode-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT exporter)
 
 install(TARGETS qelvo-tbarcode EXPORT QelvoBarcodeTbarcode
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT tbarcode NAMELINK_COMPONENT dev
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT tbarcode NAMELINK_COMPONENT tbarcode-dev
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT tbarcode-dev)
 install(TARGETS qelvo-qtcanvas EXPORT QelvoBarcodeQtcanvas
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT qtcanvas NAMELINK_COMPONENT dev
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
-install(FILES ${QELVO_TBARCODE_HEADERS} ${QELVO_QTCANVAS_HEADERS}
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qelvo COMPONENT dev)
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT qtcanvas NAMELINK_COMPONENT qtcanvas-dev
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT qtcanvas-dev)
+install(FILES ${QELVO_TBARCODE_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qelvo COMPONENT tbarcode-dev)
+install(FILES ${QELVO_QTCANVAS_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qelvo COMPONENT qtcanvas-dev)
 
-# find_package(QelvoBarcode): the engine always, the Qt canvas where Qt 6 is.
-install(EXPORT QelvoBarcodeTbarcode NAMESPACE Qelvo:: DESTINATION ${QELVO_CMAKE_DIR} COMPONENT dev)
-install(EXPORT QelvoBarcodeQtcanvas NAMESPACE Qelvo:: DESTINATION ${QELVO_CMAKE_DIR} COMPONENT dev)
+# find_package(QelvoBarcode): the engine always, the Qt canvas where its
+# development files are installed and Qt 6 is found.
+install(EXPORT QelvoBarcodeTbarcode NAMESPACE Qelvo:: DESTINATION ${QELVO_CMAKE_DIR} COMPONENT tbarcode-dev)
+install(EXPORT QelvoBarcodeQtcanvas NAMESPACE Qelvo:: DESTINATION ${QELVO_CMAKE_DIR} COMPONENT qtcanvas-dev)
 configure_package_config_file(cmake/QelvoBarcodeConfig.cmake.in
     ${PROJECT_BINARY_DIR}/cmake/QelvoBarcodeConfig.cmake INSTALL_DESTINATION ${QELVO_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/cmake/QelvoBarcodeConfigVersion.cmake
     COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/cmake/QelvoBarcodeConfig.cmake
               ${PROJECT_BINARY_DIR}/cmake/QelvoBarcodeConfigVersion.cmake
-    DESTINATION ${QELVO_CMAKE_DIR} COMPONENT dev)
+    DESTINATION ${QELVO_CMAKE_DIR} COMPONENT tbarcode-dev)
 
 # pkg-config files that find their prefix from where they lie, so that an
 # install into any prefix is usable as it is.
 file(RELATIVE_PATH QELVO_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" QELVO_PC_TO_PREFIX "${QELVO_PC_TO_PREFIX}")
-foreach(pc qelvo-tbarcode qelvo-qtcanvas)
+foreach(library tbarcode qtcanvas)
+    set(pc qelvo-${library})
     configure_file(cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/${pc}.pc @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${pc}.pc
-        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT ${library}-dev)
 endforeach()
 
-# Desktop entry, AppStream metainfo, icons, bash completion.
-install(FILES data/${QELVO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT programs)
-install(FILES data/${QELVO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT programs)
+# The window's desktop entry, AppStream metainfo and icons; the exporter's
+# bash completion.
+install(FILES data/${QELVO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
+install(FILES data/${QELVO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT window)
 foreach(size 16 24 32 48 64 128 256)
     install(FILES data/icons/${size}/qelvo-barcode.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT programs)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps COMPONENT window)
 endforeach()
 install(FILES data/bash-completion/qelvo-barcode-cli
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT programs)
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT exporter)
 
 # Man pages and the Debian changelogs, compressed as Debian wants them
 # (-n: no name or time stamp, so the bytes depend on the text only).
@@ -66,11 +72,14 @@ function(qelvo_gzip source output)
         DEPENDS ${source} VERBATIM)
 endfunction()
 set(compressed)
-foreach(page qelvo-barcode qelvo-barcode-cli)
+foreach(page_component qelvo-barcode:window qelvo-barcode-cli:exporter)
+    string(REPLACE ":" ";" page_component ${page_component})
+    list(GET page_component 0 page)
+    list(GET page_component 1 component)
     qelvo_gzip(${PROJECT_SOURCE_DIR}/man/${page}.1 ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
     list(APPEND compressed ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
     install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
 endforeach()
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man)
 qelvo_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_BINARY_DIR}/changelog.gz)
@@ -79,7 +88,7 @@ add_custom_target(qelvo-compressed-docs ALL DEPENDS ${compressed})
 
 # Every package carries the licence and its changelog in its own folder (a
 # native package's changelog, as the Debian version has no revision).
-foreach(component programs tbarcode qtcanvas dev)
+foreach(component ${QELVO_COMPONENTS})
     set(doc ${CMAKE_INSTALL_DATADIR}/doc/${QELVO_PACKAGE_${component}})
     install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${doc} COMPONENT ${component})

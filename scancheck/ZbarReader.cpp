@@ -93,6 +93,8 @@ void AddSymbol(const TZbar& z, const zbar::zbar_symbol_t* s, std::vector<TZbarSy
 
 }  // namespace
 
+bool ZbarAvailable() { return Zbar().Loaded; }
+
 TZbarReading ReadWithZbar(const TGrayImage& image)
 {
     const TZbar& z = Zbar();

@@ -24,6 +24,9 @@ struct TZbarReading {
 // pulls in). Safe from several threads at once.
 TZbarReading ReadWithZbar(const TGrayImage& image);
 
+// Whether zbar's library can be loaded (the first call loads it).
+bool ZbarAvailable();
+
 // For example: zbar reads "4006381333931" (EAN-13); or zbar finds no
 // symbol; empty when zbar is not available.
 std::string ZbarVerdict(const TZbarReading& reading);
