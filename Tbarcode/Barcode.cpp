@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "Encoding.h"
 #include "TextRules.h"
 #include "bcchksum.h"
 
@@ -44,33 +45,36 @@ const std::array<std::string_view, BarcodeTypeCount> BarcodeTypeNames{
     "bcCodeUPC_Supp2", "bcCodeUPC_Supp5", "bcCodeEAN128A", "bcCodeEAN128B", "bcCodeEAN128C",
 };
 
-const std::array<TBarcode::TEncoder, BarcodeTypeCount> TBarcode::Encoders{{
-    &TBarcode::EncodeInterleaved2of5,
-    &TBarcode::EncodeIndustrial2of5,
-    &TBarcode::EncodeMatrix2of5,
-    &TBarcode::EncodeCode39,
-    &TBarcode::EncodeCode39Extended,
-    &TBarcode::EncodeCode128,
-    &TBarcode::EncodeCode128,
-    &TBarcode::EncodeCode128,
-    &TBarcode::EncodeCode93,
-    &TBarcode::EncodeCode93Extended,
-    &TBarcode::EncodeMSI,
-    &TBarcode::EncodePostNet,
-    &TBarcode::EncodeCodabar,
-    &TBarcode::EncodeEAN8,
-    &TBarcode::EncodeEAN13,
-    &TBarcode::EncodeUPCA,
-    &TBarcode::EncodeUPCE0,
-    &TBarcode::EncodeUPCE1,
-    &TBarcode::EncodeUPCSupp2,
-    &TBarcode::EncodeUPCSupp5,
-    &TBarcode::EncodeCode128,
-    &TBarcode::EncodeCode128,
-    &TBarcode::EncodeCode128,
-}};
-
 namespace {
+
+using TEncoder = void (*)(TEncoding&);
+
+// By TBarcodeType ordinal; a symbology added later adds its row.
+const std::array<TEncoder, BarcodeTypeCount> Encoders{{
+    &EncodeInterleaved2of5,
+    &EncodeIndustrial2of5,
+    &EncodeMatrix2of5,
+    &EncodeCode39,
+    &EncodeCode39Extended,
+    &EncodeCode128,
+    &EncodeCode128,
+    &EncodeCode128,
+    &EncodeCode93,
+    &EncodeCode93Extended,
+    &EncodeMSI,
+    &EncodePostNet,
+    &EncodeCodabar,
+    &EncodeEAN8,
+    &EncodeEAN13,
+    &EncodeUPCA,
+    &EncodeUPCE0,
+    &EncodeUPCE1,
+    &EncodeUPCSupp2,
+    &EncodeUPCSupp5,
+    &EncodeCode128,
+    &EncodeCode128,
+    &EncodeCode128,
+}};
 
 // Wider than any symbol a canvas can show, small enough that no sum of
 // widths over a long text can overflow.
@@ -94,79 +98,169 @@ std::string FormatNumber(double value)
     return buf;
 }
 
-}  // namespace
+thread_local std::uint64_t EncodingCount = 0;
 
-void TBarcode::SetModul(std::int32_t value)
+void TrimAndValidateText(std::string& text)
 {
-    if (value >= 1 && value <= 49)
-        FModul = value;
+    if (const std::string_view kept = TrimBlanks(text); kept.size() != text.size())
+        text = std::string(kept);
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            throw Exception("Barcode must be numeric");
 }
 
-void TBarcode::ComputeModuleWidths()
+std::int64_t LinesWidth(const std::array<std::int32_t, 4>& widths, std::string_view lines)
 {
-    const double lower = RatioLowerBound(Typ);
+    std::int64_t width = 0;
+    for (const char c : lines)
+        width += DecodeLineCode(widths, c).Width;
+    return width;
+}
+
+}  // namespace
+
+void ComputeModuleWidths(TBarcodeSettings& settings, std::array<std::int32_t, 4>& widths)
+{
+    double& ratio = settings.Ratio;
+    const double lower = RatioLowerBound(settings.Typ);
     if (lower > 0) {
-        if (!(Ratio >= lower))
-            Ratio = lower;
-        if (Ratio > 3.0)
-            Ratio = 3.0;
+        if (!(ratio >= lower))
+            ratio = lower;
+        if (ratio > 3.0)
+            ratio = 3.0;
     }
-    if (!IsValidBarcodeType(Typ))
+    if (!IsValidBarcodeType(settings.Typ))
         return;  // EncodeLines refuses the type next
     // Unclamped types take any Ratio; refuse those that cannot be drawn
     // rather than painting a broken symbol.
-    if (std::isnan(Ratio))
+    if (std::isnan(ratio))
         throw Exception("TBarcode: Ratio is not a number");
-    const long double product = static_cast<long double>(FModul) * Ratio;
+    const long double product = static_cast<long double>(settings.Modul()) * ratio;
     if (!(product >= 0.5L))
-        throw Exception("TBarcode: Ratio " + FormatNumber(Ratio) +
+        throw Exception("TBarcode: Ratio " + FormatNumber(ratio) +
                         " gives a wide module narrower than 1 pixel");
     if (product > MaxModuleWidth / 2)
-        throw Exception("TBarcode: Ratio " + FormatNumber(Ratio) + " gives modules wider than " +
+        throw Exception("TBarcode: Ratio " + FormatNumber(ratio) + " gives modules wider than " +
                         std::to_string(MaxModuleWidth) + " pixels");
     // llrint rounds halves to even in the default rounding mode, which
     // nothing in this program changes; the renderer rounds the same way.
     const std::int64_t w1 = std::llrint(product);
     if (w1 < 1)  // exactly 0.5 rounds to 0
-        throw Exception("TBarcode: Ratio " + FormatNumber(Ratio) +
+        throw Exception("TBarcode: Ratio " + FormatNumber(ratio) +
                         " gives a wide module narrower than 1 pixel");
     const auto wide = static_cast<std::int32_t>(w1);
-    FModuleWidth = {FModul, wide, wide * 3 / 2, wide * 2};
+    widths = {settings.Modul(), wide, wide * 3 / 2, wide * 2};
 }
 
-TLineCode TBarcode::DecodeLineCode(char c) const
+TLineCode DecodeLineCode(const std::array<std::int32_t, 4>& widths, char c)
 {
     switch (c) {
     case '0': case '1': case '2': case '3':
-        return {FModuleWidth[c - '0'], lkSpace};
+        return {widths[c - '0'], lkSpace};
     case '5': case '6': case '7': case '8':
-        return {FModuleWidth[c - '5'], lkBar};
+        return {widths[c - '5'], lkBar};
     case 'A': case 'B': case 'C': case 'D':
-        return {FModuleWidth[c - 'A'], lkShortBar};
+        return {widths[c - 'A'], lkShortBar};
     default:
         throw Exception("TBarcode: internal Error");
     }
 }
 
-void TBarcode::TrimAndValidateText()
+std::string TEncoding::ApplyCheckSum(std::string_view digits) const
 {
-    if (const std::string_view kept = TrimBlanks(Text); kept.size() != Text.size())
-        Text = std::string(kept);
-    for (const char c : Text)
-        if (c < '0' || c > '9')
-            throw Exception("Barcode must be numeric");
+    if (Settings.CheckSumMethod == csmModulo10)
+        return Modulo10CheckDigit(digits);
+    return std::string(digits);
 }
+
+std::string TEncoding::FitDigits(std::size_t n) const
+{
+    if (Text.size() >= n)
+        return Text;
+    std::string fitted(n - Text.size(), '0');
+    fitted += Text;
+    return fitted;
+}
+
+void EncodeInto(TBarcodeSettings& settings, std::string& lines, std::array<std::int32_t, 4>& widths,
+                TEncodingNotes& notes)
+{
+    ++EncodingCount;
+    lines.clear();
+    notes.Clear();
+    ComputeModuleWidths(settings, widths);
+    if (!IsValidBarcodeType(settings.Typ))
+        throw Exception("TBarcode: wrong BarcodeType");
+    if (BarcodeTypeTable[settings.Typ].NumericOnly) {
+        const std::string_view text = settings.Text;
+        notes.Offset = static_cast<std::size_t>(TrimBlanks(text).data() - text.data());
+        TrimAndValidateText(settings.Text);
+    }
+    notes.TextLength = settings.Text.size();
+    TEncoding encoding(settings, lines, notes);
+    Encoders[settings.Typ](encoding);
+}
+
+std::uint64_t EncodingsOnThisThread() { return EncodingCount; }
+
+// The symbol value.
+
+struct TEncodedSymbol::TData {
+    TBarcodeSettings Settings;
+    std::string Lines;
+    std::array<std::int32_t, 4> ModuleWidth{};
+    TEncodingNotes Notes;
+    std::int64_t Width = 0;
+};
+
+TEncodedSymbol Encode(const TBarcodeSettings& settings)
+{
+    auto data = std::make_shared<TEncodedSymbol::TData>();
+    data->Settings = settings;
+    data->Notes.Reporting = true;
+    EncodeInto(data->Settings, data->Lines, data->ModuleWidth, data->Notes);
+    data->Width = LinesWidth(data->ModuleWidth, data->Lines);
+    return TEncodedSymbol(std::move(data));
+}
+
+const TBarcodeSettings& TEncodedSymbol::Settings() const { return FData->Settings; }
+const std::string& TEncodedSymbol::Lines() const { return FData->Lines; }
+const std::array<std::int32_t, 4>& TEncodedSymbol::ModuleWidth() const { return FData->ModuleWidth; }
+TLineCode TEncodedSymbol::DecodeLineCode(char c) const { return qelvo::DecodeLineCode(FData->ModuleWidth, c); }
+std::int64_t TEncodedSymbol::Width() const { return FData->Width; }
+
+const std::string& TEncodedSymbol::CaptionText() const
+{
+    return FData->Notes.HasCaption ? FData->Notes.Caption : FData->Settings.Text;
+}
+
+const std::string& TEncodedSymbol::Data() const
+{
+    return FData->Notes.HasData ? FData->Notes.Data : CaptionText();
+}
+
+std::vector<TAlteration> TEncodedSymbol::Alterations() const
+{
+    return AlterationsOf(FData->Notes, TypeCaption());
+}
+
+std::string_view TEncodedSymbol::TypeCaption() const { return BarcodeTypeTable[Typ()].DisplayName; }
+
+// The front.
+
+void TBarcode::ComputeModuleWidths() { qelvo::ComputeModuleWidths(*this, FModuleWidth); }
+
+TLineCode TBarcode::DecodeLineCode(char c) const { return qelvo::DecodeLineCode(FModuleWidth, c); }
 
 void TBarcode::EncodeLines(std::string& lines)
 {
-    lines.clear();
+    TEncodingNotes notes;
     FHasEncodedData = false;
-    ComputeModuleWidths();
-    if (!IsValidBarcodeType(Typ))
-        throw Exception("TBarcode: wrong BarcodeType");
-    if (BarcodeTypeTable[Typ].NumericOnly)
-        TrimAndValidateText();
-    (this->*Encoders[Typ])(lines);
+    EncodeInto(*this, lines, FModuleWidth, notes);
+    if (notes.HasCaption) {
+        FEncodedData = std::move(notes.Caption);
+        FHasEncodedData = true;
+    }
 }
 
 std::string TBarcode::EncodeLines()
@@ -176,12 +270,38 @@ std::string TBarcode::EncodeLines()
     return lines;
 }
 
+TEncodedSymbol TBarcode::Encode() const { return qelvo::Encode(*this); }
+
+TEncodedSymbol TBarcode::EncodeSymbol()
+{
+    auto data = std::make_shared<TEncodedSymbol::TData>();
+    data->Settings = *this;
+    data->ModuleWidth = FModuleWidth;
+    data->Notes.Reporting = true;
+    try {
+        EncodeInto(data->Settings, data->Lines, data->ModuleWidth, data->Notes);
+    } catch (...) {
+        Keep(*data);
+        throw;
+    }
+    data->Width = LinesWidth(data->ModuleWidth, data->Lines);
+    Keep(*data);
+    return TEncodedSymbol(std::move(data));
+}
+
+void TBarcode::Keep(const TEncodedSymbol::TData& encoded)
+{
+    static_cast<TBarcodeSettings&>(*this) = encoded.Settings;
+    FModuleWidth = encoded.ModuleWidth;
+    FHasEncodedData = encoded.Notes.HasCaption;
+    if (FHasEncodedData)
+        FEncodedData = encoded.Notes.Caption;
+}
+
 std::int32_t TBarcode::Width()
 {
     EncodeLines(FLines);
-    std::int64_t width = 0;
-    for (const char c : FLines)
-        width += DecodeLineCode(c).Width;
+    const std::int64_t width = LinesWidth(FModuleWidth, FLines);
     CheckPaintable(width);
     return static_cast<std::int32_t>(width);
 }
@@ -191,12 +311,6 @@ void TBarcode::CheckPaintable(std::int64_t width) const
     if (width > std::numeric_limits<std::int32_t>::max())
         throw Exception("TBarcode: the symbol is too wide to draw (" + std::to_string(width) +
                         " pixels)");
-}
-
-void TBarcode::SetEncodedData(std::string data)
-{
-    FEncodedData = std::move(data);
-    FHasEncodedData = true;
 }
 
 const std::string& TBarcode::CaptionText() const
@@ -214,6 +328,15 @@ std::string TBarcode::ApplyCheckSum(std::string_view digits) const
     if (CheckSumMethod == csmModulo10)
         return Modulo10CheckDigit(digits);
     return std::string(digits);
+}
+
+std::string TBarcode::FitDigits(std::size_t n) const
+{
+    if (Text.size() >= n)
+        return Text;
+    std::string fitted(n - Text.size(), '0');
+    fitted += Text;
+    return fitted;
 }
 
 }  // namespace qelvo

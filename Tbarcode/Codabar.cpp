@@ -3,8 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "Barcode.h"
-#include "EncoderRules.h"
+#include "Encoding.h"
 #include "TableSearch.h"
 
 namespace qelvo {
@@ -48,35 +47,36 @@ constexpr std::string_view Pattern(char c) { return CodabarTable[FindCodabar(c)]
 
 }  // namespace
 
-bool IsCodabarStartStop(char c) { return IsStartStop(c); }
-
-bool IsCodabarData(char c) { return !IsStartStop(c) && FindCodabar(c) >= 0; }
-
-void TBarcode::EncodeCodabar(std::string& lines)
+void EncodeCodabar(TEncoding& e)
 {
     // A text typed with its own start and stop keeps them; any other is
     // framed with "A" ... "B".
-    std::string_view data = Text;
+    std::string_view data = e.Text;
     char start = 'A';
     char stop = 'B';
-    if (data.size() >= 2 && IsStartStop(data.front()) && IsStartStop(data.back())) {
+    const bool own = data.size() >= 2 && IsStartStop(data.front()) && IsStartStop(data.back());
+    if (own) {
         start = data.front();
         stop = data.back();
         data = data.substr(1, data.size() - 2);
     }
 
-    lines.reserve(lines.size() + 8 * (data.size() + 2));
-    lines += Pattern(start);
-    lines += '0';
-    for (const char c : data) {
+    e.Lines.reserve(e.Lines.size() + 8 * (data.size() + 2));
+    e.Lines += Pattern(start);
+    e.Lines += '0';
+    for (std::size_t k = 0; k < data.size(); ++k) {
         // Start/stop characters inside the data would end the symbol early.
-        const int i = IsStartStop(c) ? -1 : FindCodabar(c);
-        if (i < 0)
+        const int i = IsStartStop(data[k]) ? -1 : FindCodabar(data[k]);
+        if (i < 0) {
+            e.Skipped(k + (own ? 2 : 1), data[k]);
             continue;
-        lines += CodabarTable[i].Pattern;
-        lines += '0';
+        }
+        e.Lines += CodabarTable[i].Pattern;
+        e.Lines += '0';
     }
-    lines += Pattern(stop);
+    e.Lines += Pattern(stop);
+    if (!own)
+        e.StartStop(start, stop);
 }
 
 }  // namespace qelvo

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "Barcode.h"
+#include "Encoding.h"
 #include "LineCodeWriter.h"
 #include "TableSearch.h"
 
@@ -167,19 +167,8 @@ constexpr auto Code128StopCodes = LineCodesOf<Code128Stop.size()>(Code128Stop);
 constexpr TByteIndex Code128IndexA = FirstMatchByByte(Code128Table, &TCode128Row::CharA);
 constexpr TByteIndex Code128IndexB = FirstMatchByByte(Code128Table, &TCode128Row::CharB);
 
-// The value each byte is drawn with: a character the subset lacks is drawn
-// as the space.
-constexpr TByteIndex WithSpaceFallback(const TByteIndex& index)
-{
-    TByteIndex values = index;
-    for (std::int8_t& v : values)
-        if (v < 0)
-            v = index[static_cast<unsigned char>(' ')];
-    return values;
-}
-
-constexpr TByteIndex Code128ValuesA = WithSpaceFallback(Code128IndexA);
-constexpr TByteIndex Code128ValuesB = WithSpaceFallback(Code128IndexB);
+constexpr int Code128Space = FirstMatch(Code128Table, &TCode128Row::CharB, ' ');
+static_assert(Code128Space == FirstMatch(Code128Table, &TCode128Row::CharA, ' '));
 
 constexpr int SearchPair(std::string_view pair)
 {
@@ -273,7 +262,7 @@ const TStartCodes& StartFor(char subset)
 // The data with the EAN-128 check digit, where one is added. The digit goes
 // to the caption and not into Text, so encoding again adds no second one.
 // Raises on a non-digit before anything is drawn.
-std::optional<std::string> WithCheckDigit(const TBarcode& b, bool ean)
+std::optional<std::string> WithCheckDigit(const TEncoding& b, bool ean)
 {
     if (!ean || !b.Checksum)
         return std::nullopt;
@@ -291,10 +280,17 @@ void AddPairs(TCode128Writer& writer, std::string_view digits)
     }
 }
 
-void AddCharacters(TCode128Writer& writer, std::string_view text, const TByteIndex& values)
+// A character the subset lacks is drawn as the space.
+void AddCharacters(TCode128Writer& writer, std::string_view text, const TByteIndex& index, TEncoding& e)
 {
-    for (const char c : text)
-        writer.Add(values[static_cast<unsigned char>(c)]);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        int value = index[static_cast<unsigned char>(text[i])];
+        if (value < 0) [[unlikely]] {
+            value = Code128Space;
+            e.ReplacedBySpace(i + 1, text[i]);
+        }
+        writer.Add(value);
+    }
 }
 
 }  // namespace
@@ -306,39 +302,42 @@ int FindCode128Pair(std::string_view pair)
     return SearchPair(pair);
 }
 
-int TBarcode::FindCode128Char(char c) const
+int FindCode128Char(TBarcodeType typ, char c)
 {
-    const TByteIndex* index = CharIndexFor(Typ);
+    const TByteIndex* index = CharIndexFor(typ);
     return index ? (*index)[static_cast<unsigned char>(c)] : -1;
 }
 
-void TBarcode::EncodeCode128(std::string& lines)
+void EncodeCode128(TEncoding& e)
 {
-    const char subset = Subset(Typ);
-    const bool ean = IsEAN128(Typ);
-    std::optional<std::string> checked = WithCheckDigit(*this, ean);
+    const char subset = Subset(e.Typ);
+    const bool ean = IsEAN128(e.Typ);
+    std::optional<std::string> checked = WithCheckDigit(e, ean);
     // Digits go in pairs: an odd count gets a leading zero, and Text shows
     // it, as interleaved 2 of 5 does. The check digit takes no weight from
     // a zero in front, so it stays the same.
-    if (subset == 'C' && (checked ? checked->size() : Text.size()) % 2 != 0) {
-        Text.insert(Text.begin(), '0');
+    if (subset == 'C' && (checked ? checked->size() : e.Text.size()) % 2 != 0) {
+        e.Text.insert(e.Text.begin(), '0');
         if (checked)
             checked->insert(checked->begin(), '0');
+        e.Zeros(1, true);
     }
-    const std::string_view data = checked ? std::string_view(*checked) : std::string_view(Text);
+    const std::string_view data = checked ? std::string_view(*checked) : std::string_view(e.Text);
 
     const std::size_t values = (ean ? 1 : 0) + (subset == 'C' ? data.size() / 2 : data.size());
-    TCode128Writer writer(lines, StartFor(subset), values);
+    TCode128Writer writer(e.Lines, StartFor(subset), values);
     if (ean)
         writer.Add(Code128FNC1);
     if (subset == 'C')
         AddPairs(writer, data);
     else
-        AddCharacters(writer, data, subset == 'A' ? Code128ValuesA : Code128ValuesB);
+        AddCharacters(writer, data, subset == 'A' ? Code128IndexA : Code128IndexB, e);
     writer.Finish();
 
-    if (checked)
-        SetEncodedData(std::move(*checked));
+    if (checked) {
+        e.CheckAdded(checked->back(), true);
+        e.SetCaption(std::move(*checked));
+    }
 }
 
 }  // namespace qelvo

@@ -8,8 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Barcode.h"
-#include "EncoderRules.h"
+#include "Encoding.h"
 #include "LineCodeWriter.h"
 #include "TableSearch.h"
 
@@ -179,20 +178,25 @@ public:
         FOut.Put(Code39Table[StartStopIndex].Pattern);
     }
 
-    // Characters Code 39 cannot carry are skipped.
-    void Add(char c)
+    // Characters Code 39 cannot carry are skipped: false for those.
+    bool Add(char c)
     {
         const int i = FindCode39(c);
         if (!IsDataCharacter(i))
-            return;
+            return false;
         FOut.Put(Code39GapAndPatterns[i]);
         FSum += static_cast<unsigned>(Code39Table[i].CheckValue);
+        return true;
     }
 
-    void Finish()
+    // Reports the check character it draws.
+    void Finish(TEncoding& e)
     {
-        if (FChecksum)
-            FOut.Put(Code39GapAndPatterns[Code39CheckIndex[FSum % Code39Modulus]]);
+        if (FChecksum) {
+            const int check = Code39CheckIndex[FSum % Code39Modulus];
+            FOut.Put(Code39GapAndPatterns[check]);
+            e.CheckAdded(Code39Table[check].Character, false);
+        }
         FOut.Put(Code39GapAndPatterns[StartStopIndex]);
         FOut.Finish();
     }
@@ -223,43 +227,31 @@ int FindCode39(char c)
     return Code39Index[static_cast<unsigned char>(c)];
 }
 
-char Code39CheckCharacter(std::string_view characters)
-{
-    unsigned sum = 0;
-    for (const char c : characters)
-        if (const int i = FindCode39(c); i >= 0)  // as the writer, which skips the others
-            sum = (sum + static_cast<unsigned>(Code39Table[i].CheckValue)) % Code39Modulus;
-    return Code39Table[Code39CheckIndex[sum]].Character;
-}
-
-std::string_view Code39ExtendedEntry(char c)
-{
-    const auto code = static_cast<unsigned char>(c);
-    return code < Code39ExtendedTable.size() ? Code39ExtendedTable[code] : std::string_view{};
-}
-
-void TBarcode::EncodeCode39(std::string& lines)
+void EncodeCode39(TEncoding& e)
 {
     std::size_t characters = 0;
-    for (const char c : Text)
+    for (const char c : e.Text)
         characters += IsDataCharacter(FindCode39(c));
-    TCode39Writer writer(lines, characters, Checksum);
-    for (const char c : Text)
-        writer.Add(c);
-    writer.Finish();
+    TCode39Writer writer(e.Lines, characters, e.Checksum);
+    for (std::size_t i = 0; i < e.Text.size(); ++i)
+        if (!writer.Add(e.Text[i]))
+            e.Skipped(i + 1, e.Text[i]);
+    writer.Finish(e);
 }
 
-void TBarcode::EncodeCode39Extended(std::string& lines)
+void EncodeCode39Extended(TEncoding& e)
 {
-    TCode39Writer writer(lines, ExtendedLength(Text), Checksum);
-    for (const char c : Text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code >= Code39ExtendedTable.size())
-            continue;  // no 8-bit characters in Code 39
-        for (const char e : Code39ExtendedTable[code])
-            writer.Add(e);
+    TCode39Writer writer(e.Lines, ExtendedLength(e.Text), e.Checksum);
+    for (std::size_t i = 0; i < e.Text.size(); ++i) {
+        const auto code = static_cast<unsigned char>(e.Text[i]);
+        if (code >= Code39ExtendedTable.size()) {
+            e.Skipped(i + 1, e.Text[i]);  // no 8-bit characters in Code 39
+            continue;
+        }
+        for (const char c : Code39ExtendedTable[code])
+            writer.Add(c);
     }
-    writer.Finish();
+    writer.Finish(e);
 }
 
 }  // namespace qelvo

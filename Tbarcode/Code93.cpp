@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Barcode.h"
+#include "Encoding.h"
 #include "LineCodeWriter.h"
 #include "TableSearch.h"
 #include "WidthCodes.h"
@@ -98,6 +98,9 @@ constexpr std::string_view Code93Start = "111141";
 constexpr std::string_view Code93Stop = "1111411";
 
 constexpr int Code93Modulus = 47;
+// The four shifts end the table: in the data, a scanner reads one and the
+// character after it as one other character.
+constexpr int Code93FirstShift = 43;
 
 constexpr int SearchCode93(char c) { return FirstMatch(Code93Table, &TCode93Row::Character, c); }
 
@@ -114,6 +117,7 @@ constexpr bool ExtendedEntriesAreCode93()
     return true;
 }
 static_assert(ExtendedEntriesAreCode93());
+static_assert(Code93FirstShift == SearchCode93('['));
 
 constexpr std::array<TCharacterCodes, Code93Table.size()> Code93LineCodes =
     CharacterCodesOf(Code93Table, &TCode93Row::Widths);
@@ -184,26 +188,32 @@ int FindCode93Char(char c)
     return Code93Index[static_cast<unsigned char>(c)];
 }
 
-void TBarcode::EncodeCode93(std::string& lines)
+void EncodeCode93(TEncoding& e)
 {
-    for (const char c : Text)
+    for (const char c : e.Text)
         if (FindCode93Char(c) < 0)
-            throw Exception("TBarcode:Code93 bad Data <" + Text + ">");
-    TCode93Writer writer(lines, Text.size());
-    for (const char c : Text)
-        writer.Add(FindCode93Char(c));
+            throw Exception("TBarcode:Code93 bad Data <" + e.Text + ">");
+    TCode93Writer writer(e.Lines, e.Text.size());
+    for (std::size_t i = 0; i < e.Text.size(); ++i) {
+        const int value = FindCode93Char(e.Text[i]);
+        if (value >= Code93FirstShift)
+            e.Shift(i + 1, e.Text[i]);
+        writer.Add(value);
+    }
     writer.Finish();
 }
 
-void TBarcode::EncodeCode93Extended(std::string& lines)
+void EncodeCode93Extended(TEncoding& e)
 {
-    TCode93Writer writer(lines, ExtendedLength(Text));
-    for (const char c : Text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code >= Code93ExtendedTable.size())
-            continue;  // no 8-bit characters in Code 93
-        for (const char e : Code93ExtendedTable[code])
-            writer.Add(FindCode93Char(e));
+    TCode93Writer writer(e.Lines, ExtendedLength(e.Text));
+    for (std::size_t i = 0; i < e.Text.size(); ++i) {
+        const auto code = static_cast<unsigned char>(e.Text[i]);
+        if (code >= Code93ExtendedTable.size()) {
+            e.Skipped(i + 1, e.Text[i]);  // no 8-bit characters in Code 93
+            continue;
+        }
+        for (const char c : Code93ExtendedTable[code])
+            writer.Add(FindCode93Char(c));
     }
     writer.Finish();
 }

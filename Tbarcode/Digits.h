@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "Barcode.h"
+#include "Encoding.h"
 
 namespace qelvo {
 
@@ -13,7 +13,7 @@ constexpr int DigitValue(char c) { return c - '0'; }
 constexpr char DigitChar(int value) { return static_cast<char>('0' + value); }
 
 // Pads Text with zeros in front up to n digits and never shortens it.
-inline void PadText(TBarcode& b, std::size_t n)
+inline void PadText(TEncoding& b, std::size_t n)
 {
     if (b.Text.size() < n)
         b.Text = b.FitDigits(n);

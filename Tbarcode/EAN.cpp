@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Barcode.h"
+#include "Encoding.h"
 #include "Digits.h"
+#include "bcchksum.h"
 
 namespace qelvo {
 
@@ -52,40 +53,53 @@ private:
     char* FOut;
 };
 
-}  // namespace
-
-std::string TBarcode::FitDigits(std::size_t n) const
+// What fitting Text to the symbol's digits did: zeros in front, leading
+// digits dropped (EAN-8 keeps the last seven), and the check digit added
+// where one is computed, else typed and drawn as it is.
+void ReportFitting(TEncoding& e, std::string_view digits, std::size_t data)
 {
-    if (Text.size() >= n)
-        return Text;
-    std::string fitted(n - Text.size(), '0');
-    fitted += Text;
-    return fitted;
+    if (!e.Reporting())
+        return;
+    const std::string_view t = e.Text;
+    if (e.Checksum && e.Settings.CheckSumMethod == csmModulo10) {
+        e.Dropped(1, t.substr(0, t.size() > data ? t.size() - data : 0), data);
+        e.Zeros(t.size() < data ? data - t.size() : 0);
+        e.CheckAdded(digits[data], true);
+        return;
+    }
+    e.Zeros(t.size() < data + 1 ? data + 1 - t.size() : 0);
+    if (!t.empty())
+        e.VerifyCheck(t.size(), digits[data], DigitChar(Modulo10Digit(digits.substr(0, data))), false);
 }
 
-void TBarcode::EncodeEAN8(std::string& lines)
+}  // namespace
+
+void EncodeEAN8(TEncoding& e)
 {
     std::string digits;
-    if (Checksum) {
-        const std::string fitted = FitDigits(7);
-        digits = ApplyCheckSum(std::string_view(fitted).substr(fitted.size() - 7));
+    if (e.Checksum) {
+        const std::string fitted = e.FitDigits(7);
+        digits = e.ApplyCheckSum(std::string_view(fitted).substr(fitted.size() - 7));
     } else {
-        digits = FitDigits(8);
+        digits = e.FitDigits(8);
     }
     if (digits.size() != 8)
         throw EAssertionFailed("Invalid Text len (EAN8)", UnitName, 601);
 
-    AppendEANHalves(lines, digits, 4);
+    AppendEANHalves(e.Lines, digits, 4);
+    ReportFitting(e, digits, 7);
+    if (digits != e.Text)
+        e.SetData(std::move(digits));
 }
 
-void TBarcode::EncodeEAN13(std::string& lines)
+void EncodeEAN13(TEncoding& e)
 {
-    const std::string digits = Checksum ? ApplyCheckSum(FitDigits(12)) : FitDigits(13);
+    const std::string digits = e.Checksum ? e.ApplyCheckSum(e.FitDigits(12)) : e.FitDigits(13);
     if (digits.size() != 13)
         throw EAssertionFailed("Invalid Text len (EAN13)", UnitName, 662);
 
     const std::string_view parity = EAN13ParityTable[DigitValue(digits[0])];
-    TEANWriter out(lines, EAN13Length);
+    TEANWriter out(e.Lines, EAN13Length);
     out.Guard(EANGuard);
     for (std::size_t i = 0; i < 6; ++i)
         out.Digit(parity[i] == 'A' ? EANSetA : EANSetB, digits[i + 1]);
@@ -93,6 +107,9 @@ void TBarcode::EncodeEAN13(std::string& lines)
     for (std::size_t i = 7; i < 13; ++i)
         out.Digit(EANSetC, digits[i]);
     out.Guard(EANGuard);
+    ReportFitting(e, digits, 12);
+    if (digits != e.Text)
+        e.SetData(digits);
 }
 
 }  // namespace qelvo

@@ -3,8 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "Barcode.h"
-#include "EncoderRules.h"
+#include "Encoding.h"
 
 namespace qelvo {
 
@@ -33,8 +32,6 @@ constexpr int DigitSum(int n)
     return sum;
 }
 
-}  // namespace
-
 // The rightmost digit and every second one leftwards are doubled (their
 // digit sums counted), the others taken as they are.
 int MSICheckDigit(std::string_view digits)
@@ -49,14 +46,18 @@ int MSICheckDigit(std::string_view digits)
     return sum == 0 ? 0 : 10 - sum;
 }
 
-void TBarcode::EncodeMSI(std::string& lines)
+}  // namespace
+
+void EncodeMSI(TEncoding& e)
 {
-    lines.reserve(lines.size() + 13 + 8 * Text.size());
-    lines += "60";
-    for (const char digit : Text)
-        lines += MSITable[digit - '0'];
-    lines += MSITable[MSICheckDigit(Text)];
-    lines += "515";
+    e.Lines.reserve(e.Lines.size() + 13 + 8 * e.Text.size());
+    e.Lines += "60";
+    for (const char digit : e.Text)
+        e.Lines += MSITable[digit - '0'];
+    const int check = MSICheckDigit(e.Text);
+    e.Lines += MSITable[check];
+    e.CheckAdded(static_cast<char>('0' + check), true);
+    e.Lines += "515";
 }
 
 }  // namespace qelvo

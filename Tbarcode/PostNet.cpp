@@ -3,8 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "Barcode.h"
-#include "EncoderRules.h"
+#include "Encoding.h"
 
 namespace qelvo {
 
@@ -24,8 +23,7 @@ constexpr std::array<std::string_view, 10> PostNetTable{
     "51A151A1A1",  // 9
 };
 
-}  // namespace
-
+// The digit that brings the sum of the digits to a multiple of 10.
 int PostNetCorrectionDigit(std::string_view digits)
 {
     int sum = 0;
@@ -34,14 +32,18 @@ int PostNetCorrectionDigit(std::string_view digits)
     return (10 - sum) % 10;
 }
 
-void TBarcode::EncodePostNet(std::string& lines)
+}  // namespace
+
+void EncodePostNet(TEncoding& e)
 {
-    lines.reserve(lines.size() + 13 + 10 * Text.size());
-    lines += "51";
-    for (const char digit : Text)
-        lines += PostNetTable[digit - '0'];
-    lines += PostNetTable[PostNetCorrectionDigit(Text)];
-    lines += '5';
+    e.Lines.reserve(e.Lines.size() + 13 + 10 * e.Text.size());
+    e.Lines += "51";
+    for (const char digit : e.Text)
+        e.Lines += PostNetTable[digit - '0'];
+    const int check = PostNetCorrectionDigit(e.Text);
+    e.Lines += PostNetTable[check];
+    e.CheckAdded(static_cast<char>('0' + check), true);
+    e.Lines += '5';
 }
 
 }  // namespace qelvo

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "Barcode.h"
+#include "Scene.h"
 
 namespace qelvo {
 
@@ -240,13 +241,150 @@ TPoint TranslatePoint(TPoint a, TPoint b)
             static_cast<std::int32_t>(static_cast<std::uint32_t>(a.Y) + static_cast<std::uint32_t>(b.Y))};
 }
 
+namespace {
+
+// What PaintTo refuses after encoding, before anything is drawn.
+void CheckDrawable(const TBarcodeSettings& s)
+{
+    if (!std::isfinite(s.Angle))
+        throw Exception("TBarcode: Angle must be a finite number of degrees");
+    if (s.ShowText != bcoNone && static_cast<std::int64_t>(s.Top) + 14 > std::numeric_limits<std::int32_t>::max())
+        throw Exception("TBarcode: the caption lies outside the canvas coordinates");
+}
+
+void CheckWidth(std::int64_t width)
+{
+    if (width > std::numeric_limits<std::int32_t>::max())
+        throw Exception("TBarcode: the symbol is too wide to draw (" + std::to_string(width) + " pixels)");
+}
+
+TRect Bounds(const TQuad& corners)
+{
+    std::int64_t left = corners[0].X, right = left, top = corners[0].Y, bottom = top;
+    for (const TPoint& p : corners) {
+        left = std::min<std::int64_t>(left, p.X), right = std::max<std::int64_t>(right, p.X);
+        top = std::min<std::int64_t>(top, p.Y), bottom = std::max<std::int64_t>(bottom, p.Y);
+    }
+    return TRect::Covering(left, top, right, bottom);
+}
+
+TRect Union(const TRect& a, const TRect& b)
+{
+    if (a.Empty())
+        return b;
+    return {std::min(a.X0, b.X0), std::min(a.Y0, b.Y0), std::max(a.X1, b.X1), std::max(a.Y1, b.Y1)};
+}
+
+}  // namespace
+
+TScene ClassicScene(const TEncodedSymbol& symbol)
+{
+    const TBarcodeSettings& s = symbol.Settings();
+    CheckDrawable(s);
+    CheckWidth(symbol.Width());
+    TScene scene;
+    scene.Background = s.Color;
+    scene.ModulePixels = s.Modul();
+
+    const TPoint origin{s.Left, s.Top};
+    const int quarter = QuarterTurns(s.Angle);
+    Wide cosT = 1, sinT = 0;
+    if (quarter < 0) {
+        const double theta = AngleToRadians(s.Angle);
+        cosT = std::cos(Wide(theta));
+        sinT = std::sin(Wide(theta));
+    }
+    const auto place = [&](std::int64_t x, std::int64_t y, TPoint& out) {
+        return quarter >= 0 ? PlaceQuarter(x, y, quarter, origin, out)
+                            : Place(Wide(x), Wide(y), cosT, sinT, origin, out);
+    };
+    const std::int64_t width = symbol.Width();
+    if (width > 0) {
+        TPoint ignored;
+        for (const std::int64_t x : {std::int64_t(0), width - 1})
+            for (const std::int64_t y : {std::int64_t(0), std::int64_t(s.Height)})
+                if (!place(x, y, ignored))
+                    throw Exception("TBarcode: the symbol lies outside the canvas coordinates");
+    }
+
+    const std::int32_t shortTop = static_cast<std::int32_t>(s.Height - ShortBarHeight(s.Height));
+    scene.Items.reserve(symbol.Lines().size() + 2);
+    std::int64_t x = 0;
+    for (const char c : symbol.Lines()) {
+        const TLineCode code = symbol.DecodeLineCode(c);
+        const std::int64_t top = code.Kind == lkShortBar ? shortTop : 0;
+        const TColor color = code.Kind == lkSpace ? s.Color : s.ColorBar;
+        TQuad corners;
+        place(x, top, corners[0]);
+        place(x, s.Height, corners[1]);
+        place(x + code.Width - 1, s.Height, corners[2]);
+        place(x + code.Width - 1, top, corners[3]);
+        const TRect bounds = Bounds(corners);
+        if (quarter >= 0)
+            scene.Items.emplace_back(TSceneRect{bounds, color});
+        else
+            scene.Items.emplace_back(TScenePolygon{corners, color, TPen{1, color}});
+        scene.Picture = Union(scene.Picture, bounds);
+        x += code.Width;
+    }
+
+    const TFont font{"", 4, clBlack};
+    const TBrush white{clWhite, TBrushStyle::bsSolid};
+    if (s.ShowText == bcoCode || s.ShowText == bcoBoth)
+        scene.Items.emplace_back(TSceneText{symbol.CaptionText(), font, origin, white, {}});
+    if (s.ShowText == bcoTyp || s.ShowText == bcoBoth)
+        scene.Items.emplace_back(
+            TSceneText{std::string(symbol.TypeCaption()), font, {s.Left, s.Top + 14}, white, {}});
+    return scene;
+}
+
+namespace {
+
+struct TItemPainter {
+    TCanvas& Canvas;
+
+    void operator()(const TSceneRect& r) const
+    {
+        Canvas.SetPen({1, r.Color});
+        Canvas.SetBrushColor(r.Color);
+        const auto x0 = static_cast<std::int32_t>(r.Area.X0), y0 = static_cast<std::int32_t>(r.Area.Y0);
+        const auto x1 = static_cast<std::int32_t>(r.Area.X1 - 1), y1 = static_cast<std::int32_t>(r.Area.Y1 - 1);
+        Canvas.Polygon({TPoint{x0, y0}, TPoint{x0, y1}, TPoint{x1, y1}, TPoint{x1, y0}});
+    }
+    void operator()(const TScenePolygon& p) const
+    {
+        Canvas.SetPen(p.Pen);
+        Canvas.SetBrushColor(p.Fill);
+        Canvas.Polygon(p.Corners);
+    }
+    void operator()(const TSceneText& t) const
+    {
+        TFont font = t.Font;
+        if (font.Name.empty())
+            font.Name = Canvas.Font().Name;
+        Canvas.SetFont(font);
+        Canvas.SetBrush(t.Background);
+        Canvas.TextOut(t.Cell.X, t.Cell.Y, t.Text);
+    }
+};
+
+}  // namespace
+
+void PaintScene(const TScene& scene, TCanvas& canvas)
+{
+    const TCanvasStateGuard restore(canvas);
+    const TItemPainter paint{canvas};
+    for (const TSceneItem& item : scene.Items) {
+        if (const auto* r = std::get_if<TSceneRect>(&item); r && r->Area.Empty())
+            continue;
+        std::visit(paint, item);
+    }
+}
+
 void TBarcode::PaintTo(TCanvas& canvas)
 {
     EncodeLines(FLines);
-    if (!std::isfinite(Angle))
-        throw Exception("TBarcode: Angle must be a finite number of degrees");
-    if (ShowText != bcoNone && static_cast<std::int64_t>(Top) + 14 > std::numeric_limits<std::int32_t>::max())
-        throw Exception("TBarcode: the caption lies outside the canvas coordinates");
+    CheckDrawable(*this);
 
     const TCanvasStateGuard restore(canvas);
 

@@ -11,12 +11,20 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "Export.h"
 
 namespace qelvo {
 
 // Canvas pixels [X0, X1) x [Y0, Y1); empty when either side is not positive.
 struct TRect {
     std::int64_t X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+
+    // The rectangle covering the pixels from (left, top) to (right, bottom)
+    // inclusive, as an upright polygon with those corners fills them.
+    static TRect Covering(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
+    {
+        return {left, top, right + 1, bottom + 1};
+    }
 
     std::int64_t Width() const { return X1 - X0; }
     std::int64_t Height() const { return Y1 - Y0; }
@@ -44,7 +52,8 @@ struct TScenePolygon {
 };
 
 // One string with its text cell's top-left corner at Cell; the cell's
-// background is painted in Background unless that brush is clear.
+// background is painted in Background unless that brush is clear. A font
+// without a Name is the canvas's own face (the classic captions).
 struct TSceneText {
     std::string Text;
     TFont Font;
@@ -55,11 +64,30 @@ struct TSceneText {
 
 using TSceneItem = std::variant<TSceneRect, TScenePolygon, TSceneText>;
 
+// Items paint everything a picture shows: where a layout has a background,
+// it is its first item. Background is the colour a writer gives whatever of
+// Picture no item covers. The classic scene's captions are not measured and
+// may reach beyond its Picture, the symbol's band.
 struct TScene {
     TRect Picture;                   // the whole picture, background included
     TColor Background = clWhite;
     std::int32_t ModulePixels = 1;   // canvas pixels of one narrow module
     std::vector<TSceneItem> Items;   // in painting order, each over those before
 };
+
+class TEncodedSymbol;
+
+// The symbol as TBarcode::PaintTo draws it: each element where Left, Top
+// and Angle put it (a rectangle at a whole quarter turn, else a polygon),
+// then the captions ShowText selects, unrotated. Picture is the elements'
+// band; Background the symbol's Color. Raises what PaintTo raises for
+// settings it cannot draw.
+QELVO_API TScene ClassicScene(const TEncodedSymbol& symbol);
+
+// Paints the items through the canvas, each as the engine paints it: a
+// rectangle as a filled upright polygon in its colour, a polygon with its
+// pen, a text with its font and background. The canvas's font, pen and
+// brush are put back.
+QELVO_API void PaintScene(const TScene& scene, TCanvas& canvas);
 
 }  // namespace qelvo

@@ -164,55 +164,17 @@ std::string Printable(std::string_view s)
     return out;
 }
 
-// The digits an EAN/UPC symbol carries, its check digit included.
-std::string RetailDigits(const TBarcode& b)
-{
-    const std::string& shown = b.CaptionText();
-    switch (b.Typ) {
-    case bcCodeEAN13:
-        if (shown.size() == 13)
-            return shown;
-        return b.Checksum ? b.ApplyCheckSum(b.FitDigits(12)) : b.FitDigits(13);
-    case bcCodeEAN8: {
-        if (shown.size() == 8)
-            return shown;
-        if (!b.Checksum)
-            return b.FitDigits(8);
-        const std::string seven = b.FitDigits(7);
-        return b.ApplyCheckSum(std::string_view(seven).substr(seven.size() - 7));
-    }
-    case bcCodeUPC_A:
-        return shown.substr(0, 12);
-    default: {
-        // UPC-E's check digit chose the parity, whatever Text's seventh
-        // digit is: the encoder with Checksum on says which it was.
-        TBarcode carried = b;
-        carried.Checksum = true;
-        carried.Text = shown.substr(0, 6);
-        carried.EncodeLines();
-        return (b.Typ == bcCodeUPC_E1 ? "1" : "0") + carried.Text.substr(0, 7);
-    }
-    }
-}
-
-std::int64_t LinesWidth(const TBarcode& b, std::string_view lines)
-{
-    std::int64_t width = 0;
-    for (const char c : lines)
-        width += b.DecodeLineCode(c).Width;
-    return width;
-}
-
 // Short bars stand on the bars' far edge, as the engine paints them.
-std::vector<TStripe> MakeStripes(const TBarcode& b, std::string_view lines, std::int32_t height)
+std::vector<TStripe> MakeStripes(const TEncodedSymbol& symbol, std::int32_t height)
 {
     const std::int32_t shortTop = height - static_cast<std::int32_t>(std::int64_t(height) * 2 / 5);
+    const TBarcodeSettings& s = symbol.Settings();
     std::vector<TStripe> stripes;
-    stripes.reserve(lines.size());
-    for (const char c : lines) {
-        const TLineCode code = b.DecodeLineCode(c);
+    stripes.reserve(symbol.Lines().size());
+    for (const char c : symbol.Lines()) {
+        const TLineCode code = symbol.DecodeLineCode(c);
         stripes.push_back({code.Width, code.Kind == lkShortBar ? shortTop : 0,
-                           code.Kind == lkSpace ? b.Color : b.ColorBar});
+                           code.Kind == lkSpace ? s.Color : s.ColorBar});
     }
     return stripes;
 }
@@ -229,7 +191,7 @@ TPixelRect ToCanvas(const TBox& box, std::int64_t dx, std::int64_t dy)
     return {ToCanvas(box.Left + dx), ToCanvas(box.Top + dy), ToCanvas(box.Right + dx), ToCanvas(box.Bottom + dy)};
 }
 
-std::int64_t StandardBarHeight(const TBarcode& b, const TStandardLayout& settings, std::int64_t width)
+std::int64_t StandardBarHeight(const TBarcodeSettings& b, const TStandardLayout& settings, std::int64_t width)
 {
     const std::int64_t x = b.Modul();
     if (const TRetailGeometry* g = FindRetailGeometry(b.Typ))
@@ -242,7 +204,7 @@ std::int64_t StandardBarHeight(const TBarcode& b, const TStandardLayout& setting
     return static_cast<std::int64_t>(height);
 }
 
-void CheckSettings(const TStandardLayout& s, const TBarcode& b)
+void CheckSettings(const TStandardLayout& s, const TBarcodeSettings& b)
 {
     if (b.Angle != 0)
         throw Exception("TStandardLayout: only an upright symbol (Angle 0) can be laid out");
@@ -261,17 +223,17 @@ void CheckSettings(const TStandardLayout& s, const TBarcode& b)
 // The label in the frame while it is built.
 class TLabelBuilder {
 public:
-    TLabelBuilder(const TStandardLayout& settings, TBarcode& barcode)
-        : FSettings(settings), FBarcode(barcode), FX(barcode.Modul()),
-          FFontSize(StandardFontSize(barcode.Modul()))
+    TLabelBuilder(const TStandardLayout& settings, const TEncodedSymbol& symbol)
+        : FSettings(settings), FSymbol(symbol), FBarcode(symbol.Settings()), FX(FBarcode.Modul()),
+          FFontSize(StandardFontSize(FBarcode.Modul()))
     {
     }
 
     TLayout Build()
     {
         CheckSettings(FSettings, FBarcode);
-        const std::string lines = FBarcode.EncodeLines();
-        FSymbolWidth = LinesWidth(FBarcode, lines);
+        const std::string& lines = FSymbol.Lines();
+        FSymbolWidth = FSymbol.Width();
         if (FSymbolWidth > std::numeric_limits<std::int32_t>::max())
             throw Exception("TStandardLayout: the symbol is too wide to draw");
         FLayout.ModulePixels = static_cast<std::int32_t>(FX);
@@ -280,7 +242,7 @@ public:
         FBarHeight = FSettings.BarHeight > 0 ? FSettings.BarHeight
                                              : StandardBarHeight(FBarcode, FSettings, FSymbolWidth);
         FLayout.BarHeight = ToCanvas(FBarHeight);
-        FLayout.Symbol = {MakeStripes(FBarcode, lines, FLayout.BarHeight), {0, 0},
+        FLayout.Symbol = {MakeStripes(FSymbol, FLayout.BarHeight), {0, 0},
                           static_cast<std::int32_t>(FSymbolWidth), FLayout.BarHeight};
         FBottom = FBarHeight;
         FRight = FSymbolWidth - 1;
@@ -297,7 +259,8 @@ public:
 
 private:
     const TStandardLayout& FSettings;
-    TBarcode& FBarcode;
+    const TEncodedSymbol& FSymbol;
+    const TBarcodeSettings& FBarcode;
     const std::int64_t FX;
     const int FFontSize;
     TLayout FLayout;
@@ -337,7 +300,7 @@ private:
         const std::int64_t bottom = FBarHeight + Modules(GuardModules);
         std::int64_t x = 0;
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            const TLineCode code = FBarcode.DecodeLineCode(lines[i]);
+            const TLineCode code = FSymbol.DecodeLineCode(lines[i]);
             const bool isLong = std::any_of(g.LongRuns.begin(), g.LongRuns.end(), [i](const TElementRun& r) {
                 return i >= r.First && i < r.Last;
             });
@@ -350,7 +313,7 @@ private:
 
     void AddRetailDigits(const TRetailGeometry& g)
     {
-        const std::string digits = RetailDigits(FBarcode);
+        const std::string& digits = FSymbol.Data();
         const int smallSize = std::max(1, static_cast<int>(std::lround(FFontSize * OutsideDigitScale)));
         const double baseline = BaselineBelow(FBarHeight + 1 + Modules(TextGapModules), FFontSize);
         for (const TDigitRun& run : g.Digits)
@@ -364,7 +327,7 @@ private:
 
     void AddCentredText(const TQuietZones& zones)
     {
-        std::string text = Printable(FBarcode.CaptionText());
+        std::string text = Printable(FSymbol.CaptionText());
         if (FSettings.ShowCode39Delimiters && (FBarcode.Typ == bcCode39 || FBarcode.Typ == bcCode39Extended))
             text = "*" + text + "*";
         if (text.empty())
@@ -383,14 +346,14 @@ private:
 
     void AddAddOn()
     {
-        TBarcode addOn;
-        addOn.Typ = FSettings.AddOn.size() == 2 ? bcCodeUPC_Supp2 : bcCodeUPC_Supp5;
-        addOn.Text = FSettings.AddOn;
-        addOn.SetModul(FBarcode.Modul());
-        addOn.Ratio = FBarcode.Ratio;
-        addOn.Color = FBarcode.Color;
-        addOn.ColorBar = FBarcode.ColorBar;
-        const std::string lines = addOn.EncodeLines();
+        TBarcodeSettings settings;
+        settings.Typ = FSettings.AddOn.size() == 2 ? bcCodeUPC_Supp2 : bcCodeUPC_Supp5;
+        settings.Text = FSettings.AddOn;
+        settings.SetModul(FBarcode.Modul());
+        settings.Ratio = FBarcode.Ratio;
+        settings.Color = FBarcode.Color;
+        settings.ColorBar = FBarcode.ColorBar;
+        const TEncodedSymbol addOn = Encode(settings);
 
         // Its digits stand level with the main symbol's top, its bars below
         // them and down to the guards' end.
@@ -399,9 +362,9 @@ private:
         const std::int64_t digitBottom = std::llround(std::ceil(baseline + DigitBottom * EmPixels(FFontSize)));
         const std::int64_t top = digitBottom + 1 + Modules(TextGapModules);
         const std::int64_t bottom = std::max(FBottom, top + Modules(GuardModules));
-        const std::int64_t width = LinesWidth(addOn, lines);
+        const std::int64_t width = addOn.Width();
         const std::int32_t frameBottom = ToCanvas(bottom - top);
-        FLayout.AddOn = {MakeStripes(addOn, lines, frameBottom), {ToCanvas(left), ToCanvas(top)}, ToCanvas(width),
+        FLayout.AddOn = {MakeStripes(addOn, frameBottom), {ToCanvas(left), ToCanvas(top)}, ToCanvas(width),
                          frameBottom};
         FBottom = bottom;
         FRight = left + width - 1;
@@ -410,7 +373,7 @@ private:
         for (std::size_t k = 0; k < FSettings.AddOn.size(); ++k) {
             const double centre = static_cast<double>(left) +
                                   ModuleCentre(AddOnFirstCentre + AddOnPitch * static_cast<double>(k));
-            FTexts.push_back({addOn.Text.substr(k, 1), FFontSize, CentredCellX(centre, 1, EmPixels(FFontSize)),
+            FTexts.push_back({addOn.Settings().Text.substr(k, 1), FFontSize, CentredCellX(centre, 1, EmPixels(FFontSize)),
                               baseline, true});
         }
     }
@@ -451,6 +414,25 @@ void FillRect(TCanvas& canvas, const TPixelRect& r, TColor color)
     canvas.SetPen({1, color});
     canvas.SetBrushColor(color);
     canvas.Polygon(Corners(r));
+}
+
+TRect ToRect(const TPixelRect& r)
+{
+    return r.Empty() ? TRect{} : TRect::Covering(r.Left, r.Top, r.Right, r.Bottom);
+}
+
+// Each stripe as the rectangle FillStripes fills: its columns, from its Top
+// to Bottom inclusive.
+void AddStripes(TScene& scene, const TLayoutBars& bars)
+{
+    std::int64_t x = bars.Origin.X;
+    for (const TStripe& s : bars.Stripes) {
+        scene.Items.emplace_back(TSceneRect{
+            TRect::Covering(x, std::int64_t(bars.Origin.Y) + s.Top, x + s.Width - 1,
+                            std::int64_t(bars.Origin.Y) + bars.Bottom),
+            s.Color});
+        x += s.Width;
+    }
 }
 
 void FillBars(TCanvas& canvas, const TLayoutBars& bars)
@@ -495,7 +477,39 @@ int StandardFontSize(std::int32_t modulePixels)
 
 TLayout TStandardLayout::Compute(TBarcode& barcode) const
 {
-    return TLabelBuilder(*this, barcode).Build();
+    // Refused before encoding, so that a refused layout changes nothing.
+    CheckSettings(*this, barcode);
+    return Compute(barcode.EncodeSymbol());
+}
+
+TLayout TStandardLayout::Compute(const TEncodedSymbol& symbol) const
+{
+    return TLabelBuilder(*this, symbol).Build();
+}
+
+TScene TStandardLayout::Scene(const TEncodedSymbol& symbol) const
+{
+    return LayoutScene(Compute(symbol));
+}
+
+TScene LayoutScene(const TLayout& layout)
+{
+    TScene scene;
+    scene.Picture = ToRect(layout.Label);
+    scene.Background = layout.Background;
+    scene.ModulePixels = layout.ModulePixels;
+    scene.Items.reserve(1 + layout.Texts.size() + layout.Symbol.Stripes.size() + layout.AddOn.Stripes.size() +
+                        layout.LongBars.size());
+    // In PaintLayout's order.
+    scene.Items.emplace_back(TSceneRect{scene.Picture, layout.Background});
+    for (const TLayoutText& t : layout.Texts)
+        scene.Items.emplace_back(
+            TSceneText{t.Text, t.Font, t.Cell, TBrush{layout.Background, TBrushStyle::bsClear}, ToRect(t.Ink)});
+    AddStripes(scene, layout.Symbol);
+    AddStripes(scene, layout.AddOn);
+    for (const TPixelRect& r : layout.LongBars)
+        scene.Items.emplace_back(TSceneRect{ToRect(r), layout.BarColor});
+    return scene;
 }
 
 void TStandardLayout::PaintTo(TBarcode& barcode, TCanvas& canvas) const

@@ -11,7 +11,9 @@
 
 #include "Barcode.h"
 #include "Canvas.h"
+#include "EncodedSymbol.h"
 #include "Export.h"
+#include "Scene.h"
 
 namespace qelvo {
 
@@ -93,11 +95,18 @@ public:
     // Encodes `barcode` (with EncodeLines' side effects) and places the
     // label with its top-left corner at (Left, Top).
     TLayout Compute(TBarcode& barcode) const;
+    // The same from a symbol already encoded; only its add-on is encoded.
+    TLayout Compute(const TEncodedSymbol& symbol) const;
+    // The label as the scene PaintLayout paints.
+    TScene Scene(const TEncodedSymbol& symbol) const;
     void PaintTo(TBarcode& barcode, TCanvas& canvas) const;
 };
 
 // Paints a computed layout; the canvas's font, pen and brush are put back.
 QELVO_API void PaintLayout(const TLayout& layout, TCanvas& canvas);
+
+// What PaintLayout paints, as a scene: PaintScene paints the same pixels.
+QELVO_API TScene LayoutScene(const TLayout& layout);
 
 struct TQuietZones {
     std::int32_t Left;

@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "Barcode.h"
+#include "Encoding.h"
 
 namespace qelvo {
 
@@ -68,17 +68,20 @@ char* Put(char* out, std::string_view codes)
 
 }  // namespace
 
-void TBarcode::EncodeInterleaved2of5(std::string& lines)
+void EncodeInterleaved2of5(TEncoding& e)
 {
     // Digits go in pairs: an odd count gets a leading zero, and Text shows
     // it so the caption matches what the symbol carries.
-    if (Text.size() % 2 != 0)
-        Text.insert(Text.begin(), '0');
+    if (e.Text.size() % 2 != 0)
+    {
+        e.Text.insert(e.Text.begin(), '0');
+        e.Zeros(1, true);
+    }
 
     constexpr std::string_view start = "5050";
     constexpr std::string_view stop = "605";
-    const std::string_view digits = Text;
-    char* out = Extend(lines, start.size() + ElementsPerDigit * digits.size() + stop.size());
+    const std::string_view digits = e.Text;
+    char* out = Extend(e.Lines, start.size() + ElementsPerDigit * digits.size() + stop.size());
     out = Put(out, start);
     for (std::size_t i = 0; i < digits.size(); i += 2) {
         const TPairCodes& codes = InterleavedPairs[PairIndex(digits[i], digits[i + 1])];
@@ -87,12 +90,12 @@ void TBarcode::EncodeInterleaved2of5(std::string& lines)
     Put(out, stop);
 }
 
-void TBarcode::EncodeIndustrial2of5(std::string& lines)
+void EncodeIndustrial2of5(TEncoding& e)
 {
     constexpr std::string_view start = "606050";
     constexpr std::string_view stop = "605060";
-    const std::string_view digits = Text;
-    char* out = Extend(lines, start.size() + 2 * ElementsPerDigit * digits.size() + stop.size());
+    const std::string_view digits = e.Text;
+    char* out = Extend(e.Lines, start.size() + 2 * ElementsPerDigit * digits.size() + stop.size());
     out = Put(out, start);
     for (const char digit : digits) {
         const char* row = Row(digit);
@@ -104,12 +107,12 @@ void TBarcode::EncodeIndustrial2of5(std::string& lines)
     Put(out, stop);
 }
 
-void TBarcode::EncodeMatrix2of5(std::string& lines)
+void EncodeMatrix2of5(TEncoding& e)
 {
     constexpr std::string_view start = "705050";
     constexpr std::string_view stop = "70505";
-    const std::string_view digits = Text;
-    char* out = Extend(lines, start.size() + (ElementsPerDigit + 1) * digits.size() + stop.size());
+    const std::string_view digits = e.Text;
+    char* out = Extend(e.Lines, start.size() + (ElementsPerDigit + 1) * digits.size() + stop.size());
     out = Put(out, start);
     for (const char digit : digits) {
         const char* row = Row(digit);

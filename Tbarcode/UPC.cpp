@@ -2,10 +2,9 @@
 // UPC-A, UPC-E0 and UPC-E1.
 #include "UPC.h"
 
-#include "Barcode.h"
+#include "Encoding.h"
 #include "Digits.h"
 #include "EAN.h"
-#include "EncoderRules.h"
 #include "bcchksum.h"
 
 namespace qelvo {
@@ -27,15 +26,32 @@ constexpr std::array<std::string_view, 10> UPCEExpansionTable{
 
 // Text as exactly the n data digits: zeros in front of a shorter one, the
 // digits after the first n dropped (that is where the check digit goes).
-void FitData(TBarcode& b, std::size_t n)
+void FitData(TEncoding& b, std::size_t n)
 {
     PadText(b, n);
     b.Text.resize(n);
 }
 
-}  // namespace
+// What fitting the `typed` text to `data` digits and the check digit's
+// place did: zeros in front, the check digit added or a typed one told
+// against the `right` one (`replaced` where the symbol carries the right
+// one), and the digits beyond the check digit's place dropped.
+void ReportFitting(TEncoding& e, std::string_view typed, std::size_t data, int right, bool replaced)
+{
+    const std::size_t length = e.Checksum ? data : data + 1;
+    const std::size_t zeros = typed.size() < length ? length - typed.size() : 0;
+    e.Zeros(zeros);
+    const std::string fitted = std::string(zeros, '0') + std::string(typed);
+    if (fitted.size() > data)
+        e.VerifyCheck(std::min(typed.size(), data + 1), fitted[data], DigitChar(right), replaced);
+    else
+        e.CheckAdded(DigitChar(right), true);
+    if (typed.size() > data + 1)
+        e.Dropped(data + 2, typed.substr(data + 1), data + 1);
+}
 
-// The check digit of a UPC-E symbol is that of the UPC-A number it stands for.
+// The check digit of a UPC-E symbol is that of the UPC-A number it stands
+// for, with the number system '0' or '1'.
 int UPCECheckDigit(char numberSystem, std::string_view digits)
 {
     std::array<char, UPCADataLength> expanded;
@@ -46,13 +62,12 @@ int UPCECheckDigit(char numberSystem, std::string_view digits)
     return Modulo10Digit(std::string_view(expanded.data(), expanded.size()));
 }
 
-namespace {
-
 // The two UPC-E encoders differ in their number system and in the set each
 // parity letter selects.
-void EncodeUPCE(TBarcode& b, std::string& lines, char numberSystem, const TEANSet& even,
+void EncodeUPCE(TEncoding& b, char numberSystem, const TEANSet& even,
                 const TEANSet& odd)
 {
+    const std::string typed = b.Reporting() ? b.Text : std::string();
     if (b.Checksum)
         FitData(b, UPCEDataLength);
     else
@@ -62,35 +77,50 @@ void EncodeUPCE(TBarcode& b, std::string& lines, char numberSystem, const TEANSe
         b.Text += DigitChar(check);
 
     const std::string_view parity = UPCEParityTable[check];
-    lines += EANGuard;
+    b.Lines += EANGuard;
     for (std::size_t i = 0; i < UPCEDataLength; ++i)
-        lines += (parity[i] == 'E' ? even : odd)[DigitValue(b.Text[i])];
-    lines += UPCEEndGuard;
+        b.Lines += (parity[i] == 'E' ? even : odd)[DigitValue(b.Text[i])];
+    b.Lines += UPCEEndGuard;
+    if (b.Reporting())
+        ReportFitting(b, typed, UPCEDataLength, check, true);
+
+    // The check digit chose the parities, whatever Text's seventh digit is.
+    std::string data(1, numberSystem);
+    data.append(b.Text, 0, UPCEDataLength);
+    data += DigitChar(check);
+    b.SetData(std::move(data));
 }
 
 }  // namespace
 
-void TBarcode::EncodeUPCA(std::string& lines)
+void EncodeUPCA(TEncoding& e)
 {
     // UPC has no symbol without its check digit, whatever CheckSumMethod says.
-    if (Checksum) {
-        FitData(*this, UPCADataLength);
-        Text += DigitChar(Modulo10Digit(Text));
+    const std::string typed = e.Reporting() ? e.Text : std::string();
+    if (e.Checksum) {
+        FitData(e, UPCADataLength);
+        e.Text += DigitChar(Modulo10Digit(e.Text));
     } else {
-        PadText(*this, UPCADataLength + 1);
+        PadText(e, UPCADataLength + 1);
     }
 
-    AppendEANHalves(lines, Text, 6);
+    AppendEANHalves(e.Lines, e.Text, 6);
+    // Without Checksum the typed check digit is drawn as it is.
+    if (e.Reporting())
+        ReportFitting(e, typed, UPCADataLength,
+                      Modulo10Digit(std::string_view(e.Text).substr(0, UPCADataLength)), e.Checksum);
+    if (e.Text.size() > UPCADataLength + 1)
+        e.SetData(e.Text.substr(0, UPCADataLength + 1));  // the digits beyond are not drawn
 }
 
-void TBarcode::EncodeUPCE0(std::string& lines)
+void EncodeUPCE0(TEncoding& e)
 {
-    EncodeUPCE(*this, lines, '0', EANSetB, EANSetA);
+    EncodeUPCE(e, '0', EANSetB, EANSetA);
 }
 
-void TBarcode::EncodeUPCE1(std::string& lines)
+void EncodeUPCE1(TEncoding& e)
 {
-    EncodeUPCE(*this, lines, '1', EANSetA, EANSetB);
+    EncodeUPCE(e, '1', EANSetA, EANSetB);
 }
 
 }  // namespace qelvo

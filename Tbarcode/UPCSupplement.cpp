@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The 2- and 5-digit UPC add-ons, each drawn as a symbol of its own.
-#include "Barcode.h"
+#include "Encoding.h"
 #include "Digits.h"
 #include "EAN.h"
 #include "UPC.h"
@@ -27,12 +27,21 @@ int SupplementCheckValue(std::string_view digits)
 
 // With Checksum on, Text becomes the n drawn digits and their check value,
 // which the symbol carries only through its parities.
-void StoreCheckValue(TBarcode& b, std::size_t n, int check)
+void StoreCheckValue(TEncoding& b, std::size_t n, int check)
 {
     if (b.Checksum) {
         b.Text.resize(n);
         b.Text += DigitChar(check);
     }
+}
+
+// Zeros in front up to the n digits drawn; those after the first n are not.
+void FitAddOn(TEncoding& e, std::size_t n)
+{
+    e.Zeros(e.Text.size() < n ? n - e.Text.size() : 0);
+    if (e.Text.size() > n)
+        e.Dropped(n + 1, std::string_view(e.Text).substr(n), n);
+    PadText(e, n);
 }
 
 // The first n digits of Text by the parity letters: 'E' even, 'o' odd.
@@ -56,14 +65,14 @@ std::string SupplementCheckDigit(std::string_view s)
     return result;
 }
 
-void TBarcode::EncodeUPCSupp5(std::string& lines)
+void EncodeUPCSupp5(TEncoding& e)
 {
     constexpr std::size_t length = 5;
-    PadText(*this, length);
-    const int check = SupplementCheckValue(std::string_view(Text).substr(0, length));
-    StoreCheckValue(*this, length, check);
+    FitAddOn(e, length);
+    const int check = SupplementCheckValue(std::string_view(e.Text).substr(0, length));
+    StoreCheckValue(e, length, check);
     // The parities are the last five letters of the UPC-E row.
-    AppendAddOn(lines, Text, length, UPCEParityTable[check].substr(1));
+    AppendAddOn(e.Lines, e.Text, length, UPCEParityTable[check].substr(1));
 }
 
 namespace {
@@ -73,14 +82,14 @@ constexpr std::array<std::string_view, 4> Supp2ParityTable{"oo", "oE", "Eo", "EE
 
 }  // namespace
 
-void TBarcode::EncodeUPCSupp2(std::string& lines)
+void EncodeUPCSupp2(TEncoding& e)
 {
     constexpr std::size_t length = 2;
-    PadText(*this, length);
-    const int value = DigitValue(Text[0]) * 10 + DigitValue(Text[1]);
+    FitAddOn(e, length);
+    const int value = DigitValue(e.Text[0]) * 10 + DigitValue(e.Text[1]);
     const std::string_view parity = Supp2ParityTable[value % 4];
-    StoreCheckValue(*this, length, SupplementCheckValue(std::string_view(Text).substr(0, length)));
-    AppendAddOn(lines, Text, length, parity);
+    StoreCheckValue(e, length, SupplementCheckValue(std::string_view(e.Text).substr(0, length)));
+    AppendAddOn(e.Lines, e.Text, length, parity);
 }
 
 }  // namespace qelvo

@@ -14,7 +14,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 
+#include "Picture.h"
 #include "QtCanvas.h"
 #include "ScanPanel.h"
 #include "SymbolBitmap.h"
@@ -30,6 +32,7 @@ constexpr std::array<const char*, 4> ShowTextItems{
 
 const char* const CopiedMessage = "条形码已复制到剪贴板，请在WORD中粘帖排版";
 const char* const PrintedMessage = "条形码打印任务已经输出到打印机！";
+const char* const SavedMessage = "条形码已保存到文件：";
 const char* const CloseNotice = "感谢使用Qelvo条形码生成器，再见！";
 
 QLabel* MakeLabel(const char* text, QWidget* parent, QRect geometry)
@@ -168,6 +171,15 @@ void TForm1::CreateControls()
     Image2->setAlignment(Qt::AlignCenter);
     Image2->setPixmap(QPixmap(QStringLiteral(":/pictures/picture.png")));
 
+    // An action rather than a button, so that the designed controls keep
+    // their places.
+    SaveAction = new QAction(QStringLiteral("另存为…"), this);
+    SaveAction->setShortcut(QKeySequence::Save);
+    SaveAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(SaveAction);
+    Image1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Image1->addAction(SaveAction);
+
     // Panel2 on top, the status bar at the bottom, Image1 in between;
     // within Panel2, Panel1 on the left and Panel3 taking the rest.
     auto* form = new QVBoxLayout(this);
@@ -211,6 +223,7 @@ void TForm1::ConnectHandlers()
     Route(CBCheckSum, &QCheckBox::toggled, &TForm1::CBCheckSumClick);
     Route(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     Route(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    Route(SaveAction, &QAction::triggered, &TForm1::SaveActionExecute);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -291,6 +304,50 @@ void TForm1::Button2Click()
 {
     PrintBarcode(Barcode1);
     ShowMessage(QString::fromUtf8(PrintedMessage));
+}
+
+void TForm1::SaveActionExecute()
+{
+    TSaveDialog dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        SaveBarcode(dialog.Request());
+}
+
+void TForm1::SaveBarcode(const TSaveRequest& request)
+{
+    // The symbol as shown: the redraw copies the text field the same way.
+    TBarcode barcode = Barcode1;
+    barcode.Text = Edit1->text().toStdString();
+    TPictureOptions options;
+    switch (request.Format) {
+    case TSaveFormat::Svg: options.Format = pfSvg; break;
+    case TSaveFormat::Png: options.Format = pfPng; break;
+    case TSaveFormat::Pdf: options.Format = pfPdf; break;
+    }
+    options.XDimensionMm = request.XDimensionMm;
+    if (request.Layout == TSaveLayout::Standard) {
+        // The standard layout is upright, its captions its own.
+        options.Layout = plStandard;
+        barcode.Angle = 0;
+    } else {
+        options.Layout = plClassic;
+    }
+    const std::string bytes = MakePicture(barcode, options);
+
+    // Written beside the target and renamed over it on commit: a failure
+    // leaves nothing behind and an older file as it was.
+    QSaveFile file(request.FileName);
+    const auto failed = [&](const QString& why) {
+        return Exception("The file \"" + request.FileName.toStdString() + "\" could not be written: " +
+                         why.toStdString());
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed(file.errorString());
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        throw failed(file.errorString());
+    if (!file.commit())
+        throw failed(file.errorString());
+    ShowMessage(QString::fromUtf8(SavedMessage) + request.FileName);
 }
 
 void TForm1::PrintBarcode(TBarcode& barcode)

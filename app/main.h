@@ -3,6 +3,7 @@
 // and its handlers the names of the events they answer.
 #pragma once
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "Barcode.h"
 #include "Image.h"
 #include "Panel.h"
+#include "SaveDialog.h"
 
 namespace qelvo {
 
@@ -44,6 +46,8 @@ public:
     QPushButton* Button2;
     TBevelPanel* Panel3;
     QLabel* Image2;
+    // "另存为…": Ctrl+S, and the picture's context menu.
+    QAction* SaveAction;
 
     TBarcode Barcode1;
 
@@ -58,6 +62,10 @@ public:
     void CBCheckSumClick();
     void Button1Click();
     void Button2Click();
+    void SaveActionExecute();
+
+    // The shown symbol written as `request` says, whole or not at all.
+    void SaveBarcode(const TSaveRequest& request);
 
     // One document with the barcode on the default printer.
     void PrintBarcode(TBarcode& barcode);

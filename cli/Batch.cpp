@@ -22,12 +22,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Cpus.h"
 #include "DataCheck.h"
 #include "Escapes.h"
 #include "GatheredOutput.h"
 #include "NamePattern.h"
 #include "OutputFile.h"
 #include "Symbol.h"
+#include "Usage.h"
 
 namespace qelvo::cli {
 
@@ -383,24 +385,17 @@ int JobCount(const TOptions& options)
 {
     if (options.Jobs > 0)
         return options.Jobs;
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return UsableCpus();
 }
 
 // A failure escaping a line's work fails that line only.
 template <typename TWork>
 void Guard(TOutcome& outcome, TWork work)
 {
-    try {
-        work();
-    } catch (const std::bad_alloc&) {
-        outcome.Status = esWriteFailed;
-        outcome.Error = "out of memory";
-    } catch (const EWriteError& e) {
-        outcome.Status = esWriteFailed;
-        outcome.Error = e.what();
-    } catch (const std::exception& e) {
-        outcome.Status = esEncodeFailed;
-        outcome.Error = e.what();
+    std::string error;
+    if (const TExitStatus status = Guarded(error, work); status != esOk) {
+        outcome.Status = status;
+        outcome.Error = std::move(error);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "ExitStatus.h"
 #include "Options.h"
 
 namespace qelvo::cli {

@@ -66,6 +66,22 @@ std::string Told(const TBarcode& barcode, const std::vector<TAlteration>& report
     return line;
 }
 
+// The engine refuses a fixed-length code whose digits, after its check
+// digit rule, do not number the whole code with an assertion of its own;
+// the exporter says what is wrong in its words.
+std::string LengthRefusal(const TBarcode& barcode)
+{
+    const std::size_t whole = WholeCodeLength(barcode.Typ);
+    const std::string what = std::string(barcode.TypeCaption()) + " " + Quoted(barcode.Text) + ": ";
+    if (whole == 0)
+        return what + "the text does not make a whole code of this symbology";
+    if (barcode.Checksum && barcode.CheckSumMethod == csmNone)
+        return what + "-c with --check-method none adds no check digit, so the whole code of " +
+               std::to_string(whole) + " digits must be typed, without -c";
+    return what + "-c adds the check digit to " + std::to_string(whole - 1) + " digits, this text has " +
+           std::to_string(TrimmedLength(barcode.Text)) + " (without -c a whole code's check digit is verified)";
+}
+
 }  // namespace
 
 bool HasFourWidths(TBarcodeType typ)
@@ -101,9 +117,13 @@ TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::string& n
     std::vector<TAlteration> report;
     try {
         report = barcode.Alterations();
-    } catch (const std::exception& e) {
-        error = e.what();
+    } catch (const EAssertionFailed&) {
+        error = LengthRefusal(barcode);
         return esEncodeFailed;
+    } catch (...) {
+        TFailure failure = CurrentFailure();
+        error = std::move(failure.Message);
+        return failure.Status;
     }
     if (std::none_of(report.begin(), report.end(), [](const TAlteration& a) { return IsRefused(a.Kind); }))
         return esOk;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ExitStatus.h"
 #include "Barcode.h"
 #include "Options.h"
 

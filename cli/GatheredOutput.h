@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "ExitStatus.h"
 #include "Barcode.h"
 #include "Options.h"
 #include "OutputFile.h"
 #include "Symbol.h"
-#include "PdfWriter.h"
+#include "Picture.h"
 
 namespace qelvo::cli {
 
@@ -18,7 +19,7 @@ namespace qelvo::cli {
 // PDF's page drawn.
 struct TRecord {
     std::string Bytes;
-    TPdfWriter::TDrawnPage Page;
+    TPdfPage Page;
 };
 
 class TGatheredOutput {
@@ -87,37 +88,39 @@ private:
 class TPdfOutput final : public TGatheredOutput {
 public:
     TPdfOutput(const TOptions& options, const std::string& path)
-        : FSettings(options.Picture), FFile(path), FSink(FFile), FWriter(FSink)
+        : FPicture(PictureOptionsOf(options, TFormat::Pdf, {})), FFile(path), FSink(FFile), FDocument(FSink)
     {
     }
 
     // Drawn and compressed on the worker threads; only the writing is serial.
     TRecord Make(TBarcode& barcode, const std::string& addOn) const override
     {
-        return {{}, TPdfWriter::DrawPage(barcode, FSettings, addOn)};
+        TPictureOptions picture = FPicture;
+        picture.AddOn = addOn;
+        return {{}, TPdfDocument::DrawPage(barcode, picture)};
     }
 
-    void Add(TRecord&& record) override { FWriter.Add(record.Page); }
+    void Add(TRecord&& record) override { FDocument.Add(record.Page); }
 
     void AddFailure(long long line, const std::string& message) override
     {
-        FWriter.AddNotePage("line " + std::to_string(line) + ": " + message);
+        FDocument.AddNote("line " + std::to_string(line) + ": " + message);
     }
 
     void Push() override { FFile.Push(); }
 
     void Commit() override
     {
-        if (FWriter.PageCount() == 0)
+        if (FDocument.PageCount() == 0)
             return;  // no document without a page
-        FWriter.Finish();
+        FDocument.Finish();
         FFile.Commit();
     }
 
     bool HoldsBack() const override { return FFile.HoldsBack(); }
 
 private:
-    // The writer's bytes go straight into the output file.
+    // The document's bytes go straight into the output file.
     class TFileBytes final : public TByteSink {
     public:
         explicit TFileBytes(TOutputFile& file) : FFile(file) {}
@@ -127,10 +130,10 @@ private:
         TOutputFile& FFile;
     };
 
-    TPictureSettings FSettings;
+    TPictureOptions FPicture;
     TOutputFile FFile;
     TFileBytes FSink;
-    TPdfWriter FWriter;
+    TPdfDocument FDocument;
 };
 
 }  // namespace qelvo::cli

@@ -3,47 +3,18 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Barcode.h"
+#include "Formats.h"
+#include "PictureSettings.h"
+#include "UsageError.h"
 
 namespace qelvo::cli {
 
-// Exit statuses people can rely on.
-enum TExitStatus : int {
-    esOk = 0,
-    esEncodeFailed = 1,
-    esUsage = 2,
-    esWriteFailed = 3,
-};
-
-enum class TFormat { Lines, Info, Svg, Png, Pdf };
-
-// A mistake on the command line; main reports it with status 2.
-class EUsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-enum class TLayoutKind { Standard, Classic };
-
-// The quiet zone of the classic picture, in narrow modules on every side.
-inline constexpr int ClassicQuietZone = 10;
-
-// How a symbol becomes a picture in a file.
-struct TPictureSettings {
-    TLayoutKind Layout = TLayoutKind::Standard;
-    int QuietZone = -1;    // narrow modules; -1: the symbology's (classic: 10 on every side)
-    int Scale = 1;         // PNG: device pixels per canvas pixel
-    double XDimMm = 0.33;  // physical width of the narrow module
-    int Dpi = 96;          // PNG metadata of the classic picture
-    // The standard layout's own settings.
-    int BarHeight = 0;     // pixels; 0: the standard's
-    bool ShowText = true;
-    bool Code39Stars = false;
-};
+// The exporter draws with the drawing library.
+using namespace qelvo::drawing;
 
 struct TOptions {
     enum class TAction { Encode, Batch, ListTypes, Help, Version };
@@ -85,25 +56,10 @@ TOptions ParseCommandLine(const std::vector<std::string>& args);
 // extension, else lines.
 TFormat ResolveFormat(const TOptions& options);
 
-bool IsDrawingFormat(TFormat format);
-const char* FormatName(TFormat format);
-
 // Splits an EAN-13 or UPC-A text's "+DIGITS" add-on off `text` into `addOn`
 // (which --addon may already hold). Throws EUsageError for an add-on that
 // cannot be drawn: other symbologies, not 2 or 5 digits, given twice, or
 // with the classic layout.
 void TakeAddOn(const TOptions& options, std::string& text, std::string& addOn);
-
-// "#RRGGBB" or a colour name; nullopt for anything else.
-std::optional<TColor> ParseColour(std::string_view text);
-
-// Why bars of `bars` on `background` may not scan; empty when they will.
-std::string ContrastProblem(TColor bars, TColor background);
-
-std::string UsageText();
-std::string VersionText();
-
-// One line on standard error, after the program's name.
-void PrintError(const std::string& message);
 
 }  // namespace qelvo::cli

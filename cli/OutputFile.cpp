@@ -5,10 +5,13 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,7 +23,20 @@ mode_t NewFileMode = 0644;
 std::atomic<int> StopSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void OnStopSignal(int signal) { StopSignal.store(signal); }
+// A write that waits on a stalled pipe returns when a signal comes; one
+// that began just after the stop signal would wait on, so SIGALRM comes
+// every second from then on to wake it.
+extern "C" void OnStopSignal(int signal)
+{
+    StopSignal.store(signal);
+    ::alarm(1);
+}
+
+extern "C" void OnAlarm(int)
+{
+    if (StopSignal.load() != 0)
+        ::alarm(1);
+}
 
 sigset_t StopSignals()
 {
@@ -28,27 +44,47 @@ sigset_t StopSignals()
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGALRM);
     return set;
+}
+
+// Why a write failed, in words.
+std::string Reason(int error)
+{
+    if (error == EINTR && StopRequested() != 0)
+        return std::string("stopped by ") + (StopRequested() == SIGINT ? "SIGINT" : "SIGTERM");
+    return std::strerror(error);
 }
 
 [[noreturn]] void Fail(const std::string& path, int error)
 {
     if (error == ENXIO)
         throw EWriteError("cannot write '" + path + "': no process is reading the pipe");
-    throw EWriteError("cannot write '" + path + "': " + std::strerror(error));
+    throw EWriteError("cannot write '" + path + "': " + Reason(error));
 }
 
-// Returns 0 or the errno of the failure.
+[[noreturn]] void FailOnStandardOutput(int error)
+{
+    throw EWriteError("cannot write to standard output: " + Reason(error));
+}
+
+// Returns 0 or the errno of the failure; EINTR when a signal asked to stop
+// while the write waited for its reader.
 int WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
+            if (errno != EINTR)
+                return errno;
+            if (StopRequested() != 0)
+                return EINTR;
+            continue;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
+        // Only a signal cuts a write to a pipe short.
+        if (!bytes.empty() && StopRequested() != 0)
+            return EINTR;
     }
     return 0;
 }
@@ -82,6 +118,48 @@ int Replaceable(const std::string& path, const struct stat& st)
     return 0;
 }
 
+// What stands at a target's name, and the mode a file put there takes.
+enum class TTargetKind { Missing, File, Direct };
+struct TTarget {
+    TTargetKind Kind = TTargetKind::Missing;
+    mode_t Mode = 0;
+};
+
+// A link at the target is a name like any other, in every mode: replaced
+// by the new file, which takes a new file's mode, and what it points to (a
+// file, or nothing) is left alone. A link to a pipe or a device is written
+// through, as /dev/stdout is. 0 or the errno of the refusal.
+int Examine(const std::string& path, TTarget& target)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return errno;
+        target = {TTargetKind::Missing, NewFileMode};
+        return 0;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        struct stat to {};
+        if (::stat(path.c_str(), &to) == 0 && !S_ISREG(to.st_mode)) {
+            target = {TTargetKind::Direct, 0};
+            return 0;
+        }
+        // Another user's link stays theirs, as their file would.
+        if (st.st_uid != ::geteuid() && ::geteuid() != 0)
+            return EACCES;
+        target = {TTargetKind::File, NewFileMode};
+        return 0;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        target = {TTargetKind::Direct, 0};
+        return 0;
+    }
+    if (const int error = Replaceable(path, st))
+        return error;
+    target = {TTargetKind::File, static_cast<mode_t>(st.st_mode & 07777)};
+    return 0;
+}
+
 // A pipe or a device, opened without waiting for a reader.
 int OpenDirect(const std::string& path)
 {
@@ -112,31 +190,100 @@ void WriteDirectly(const std::string& path, std::string_view bytes)
     CloseChecked(path, fd, WriteAll(fd, bytes));
 }
 
-// A fresh name beside the target for a file about to be renamed over it.
-std::string TempName()
+// A replacement waits under a hidden name of its own target's, so that one
+// left behind by a killed process is found, and removed, by the next write
+// of that target. (A hash: the target's name may be as long as names go.)
+std::string TempNameFor(const std::string& name)
 {
-    static std::atomic<unsigned> counter{0};
-    return ".qelvo-tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const unsigned char c : name)
+        hash = (hash ^ c) * 1099511628211ull;
+    char temp[32];
+    std::snprintf(temp, sizeof temp, ".qelvo-tmp-%016llx", static_cast<unsigned long long>(hash));
+    return temp;
 }
 
-void WriteByRename(const std::string& path, std::string_view bytes, const struct stat* existing)
+// When another writer of the same target holds that name: one of this
+// process alone.
+std::string UniqueTempName(const std::string& name)
 {
-    std::string temp = FolderOf(path) + "/.qelvo-tmp-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    static std::atomic<unsigned> counter{0};
+    return TempNameFor(name) + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+}
+
+// For the tests: the process stops itself between giving a file its
+// temporary name and renaming it, where a kill leaves the temporary.
+void StopBeforeRenameForTests()
+{
+    static const bool stop = std::getenv("QELVO_CLI_TEST_STOP_BEFORE_RENAME") != nullptr;
+    if (stop)
+        ::raise(SIGSTOP);
+}
+
+// A writer holds an exclusive lock on its temporary file for as long as it
+// bears the name, and gives it its mode only after taking the lock; a
+// temporary with a mode that nobody holds is therefore a leftover, whose
+// writer died. True when `name` is gone (removed now or already).
+bool RemoveIfLeftOver(int folder, const std::string& name)
+{
+    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    struct stat held {}, named {};
+    bool removed = false;
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && (held.st_mode & 07777) != 0 &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
+        removed = ::unlinkat(folder, name.c_str(), 0) == 0;
+    ::close(fd);
+    return removed;
+}
+
+// A new temporary file beside the target, where the folder cannot hold an
+// unnamed one: locked, then given `mode`. Its path goes to `temp`; -1 and
+// errno on failure.
+int OpenTemp(const std::string& path, mode_t mode, std::string& temp)
+{
+    const std::string folder = FolderOf(path) + "/";
+    const std::string name = NameOf(path);
+    std::string base = TempNameFor(name);
+    for (int attempt = 0;; ++attempt) {
+        temp = folder + base;
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0);
+        if (fd >= 0) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fchmod(fd, mode) == 0)
+                return fd;
+            const int error = errno;
+            ::unlink(temp.c_str());
+            ::close(fd);
+            errno = error;
+            return -1;
+        }
+        if (errno != EEXIST)
+            return -1;
+        if (attempt == 0 && RemoveIfLeftOver(AT_FDCWD, temp))
+            continue;
+        base = UniqueTempName(name);
+    }
+}
+
+void WriteByRename(const std::string& path, std::string_view bytes, mode_t mode)
+{
+    std::string temp;
+    const int fd = OpenTemp(path, mode, temp);
     if (fd < 0)
         Fail(path, errno);
-    const mode_t mode = existing ? (existing->st_mode & 07777) : NewFileMode;
     int error = WriteAll(fd, bytes);
-    if (error == 0 && ::fchmod(fd, mode) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temp.c_str());
-        Fail(path, error);
+    if (error == 0) {
+        StopBeforeRenameForTests();
+        if (::rename(temp.c_str(), path.c_str()) != 0)
+            error = errno;
     }
+    if (error != 0)
+        ::unlink(temp.c_str());
+    // Closed last: the lock lasts as long as the temporary name.
+    CloseChecked(path, fd, error);
 }
 
 // The folder this thread wrote into last, kept open: a batch writes
@@ -177,6 +324,12 @@ thread_local TOpenFolder LastFolder;
 int OpenUnnamed(int folder)
 {
 #ifdef O_TMPFILE
+    // For the tests: a file system without unnamed files.
+    static const bool none = std::getenv("QELVO_CLI_TEST_NO_UNNAMED_FILES") != nullptr;
+    if (none) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
 #else
     (void)folder;
@@ -205,16 +358,23 @@ int Link(int fd, int folder, const std::string& name)
 }
 
 // Puts the unnamed file `fd` in place of the existing `name`: linked under
-// a temporary name and renamed over it. 0 or the errno of the failure.
+// a temporary name, locked (see RemoveIfLeftOver), and renamed over it. 0
+// or the errno of the failure.
 int LinkOver(int fd, int folder, const std::string& name)
 {
-    for (;;) {
-        const std::string temp = TempName();
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno;
+    std::string temp = TempNameFor(name);
+    for (int attempt = 0;; ++attempt) {
         const int error = Link(fd, folder, temp);
-        if (error == EEXIST)
+        if (error == EEXIST) {
+            if (attempt > 0 || !RemoveIfLeftOver(folder, temp))
+                temp = UniqueTempName(name);
             continue;
+        }
         if (error != 0)
             return error;
+        StopBeforeRenameForTests();
         if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
             const int renameError = errno;
             ::unlinkat(folder, temp.c_str(), 0);
@@ -258,14 +418,14 @@ bool WriteUnnamed(const std::string& path, std::string_view bytes)
     // is taken, which saves a lookup per file of a batch.
     int error = Link(fd, folder, name);
     if (error == EEXIST) {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0)
-            Fail(path, errno);
-        if (!S_ISREG(st.st_mode)) {
+        TTarget target;
+        if ((error = Examine(path, target)) != 0)
+            Fail(path, error);
+        if (target.Kind == TTargetKind::Direct) {
             WriteDirectly(path, bytes);
             return true;
         }
-        if ((error = Replaceable(path, st)) == 0 && ::fchmod(fd, st.st_mode & 07777) != 0)
+        if (::fchmod(fd, target.Mode) != 0)
             error = errno;
         if (error == 0)
             error = LinkOver(fd, folder, name);
@@ -289,6 +449,8 @@ void InitOutputFiles()
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    action.sa_handler = OnAlarm;
+    ::sigaction(SIGALRM, &action, nullptr);
 }
 
 int StopRequested() { return StopSignal.load(std::memory_order_relaxed); }
@@ -321,19 +483,17 @@ void WriteWhole(const std::string& path, std::string_view bytes)
 {
     if (path == "-") {
         if (const int error = WriteAll(STDOUT_FILENO, bytes))
-            throw EWriteError(std::string("cannot write to standard output: ") + std::strerror(error));
+            FailOnStandardOutput(error);
         return;
     }
     if (WriteUnnamed(path, bytes))
         return;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return WriteByRename(path, bytes, nullptr);
-    if (!S_ISREG(st.st_mode))
-        return WriteDirectly(path, bytes);
-    if (const int error = Replaceable(path, st))
+    TTarget target;
+    if (const int error = Examine(path, target))
         Fail(path, error);
-    WriteByRename(path, bytes, &st);
+    if (target.Kind == TTargetKind::Direct)
+        return WriteDirectly(path, bytes);
+    WriteByRename(path, bytes, target.Mode);
 }
 
 TOutputFile::TOutputFile(std::string path) : FPath(std::move(path))
@@ -343,24 +503,21 @@ TOutputFile::TOutputFile(std::string path) : FPath(std::move(path))
         FOwnFd = false;
         return;
     }
-    struct stat st {};
-    const bool exists = ::stat(FPath.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
+    TTarget target;
+    if (const int error = Examine(FPath, target))
+        Fail(FPath, error);
+    if (target.Kind == TTargetKind::Direct) {
         FFd = OpenDirect(FPath);
         return;
     }
-    if (exists)
-        if (const int error = Replaceable(FPath, st))
-            Fail(FPath, error);
     FHeld = true;
-    const mode_t mode = exists ? (st.st_mode & 07777) : NewFileMode;
+    const mode_t mode = target.Mode;
     const int folder = ::open(FolderOf(FPath).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     FFd = folder >= 0 && !NameOf(FPath).empty() ? OpenUnnamed(folder) : -1;
     if (folder >= 0)
         ::close(folder);
     if (FFd < 0) {
-        FTempName = FolderOf(FPath) + "/.qelvo-tmp-XXXXXX";
-        FFd = ::mkostemp(FTempName.data(), O_CLOEXEC);
+        FFd = OpenTemp(FPath, mode, FTempName);
         if (FFd < 0) {
             FTempName.clear();
             Fail(FPath, errno);
@@ -393,7 +550,7 @@ void TOutputFile::Flush()
     if (error == 0)
         return;
     if (FPath == "-")
-        throw EWriteError(std::string("cannot write to standard output: ") + std::strerror(error));
+        FailOnStandardOutput(error);
     Fail(FPath, error);
 }
 
@@ -410,26 +567,29 @@ void TOutputFile::Commit()
         if (folder >= 0)
             ::close(folder);
     }
+    if (error == 0 && !FTempName.empty()) {
+        StopBeforeRenameForTests();
+        if (::rename(FTempName.c_str(), FPath.c_str()) != 0)
+            error = errno;
+    }
+    if (error != 0 && !FTempName.empty())
+        ::unlink(FTempName.c_str());
+    // Closed last: the lock lasts as long as the temporary name.
     if (::close(FFd) != 0 && error == 0 && errno != EINTR)
         error = errno;
     FFd = -1;
-    if (error == 0 && !FTempName.empty() && ::rename(FTempName.c_str(), FPath.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        if (!FTempName.empty())
-            ::unlink(FTempName.c_str());
+    if (error != 0)
         Fail(FPath, error);
-    }
 }
 
 void TOutputFile::Drop()
 {
     FDone = true;
+    if (!FTempName.empty())
+        ::unlink(FTempName.c_str());
     if (FOwnFd && FFd >= 0)
         ::close(FFd);
     FFd = -1;
-    if (!FTempName.empty())
-        ::unlink(FTempName.c_str());
 }
 
 }  // namespace qelvo::cli

@@ -7,16 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "ByteSink.h"
+
 namespace qelvo::cli {
 
-class EWriteError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using qelvo::EWriteError;
 
 // Reads the process's umask and catches SIGINT and SIGTERM, which from
-// then on only ask the program to stop (see StopRequested); call once
-// before any thread starts.
+// then on only ask the program to stop (see StopRequested): a write that
+// waits on a stalled reader then fails. Call once before any thread starts.
 void InitOutputFiles();
 
 // The signal that asked to stop, or 0.
@@ -26,8 +25,9 @@ int StopRequested();
 // caught; returns when none did.
 void EndByStopSignal();
 
-// Blocks SIGINT and SIGTERM for the threads the caller starts while it
-// lives, so that the signals reach the calling thread and wake its reads.
+// Blocks SIGINT and SIGTERM (and the SIGALRM that follows them) for the
+// threads the caller starts while it lives, so that the signals reach the
+// calling thread and wake its reads and writes.
 class TSignalsToCaller {
 public:
     TSignalsToCaller();
@@ -39,8 +39,10 @@ public:
 // "-" is standard output. A new file is written unnamed and linked in
 // whole; an existing regular file is replaced by renaming a new one over
 // it, mode kept, unless nobody may write it (mode 0444, say) or this user
-// may not; a pipe or device is written directly, a pipe without a reader
-// failing at once. Throws EWriteError.
+// may not; a symbolic link is replaced as a name, its new file taking a new
+// file's mode, and what it points to is left alone; a pipe or device (or a
+// link to one) is written directly, a pipe without a reader failing at
+// once. Throws EWriteError.
 void WriteWhole(const std::string& path, std::string_view bytes);
 
 // One output written piece by piece and shown only when committed: a file
@@ -76,7 +78,7 @@ private:
     void Drop();
 
     std::string FPath;
-    std::string FTempName;  // when the folder cannot hold an unnamed file
+    std::string FTempName;  // when the folder cannot hold an unnamed file (locked, see OutputFile.cpp)
     std::string FBuffer;
     int FFd = -1;
     bool FHeld = false;  // a file that appears at Commit

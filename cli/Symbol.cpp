@@ -5,13 +5,10 @@
 #include <optional>
 
 #include "DataCheck.h"
-#include "Guarded.h"
+#include "ExitStatus.h"
 #include "Pictures.h"
-#include "PdfWriter.h"
-#include "PngFile.h"
 #ifndef QELVO_STATIC_CLI
-#include "ScanVerdict.h"
-#include "ZbarReader.h"
+#include "ReadBack.h"
 #endif
 #include "Utf8.h"
 
@@ -24,6 +21,13 @@ std::string FormatReal(double x)
     char buf[32];
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x);
     return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+// The raster as the scan check reads it: each row behind its filter byte.
+TGrayImage GrayImage(const TRaster& raster)
+{
+    const int height = raster.Height(), width = raster.Width();
+    return {height > 0 ? raster.Row(0) : nullptr, width, height, width + 1};
 }
 
 }  // namespace
@@ -43,6 +47,23 @@ TBarcode MakeBarcode(const TOptions& options, std::string text)
     barcode.ColorBar = options.Foreground;
     barcode.Text = std::move(text);
     return barcode;
+}
+
+TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const std::string& addOn)
+{
+    const TPictureSettings& p = options.Picture;
+    TPictureOptions o;
+    o.Format = format == TFormat::Png ? pfPng : format == TFormat::Pdf ? pfPdf : pfSvg;
+    o.Layout = p.Layout == TLayoutKind::Classic ? plClassic : plStandard;
+    o.XDimensionMm = p.XDimMm;
+    o.BarHeight = p.Layout == TLayoutKind::Classic ? 0 : p.BarHeight;
+    o.QuietZone = p.QuietZone;
+    o.AddOn = addOn;
+    o.ShowText = p.ShowText;
+    o.Code39Stars = p.Code39Stars;
+    o.Scale = p.Scale;
+    o.Dpi = p.Dpi;
+    return o;
 }
 
 std::string LinesRecord(TBarcode& barcode)
@@ -73,15 +94,12 @@ std::string InfoRecord(TBarcode& barcode)
 
 bool WantsScanCheck(const TOptions& options) { return options.Verify || options.Strict; }
 
-std::string ScanCheckNotice(const TOptions& options)
+std::string ScanCheckMissing()
 {
 #ifdef QELVO_STATIC_CLI
-    (void)options;
-    return {};
+    return "--verify and --strict need the scan check, which this static build of the exporter leaves out";
 #else
-    if (!options.Verify || ZbarAvailable())
-        return {};
-    return "verify: zbar is not installed, so zxing-cpp alone reads the symbols (install libzbar0 for a second reading)";
+    return ReadBackMissing();
 #endif
 }
 
@@ -90,22 +108,24 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
 {
     if (!WantsScanCheck(options))
         return esOk;
+    if (std::string missing = ScanCheckMissing(); !missing.empty()) {
+        error = std::move(missing);
+        return esUsage;
+    }
 #ifdef QELVO_STATIC_CLI
     (void)barcode, (void)typed, (void)image, (void)verdict;
-    error = "--verify and --strict need the scan check, which this static build of the exporter leaves out";
     return esUsage;
 #else
     return Guarded(error, [&] {
-        const TScanResult result = CheckScan(barcode, typed, image);
-        const std::string judged = ScanVerdict(result, barcode);
-        verdict = judged;
-        // zbar's reading beside it, for the user to weigh; the verdict is
-        // zxing-cpp's, whose rules of what each symbology carries are ours.
-        if (options.Verify && result.Outcome != TScanOutcome::NoDecoder)
-            if (const std::string second = ZbarVerdict(ReadWithZbar(image)); !second.empty())
-                verdict += "; " + second;
-        if (options.Strict && result.Outcome != TScanOutcome::ReadsAsTyped)
-            throw Exception("--strict: the symbol " + judged + "; nothing written");
+        // zbar's reading beside the verdict, for the user to weigh; the
+        // verdict is zxing-cpp's, whose rules of what each symbology
+        // carries are ours.
+        const TReadBack read = ReadBack(barcode, typed, image, options.Verify);
+        verdict = read.Verdict;
+        if (!read.Second.empty())
+            verdict += "; " + read.Second;
+        if (options.Strict && read.Outcome != TScanOutcome::ReadsAsTyped)
+            throw Exception("--strict: the symbol " + read.Verdict + "; nothing written");
     });
 #endif
 }
@@ -113,15 +133,11 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
 TExitStatus SplitAddOn(const TOptions& options, TFormat format, std::string& text, std::string& addOn,
                        std::string& error)
 {
-    try {
+    return Guarded(error, [&] {
         TakeAddOn(options, text, addOn);
         if (!addOn.empty() && !IsDrawingFormat(format))
             throw EUsageError("an add-on is drawn in SVG, PNG and PDF, not in " + std::string(FormatName(format)));
-        return esOk;
-    } catch (const EUsageError& e) {
-        error = e.what();
-        return esUsage;
-    }
+    });
 }
 
 TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
@@ -137,41 +153,19 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
         });
         status != esOk)
         return status;
-    return CheckForScan(options, placed, typed, raster->Image(), verdict, error);
+    return CheckForScan(options, placed, typed, GrayImage(*raster), verdict, error);
 }
 
 namespace {
 
-// A picture: drawn once, read by the scan check as drawn, then encoded.
+// A picture: read by the scan check as the PNG of these settings, then
+// drawn by the drawing library.
 TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barcode, const std::string& addOn,
                         std::string& out, std::string& error, std::string& verdict)
 {
-    const std::string typed = barcode.Text;
-    if (format == TFormat::Pdf) {
-        if (const TExitStatus status = CheckForScan(options, barcode, typed, verdict, error, addOn); status != esOk)
-            return status;
-        return DrawPdfPage(barcode, options.Picture, addOn, out, error);
-    }
-    TPlacement placement;
-    std::optional<TRaster> raster;
-    if (const TExitStatus status = Guarded(error, [&] {
-            placement = PlaceSymbol(barcode, options.Picture, addOn);
-            if (format == TFormat::Png || WantsScanCheck(options))
-                raster.emplace(RasterOf(barcode, placement, options.Picture.Scale));
-        });
-        status != esOk)
+    if (const TExitStatus status = CheckForScan(options, barcode, barcode.Text, verdict, error, addOn); status != esOk)
         return status;
-    if (raster)
-        if (const TExitStatus status = CheckForScan(options, barcode, typed, raster->Image(), verdict, error);
-            status != esOk)
-            return status;
-    return Guarded(error, [&] {
-        const TPngColours colours{options.Foreground, options.Background};
-        const bool coloured = options.Foreground != clBlack || options.Background != clWhite;
-        out = format == TFormat::Png
-                  ? EncodePng(*raster, PngPixelsPerMetre(barcode, options.Picture), coloured ? &colours : nullptr)
-                  : SvgOf(barcode, placement, options.Picture);
-    });
+    return Guarded(error, [&] { out = MakePicture(barcode, PictureOptionsOf(options, format, addOn)); });
 }
 
 }  // namespace
@@ -189,17 +183,7 @@ TExitStatus Produce(const TOptions& options, TFormat format, std::string text, s
         return DrawPicture(options, format, barcode, addOn, out, error, verdict);
     if (const TExitStatus status = CheckForScan(options, barcode, barcode.Text, verdict, error); status != esOk)
         return status;
-    try {
-        out = format == TFormat::Info ? InfoRecord(barcode) : LinesRecord(barcode);
-        return esOk;
-    } catch (const std::bad_alloc&) {
-        error = "out of memory";
-        return esWriteFailed;
-    } catch (const std::exception& e) {
-        // The engine's own refusals and the conversions it passes through.
-        error = e.what();
-        return esEncodeFailed;
-    }
+    return Guarded(error, [&] { out = format == TFormat::Info ? InfoRecord(barcode) : LinesRecord(barcode); });
 }
 
 std::string JsonString(std::string_view bytes)

@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "ExitStatus.h"
 #include "Barcode.h"
 #include "Options.h"
+#include "Picture.h"
 #include "ScanCheck.h"
 
 namespace qelvo::cli {
@@ -14,6 +16,11 @@ namespace qelvo::cli {
 // The component with the options' settings and `text` (escapes already
 // resolved).
 TBarcode MakeBarcode(const TOptions& options, std::string text);
+
+// The drawing library's options for the picture the options ask for,
+// `addOn` following the symbol; the barcode from MakeBarcode carries the
+// rest (module, height, colours).
+TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const std::string& addOn);
 
 // Encodes and returns one record of the format with its newline; throws the
 // engine's exceptions.
@@ -23,9 +30,9 @@ std::string InfoRecord(TBarcode& barcode);
 // Whether the options ask for the scan check.
 bool WantsScanCheck(const TOptions& options);
 
-// What --verify cannot do here, said once before any symbol: empty when
-// zbar's library is there to give its second reading.
-std::string ScanCheckNotice(const TOptions& options);
+// Why this exporter cannot check what it draws (a build without the scan
+// check, a read-back module not installed); empty when it can.
+std::string ScanCheckMissing();
 
 // With --verify or --strict: what a scanner reads of `image`, the drawing
 // of `barcode` from the text the user typed (the engine may have changed

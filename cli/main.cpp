@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: MIT
 // qelvo-barcode-cli: barcodes as files, for scripts and label runs.
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include "ExitStatus.h"
 #include "Batch.h"
 #include "Escapes.h"
 #include "NamePattern.h"
 #include "Options.h"
 #include "OutputFile.h"
 #include "Symbol.h"
+#include "Usage.h"
 #include "TypeNames.h"
 
 namespace qelvo::cli {
@@ -51,8 +56,6 @@ TExitStatus EncodeOne(const TOptions& options)
 TExitStatus Run(const std::vector<std::string>& args)
 {
     const TOptions options = ParseCommandLine(args);
-    if (const std::string notice = ScanCheckNotice(options); !notice.empty())
-        PrintError(notice);
     switch (options.Action) {
     case TOptions::TAction::Help:
         WriteWhole("-", UsageText());
@@ -64,11 +67,30 @@ TExitStatus Run(const std::vector<std::string>& args)
         WriteWhole("-", TypeListText());
         return esOk;
     case TOptions::TAction::Batch:
-        return RunBatch(options);
     case TOptions::TAction::Encode:
         break;
     }
-    return EncodeOne(options);
+    // Told once, before any work, rather than for every symbol.
+    if (WantsScanCheck(options))
+        if (const std::string missing = ScanCheckMissing(); !missing.empty()) {
+            PrintError(missing);
+            return esUsage;
+        }
+    return options.Action == TOptions::TAction::Batch ? RunBatch(options) : EncodeOne(options);
+}
+
+// A descriptor 0, 1 or 2 closed at start would be the next file opened,
+// and the program's messages would land in its output: each is held open
+// on /dev/null first. Without even that there is nowhere to say so.
+void HoldStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF)
+            continue;
+        const int held = ::open("/dev/null", O_RDWR | O_NOCTTY);
+        if (held != fd)
+            ::_exit(esWriteFailed);
+    }
 }
 
 }  // namespace
@@ -78,25 +100,19 @@ TExitStatus Run(const std::vector<std::string>& args)
 int main(int argc, char** argv)
 {
     using namespace qelvo::cli;
+    HoldStandardDescriptors();
     // A closed pipe is a write failure to report, not a reason to die.
     std::signal(SIGPIPE, SIG_IGN);
     InitOutputFiles();
     TExitStatus status = esOk;
     try {
         status = Run(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const EUsageError& e) {
-        PrintError(e.what());
-        std::fputs("Try 'qelvo-barcode-cli --help' for more information.\n", stderr);
-        status = esUsage;
-    } catch (const EWriteError& e) {
-        PrintError(e.what());
-        status = esWriteFailed;
-    } catch (const std::bad_alloc&) {
-        PrintError("out of memory");
-        status = esWriteFailed;
-    } catch (const std::exception& e) {
-        PrintError(e.what());
-        status = esEncodeFailed;
+    } catch (...) {
+        const TFailure failure = CurrentFailure();
+        PrintError(failure.Message);
+        if (failure.Status == esUsage)
+            std::fputs("Try 'qelvo-barcode-cli --help' for more information.\n", stderr);
+        status = failure.Status;
     }
     // A signal asked to stop: every output is whole or absent; end as the
     // signal would have.

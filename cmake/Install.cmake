@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # What `cmake --install` puts where, in components that are also the Debian
 # packages: the window with its desktop files, the exporter, each library's
-# runtime, and each library's development files.
+# runtime, the development files of the engine and its drawing library (no
+# Qt), and those of the Qt canvas.
 include(CMakePackageConfigHelpers)
 
 set(QELVO_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/QelvoBarcode)
@@ -11,27 +12,44 @@ set(QELVO_PACKAGE_window qelvo-barcode)
 set(QELVO_PACKAGE_exporter qelvo-barcode-cli)
 set(QELVO_PACKAGE_tbarcode libqelvo-tbarcode${PROJECT_VERSION_MAJOR})
 set(QELVO_PACKAGE_qtcanvas libqelvo-qtcanvas${PROJECT_VERSION_MAJOR})
-set(QELVO_PACKAGE_tbarcode-dev libqelvo-tbarcode-dev)
+set(QELVO_PACKAGE_drawing libqelvo-drawing${PROJECT_VERSION_MAJOR})
+set(QELVO_PACKAGE_dev libqelvo-barcode-dev)
 set(QELVO_PACKAGE_qtcanvas-dev libqelvo-qtcanvas-dev)
-set(QELVO_COMPONENTS window exporter tbarcode qtcanvas tbarcode-dev qtcanvas-dev)
+set(QELVO_COMPONENTS window exporter tbarcode qtcanvas drawing dev qtcanvas-dev)
 
 # The programs link the engine statically: they install and run on their own,
 # with no library search path to get right.
 install(TARGETS qelvo-barcode RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT window)
 install(TARGETS qelvo-barcode-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT exporter)
+# The exporter's read-back, loaded when --verify or --strict asks: a
+# private module beside the libraries, not one for other programs.
+if(TARGET qelvo-readback)
+    install(TARGETS qelvo-readback LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qelvo COMPONENT exporter)
+endif()
 
 install(TARGETS qelvo-tbarcode EXPORT QelvoBarcodeTbarcode
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT tbarcode NAMELINK_COMPONENT tbarcode-dev
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT tbarcode-dev)
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT tbarcode NAMELINK_COMPONENT dev
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(TARGETS qelvo-qtcanvas EXPORT QelvoBarcodeQtcanvas
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT qtcanvas NAMELINK_COMPONENT qtcanvas-dev
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT qtcanvas-dev)
-install(FILES ${QELVO_TBARCODE_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qelvo COMPONENT tbarcode-dev)
+install(TARGETS qelvo-drawing EXPORT QelvoBarcodeDrawing
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT drawing NAMELINK_COMPONENT dev
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+install(FILES ${QELVO_TBARCODE_HEADERS} ${QELVO_DRAWING_HEADERS}
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qelvo COMPONENT dev)
 install(FILES ${QELVO_QTCANVAS_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qelvo COMPONENT qtcanvas-dev)
 
-# find_package(QelvoBarcode): the engine always, the Qt canvas where its
-# development files are installed and Qt 6 is found.
-install(EXPORT QelvoBarcodeTbarcode NAMESPACE Qelvo:: DESTINATION ${QELVO_CMAKE_DIR} COMPONENT tbarcode-dev)
+# find_package(QelvoBarcode): the engine and the drawing library always, the
+# Qt canvas where its development files are installed (a package of their
+# own) and Qt 6 is found. A static drawing library needs zlib's.
+install(EXPORT QelvoBarcodeTbarcode NAMESPACE Qelvo:: DESTINATION ${QELVO_CMAKE_DIR} COMPONENT dev)
+install(EXPORT QelvoBarcodeDrawing NAMESPACE Qelvo:: DESTINATION ${QELVO_CMAKE_DIR} COMPONENT dev)
+if(QELVO_SHARED_LIBS)
+    set(QELVO_DRAWING_NEEDS_ZLIB OFF)
+else()
+    set(QELVO_DRAWING_NEEDS_ZLIB ON)
+endif()
 install(EXPORT QelvoBarcodeQtcanvas NAMESPACE Qelvo:: DESTINATION ${QELVO_CMAKE_DIR} COMPONENT qtcanvas-dev)
 configure_package_config_file(cmake/QelvoBarcodeConfig.cmake.in
     ${PROJECT_BINARY_DIR}/cmake/QelvoBarcodeConfig.cmake INSTALL_DESTINATION ${QELVO_CMAKE_DIR})
@@ -39,17 +57,19 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/cmake/QelvoBarcodeConfigV
     COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/cmake/QelvoBarcodeConfig.cmake
               ${PROJECT_BINARY_DIR}/cmake/QelvoBarcodeConfigVersion.cmake
-    DESTINATION ${QELVO_CMAKE_DIR} COMPONENT tbarcode-dev)
+    DESTINATION ${QELVO_CMAKE_DIR} COMPONENT dev)
 
 # pkg-config files that find their prefix from where they lie, so that an
 # install into any prefix is usable as it is.
 file(RELATIVE_PATH QELVO_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" QELVO_PC_TO_PREFIX "${QELVO_PC_TO_PREFIX}")
-foreach(library tbarcode qtcanvas)
-    set(pc qelvo-${library})
+foreach(pc_component qelvo-tbarcode:dev qelvo-drawing:dev qelvo-qtcanvas:qtcanvas-dev)
+    string(REPLACE ":" ";" pc_component ${pc_component})
+    list(GET pc_component 0 pc)
+    list(GET pc_component 1 component)
     configure_file(cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/${pc}.pc @ONLY)
     install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${pc}.pc
-        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT ${library}-dev)
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT ${component})
 endforeach()
 
 # The window's desktop entry, AppStream metainfo and icons; the exporter's

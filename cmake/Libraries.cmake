@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
-# The installable libraries: the engine and its Qt canvas as versioned shared
+# The installable libraries: the engine, its Qt canvas and the drawing
+# library (SVG, PNG, PDF) as versioned shared
 # libraries (static with QELVO_SHARED_LIBS=OFF) from the objects the in-tree
 # static libraries are made of, and the version header.
 
@@ -18,13 +19,17 @@ target_include_directories(tbarcode-objects PUBLIC $<BUILD_INTERFACE:${PROJECT_B
 set(QELVO_TBARCODE_HEADERS
     ${PROJECT_SOURCE_DIR}/Tbarcode/Barcode.h
     ${PROJECT_SOURCE_DIR}/Tbarcode/BarcodeErrors.h
+    ${PROJECT_SOURCE_DIR}/Tbarcode/BarcodeTypes.h
     ${PROJECT_SOURCE_DIR}/Tbarcode/Canvas.h
+    ${PROJECT_SOURCE_DIR}/Tbarcode/EncodedSymbol.h
     ${PROJECT_SOURCE_DIR}/Tbarcode/Export.h
     ${PROJECT_SOURCE_DIR}/Tbarcode/bcchksum.h
+    ${PROJECT_SOURCE_DIR}/Tbarcode/Scene.h
     ${PROJECT_SOURCE_DIR}/Tbarcode/StandardLayout.h
     ${PROJECT_BINARY_DIR}/generated/Version.h
 )
 set(QELVO_QTCANVAS_HEADERS ${PROJECT_SOURCE_DIR}/qtcanvas/QtCanvas.h)
+set(QELVO_DRAWING_HEADERS ${PROJECT_SOURCE_DIR}/drawing/Picture.h ${PROJECT_SOURCE_DIR}/drawing/ByteSink.h)
 
 function(qelvo_installable_library name objects export_name)
     add_library(${name} ${qelvo_library_type} $<TARGET_OBJECTS:${objects}>)
@@ -43,3 +48,10 @@ endfunction()
 qelvo_installable_library(qelvo-tbarcode tbarcode-objects tbarcode)
 qelvo_installable_library(qelvo-qtcanvas qtcanvas-objects qtcanvas)
 target_link_libraries(qelvo-qtcanvas PUBLIC qelvo-tbarcode Qt6::Gui)
+find_package(ZLIB REQUIRED)
+qelvo_installable_library(qelvo-drawing drawing-objects drawing)
+target_link_libraries(qelvo-drawing PUBLIC qelvo-tbarcode PRIVATE ZLIB::ZLIB)
+if(QELVO_SHARED_LIBS AND NOT QELVO_SANITIZE)
+    # Every engine symbol it needs is one the engine's library exports.
+    target_link_options(qelvo-drawing PRIVATE -Wl,--no-undefined)
+endif()

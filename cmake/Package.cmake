@@ -5,7 +5,9 @@
 #   qelvo-barcode-cli      the exporter, without Qt (a server takes this)
 #   libqelvo-tbarcode1     the engine's shared library
 #   libqelvo-qtcanvas1     its Qt canvas
-#   libqelvo-tbarcode-dev  the engine's headers, CMake package, pkg-config file
+#   libqelvo-drawing1      its SVG, PNG and PDF pictures
+#   libqelvo-barcode-dev   the engine's and the drawing library's headers,
+#                          CMake package and pkg-config files (no Qt)
 #   libqelvo-qtcanvas-dev  the same for the Qt canvas
 # The programs carry the engine linked in and need none of the libraries.
 set(CPACK_PACKAGE_NAME qelvo-barcode)
@@ -25,7 +27,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Qt canvas's library needs the engine's, which is not yet installed.
+# The Qt canvas's and the drawing library need the engine's, which is not
+# yet installed.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/lib)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 
@@ -36,7 +39,8 @@ endforeach()
 set(CPACK_DEBIAN_EXPORTER_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_TBARCODE_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_QTCANVAS_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_TBARCODE-DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DRAWING_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_QTCANVAS-DEV_PACKAGE_SECTION libdevel)
 
 # The libraries' packages: a shlibs file for the programs built on them,
@@ -44,7 +48,7 @@ set(CPACK_DEBIAN_QTCANVAS-DEV_PACKAGE_SECTION libdevel)
 # maintainer scripts of its own unless given some, which here do nothing.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-foreach(component TBARCODE QTCANVAS)
+foreach(component TBARCODE QTCANVAS DRAWING)
     set(CPACK_DEBIAN_${component}_PACKAGE_CONTROL_EXTRA
         ${PROJECT_SOURCE_DIR}/packaging/triggers
         ${PROJECT_SOURCE_DIR}/packaging/postinst
@@ -54,15 +58,16 @@ endforeach()
 
 # Beyond the libraries dpkg-shlibdeps finds: the window's Chinese labels and
 # the canvas's OCR-B digits come from fonts that Qt finds when it runs; the
-# exporter reads with zbar as well where libzbar0 is installed.
+# exporter's read-back adds zbar's reading where libzbar0 is installed.
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, fonts-ocr-b")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_SUGGESTS "qelvo-barcode-cli")
 set(CPACK_DEBIAN_EXPORTER_PACKAGE_SUGGESTS "libzbar0")
 set(CPACK_DEBIAN_QTCANVAS-DEV_PACKAGE_DEPENDS "qt6-base-dev")
 
 set(CPACK_COMPONENT_QTCANVAS_DEPENDS tbarcode)
-set(CPACK_COMPONENT_TBARCODE-DEV_DEPENDS tbarcode)
-set(CPACK_COMPONENT_QTCANVAS-DEV_DEPENDS qtcanvas tbarcode-dev)
+set(CPACK_COMPONENT_DRAWING_DEPENDS tbarcode)
+set(CPACK_COMPONENT_DEV_DEPENDS tbarcode drawing)
+set(CPACK_COMPONENT_QTCANVAS-DEV_DEPENDS qtcanvas dev)
 
 # Each package's synopsis, then its description.
 set(CPACK_DEBIAN_WINDOW_DESCRIPTION "desktop barcode generator with a Chinese interface
@@ -88,10 +93,16 @@ captioned, on any canvas a program gives it. Standard C++ only.")
 set(CPACK_DEBIAN_QTCANVAS_DESCRIPTION "Qelvo barcode engine - Qt 6 canvas library
 Draws the symbols of the Qelvo barcode engine through a QPainter, onto a
 QImage, a widget or a printer page.")
-set(CPACK_DEBIAN_TBARCODE-DEV_DESCRIPTION "Qelvo barcode engine - development files
-Headers under qelvo/ for TBarcode, its canvas interface and the standard
-label layout, the CMake package QelvoBarcode (Qelvo::tbarcode) and the
-pkg-config file qelvo-tbarcode. No Qt is needed.")
+set(CPACK_DEBIAN_DRAWING_DESCRIPTION "Qelvo barcode engine - SVG, PNG and PDF pictures library
+Writes the symbols of the Qelvo barcode engine as SVG, PNG or PDF files in
+memory, in the standard label layout or as the engine draws them, and PDF
+documents of many pages into any sink. No toolkit.")
+set(CPACK_DEBIAN_DEV_DESCRIPTION "Qelvo barcode engine - development files
+Headers under qelvo/ for TBarcode, its canvas interface, the standard label
+layout and the drawing library, the CMake package QelvoBarcode
+(Qelvo::tbarcode, Qelvo::drawing) and the pkg-config files qelvo-tbarcode
+and qelvo-drawing. No Qt is needed; the Qt canvas's development files are
+in libqelvo-qtcanvas-dev.")
 set(CPACK_DEBIAN_QTCANVAS-DEV_DESCRIPTION "Qelvo barcode engine - Qt 6 canvas development files
 The header qelvo/QtCanvas.h, the target Qelvo::qtcanvas of the CMake package
 QelvoBarcode and the pkg-config file qelvo-qtcanvas, for programs that draw

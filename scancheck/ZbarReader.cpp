@@ -93,8 +93,6 @@ void AddSymbol(const TZbar& z, const zbar::zbar_symbol_t* s, std::vector<TZbarSy
 
 }  // namespace
 
-bool ZbarAvailable() { return Zbar().Loaded; }
-
 TZbarReading ReadWithZbar(const TGrayImage& image)
 {
     const TZbar& z = Zbar();
@@ -129,7 +127,7 @@ TZbarReading ReadWithZbar(const TGrayImage& image)
 std::string ZbarVerdict(const TZbarReading& reading)
 {
     if (!reading.Available)
-        return {};
+        return "no zbar reading: install libzbar0 for one";
     if (reading.Symbols.empty())
         return "zbar finds no symbol";
     std::string verdict = "zbar reads ";

@@ -24,11 +24,8 @@ struct TZbarReading {
 // pulls in). Safe from several threads at once.
 TZbarReading ReadWithZbar(const TGrayImage& image);
 
-// Whether zbar's library can be loaded (the first call loads it).
-bool ZbarAvailable();
-
 // For example: zbar reads "4006381333931" (EAN-13); or zbar finds no
-// symbol; empty when zbar is not available.
+// symbol; or, where its library is not installed, which package gives it.
 std::string ZbarVerdict(const TZbarReading& reading);
 
 }  // namespace qelvo

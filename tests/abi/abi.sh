@@ -14,7 +14,7 @@ mode=${1:?mode}
 prefix=${2:?prefix}
 baselines=${3:?baselines dir}
 skip=77
-libraries=(libqelvo-tbarcode.so.1 libqelvo-qtcanvas.so.1)
+libraries=(libqelvo-tbarcode.so.1 libqelvo-drawing.so.1 libqelvo-qtcanvas.so.1)
 
 for tool in abidw abidiff xz readelf; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup --test installs it)" >&2; exit $skip; }

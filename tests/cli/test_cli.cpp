@@ -109,7 +109,7 @@ TEST_F(CliTest, EachSettingChangesWhatItShould)
     // --check-method none adds nothing, so twelve digits are too few.
     const CliResult none = RunCli({"-c", "--check-method", "none", Ean});
     EXPECT_EQ(none.Status, 1);
-    EXPECT_NE(none.Err.find("Invalid Text len (EAN13)"), std::string::npos) << none.Err;
+    EXPECT_NE(none.Err.find("-c with --check-method none adds no check digit"), std::string::npos) << none.Err;
     // A text that starts with '-' after "--".
     EXPECT_EQ(RunCli({"-t", "CodeCodabar", "--", "-12-"}).Status, 0);
 }

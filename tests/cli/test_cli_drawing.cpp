@@ -19,6 +19,7 @@
 #include "Options.h"
 #include "OutputFile.h"
 #include "PdfWriter.h"
+#include "Picture.h"
 #include "Pictures.h"
 #include "QtCanvas.h"
 #include "Rendering.h"
@@ -44,7 +45,7 @@ QImage PaintedByQt(const std::vector<std::string>& args)
 {
     const cli::TOptions options = Parse(args);
     TBarcode barcode = cli::MakeBarcode(options, options.Text);
-    const cli::TFrame frame = cli::PlaceSymbol(barcode, options.Picture).Frame;
+    const drawing::TFrame frame = drawing::PlaceSymbol(barcode, options.Picture).Frame;
     const int scale = options.Picture.Scale;
     QImage image(frame.Width * scale, frame.Height * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -196,28 +197,28 @@ TEST(Text, FontNameSelectsTheFaceAndUnknownCharactersShowOneGlyph)
 {
     const struct {
         const char* Name;
-        const cli::glyphs::TFace* Face;
-    } faces[] = {{"OCR-B", &cli::glyphs::OcrB}, {"", &cli::glyphs::Sans}, {"ocr-b", &cli::glyphs::Sans},
-                 {"DejaVu Sans", &cli::glyphs::Sans}};
+        const drawing::glyphs::TFace* Face;
+    } faces[] = {{"OCR-B", &drawing::glyphs::OcrB}, {"", &drawing::glyphs::Sans}, {"ocr-b", &drawing::glyphs::Sans},
+                 {"DejaVu Sans", &drawing::glyphs::Sans}};
     for (const auto& f : faces)
-        EXPECT_EQ(&cli::FaceOf({f.Name, 8, clBlack}), f.Face) << f.Name;
+        EXPECT_EQ(&drawing::FaceOf({f.Name, 8, clBlack}), f.Face) << f.Name;
     const TFont ocr{"OCR-B", 8, clBlack}, sans{"", 8, clBlack};
-    EXPECT_NE(cli::TTextLine(ocr, 1, "4006381333931").Width(), cli::TTextLine(sans, 1, "4006381333931").Width());
-    const int one = cli::TTextLine(sans, 1, "\xEF\xBF\xBD").Width();
+    EXPECT_NE(drawing::TTextLine(ocr, 1, "4006381333931").Width(), drawing::TTextLine(sans, 1, "4006381333931").Width());
+    const int one = drawing::TTextLine(sans, 1, "\xEF\xBF\xBD").Width();
     EXPECT_GT(one, 0);
-    EXPECT_EQ(cli::TTextLine(sans, 1, "\xC3\xA9").Width(), one);      // é: a character, one glyph
-    EXPECT_EQ(cli::TTextLine(sans, 1, "\xFF\xC3").Width(),             // two stray bytes
-              cli::TTextLine(sans, 1, "\xEF\xBF\xBD\xEF\xBF\xBD").Width());
+    EXPECT_EQ(drawing::TTextLine(sans, 1, "\xC3\xA9").Width(), one);      // é: a character, one glyph
+    EXPECT_EQ(drawing::TTextLine(sans, 1, "\xFF\xC3").Width(),             // two stray bytes
+              drawing::TTextLine(sans, 1, "\xEF\xBF\xBD\xEF\xBF\xBD").Width());
     // The caption's 4 points as Qt measures them at 96 dpi, at scale 1 and 3.
     const TFont caption{"", 4, clBlack};
-    EXPECT_EQ(cli::TTextLine(caption, 1, "400638133393").Width(), 38);
-    EXPECT_EQ(cli::TTextLine(caption, 1, "EAN13").Height(), 6);
-    EXPECT_EQ(cli::TTextLine(caption, 3, "400638133393").Width(), 122);
-    EXPECT_EQ(cli::TTextLine(caption, 3, "EAN13").Height(), 19);
+    EXPECT_EQ(drawing::TTextLine(caption, 1, "400638133393").Width(), 38);
+    EXPECT_EQ(drawing::TTextLine(caption, 1, "EAN13").Height(), 6);
+    EXPECT_EQ(drawing::TTextLine(caption, 3, "400638133393").Width(), 122);
+    EXPECT_EQ(drawing::TTextLine(caption, 3, "EAN13").Height(), 19);
 }
 
 // A sink that notes how much had arrived when each page was added.
-class TCountingSink final : public cli::TByteSink {
+class TCountingSink final : public qelvo::TByteSink {
 public:
     std::string Bytes;
     void Write(std::string_view bytes) override { Bytes += bytes; }
@@ -237,7 +238,7 @@ TEST(Numbers, CoordinatesAreWrittenShortAndExact)
     };
     for (const auto& [value, written] : cases) {
         std::string out = "x";
-        cli::AppendNumber(out, value);
+        drawing::AppendNumber(out, value);
         EXPECT_EQ(out, std::string("x") + written) << value;
     }
 }
@@ -245,14 +246,14 @@ TEST(Numbers, CoordinatesAreWrittenShortAndExact)
 TEST(PdfWriter, WritesEachPageAsItIsAdded)
 {
     TCountingSink sink;
-    cli::TPdfWriter writer(sink);
+    drawing::TPdfWriter writer(sink);
     const cli::TOptions options = cli::ParseCommandLine({"--layout", "classic", "-c", "--show", "both", Ean});
     std::vector<std::size_t> after;
     for (const char* text : {"400638133393", "12a", "1234567", "012345678905"}) {
         TBarcode barcode = cli::MakeBarcode(options, text);
         const std::size_t before = sink.Bytes.size();
         try {
-            writer.AddPage(barcode, options.Picture);
+            writer.Add(drawing::TPdfWriter::DrawPage(barcode, options.Picture));
         } catch (const Exception&) {
             EXPECT_EQ(sink.Bytes.size(), before) << "a refused page writes nothing";
             continue;
@@ -271,7 +272,7 @@ TEST(PdfWriter, WritesEachPageAsItIsAdded)
     std::filesystem::remove(path);
     // A document without pages is still one.
     TCountingSink empty;
-    cli::TPdfWriter none(empty);
+    drawing::TPdfWriter none(empty);
     none.Finish();
     EXPECT_NE(empty.Bytes.find("/Count 0 "), std::string::npos);
 }
@@ -285,67 +286,158 @@ TEST(PdfWriter, PagesDrawnOnThreadsMakeTheSameDocument)
                                             "400638133394", "123456789012", "000000000001", "999999999999"};
     TCountingSink serial;
     {
-        cli::TPdfWriter writer(serial);
+        drawing::TPdfWriter writer(serial);
         for (const std::string& text : texts) {
             TBarcode barcode = cli::MakeBarcode(options, text);
-            writer.AddPage(barcode, options.Picture, "12");
+            writer.Add(drawing::TPdfWriter::DrawPage(barcode, options.Picture, "12"));
         }
         writer.AddNotePage("line 9: a note");
         writer.Finish();
     }
-    std::vector<cli::TPdfWriter::TDrawnPage> pages(texts.size());
+    std::vector<drawing::TPdfWriter::TDrawnPage> pages(texts.size());
     {
         std::vector<std::jthread> threads;
         for (std::size_t t = 0; t < 4; ++t)
             threads.emplace_back([&, t] {
                 for (std::size_t i = t; i < texts.size(); i += 4) {
                     TBarcode barcode = cli::MakeBarcode(options, texts[i]);
-                    pages[i] = cli::TPdfWriter::DrawPage(barcode, options.Picture, "12");
+                    pages[i] = drawing::TPdfWriter::DrawPage(barcode, options.Picture, "12");
                 }
             });
     }
     TCountingSink gathered;
-    cli::TPdfWriter writer(gathered);
+    drawing::TPdfWriter writer(gathered);
     for (const auto& page : pages)
         writer.Add(page);
-    writer.Add(cli::TPdfWriter::DrawNotePage("line 9: a note"));
+    writer.Add(drawing::TPdfWriter::DrawNotePage("line 9: a note"));
     writer.Finish();
     EXPECT_EQ(gathered.Bytes, serial.Bytes);
     EXPECT_NE(gathered.Bytes.find("/Type /Pages /Count 9 "), std::string::npos);
 }
 
-// The batch's sink: an open file written through page by page; a full
-// device is a write failure that names the output.
-TEST(PdfWriter, FileSinkWritesThroughOrReportsTheFailure)
+// The batch's document goes to its file page by page; a full device is a
+// write failure that names the output.
+TEST_F(CliTest, BatchPdfWritesThroughOrReportsTheFailure)
 {
-    const cli::TOptions options = cli::ParseCommandLine({"--layout", "classic", "-c", Ean});
-    const std::string path = (std::filesystem::temp_directory_path() / "qelvo-pdfsink-test.pdf").string();
-    {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        cli::TFileSink sink(fd, path);
-        cli::TPdfWriter writer(sink);
-        for (int i = 0; i < 20; ++i) {
-            TBarcode barcode = cli::MakeBarcode(options, std::to_string(400638133393LL + i));
-            writer.AddPage(barcode, options.Picture);
-        }
-        writer.Finish();
-        ::close(fd);
-    }
-    EXPECT_NE(QpdfCheck(path).find("No syntax or stream encoding errors"), std::string::npos);
-    EXPECT_NE(ReadFile(path).find("/Count 20 "), std::string::npos);
-    std::filesystem::remove(path);
+    std::string codes;
+    for (int i = 0; i < 20; ++i)
+        codes += std::to_string(400638133393LL + i) + "\n";
+    WriteFile(At("twenty.txt"), codes);
+    const std::vector<std::string> batch{"--layout", "classic", "-c", "-f", "pdf", "--batch", At("twenty.txt"), "-o"};
+    auto written = batch;
+    written.push_back(At("twenty.pdf"));
+    ASSERT_EQ(RunCli(written).Status, 0);
+    EXPECT_NE(QpdfCheck(At("twenty.pdf")).find("No syntax or stream encoding errors"), std::string::npos);
+    EXPECT_NE(ReadFile(At("twenty.pdf")).find("/Count 20 "), std::string::npos);
 
-    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
-    cli::TFileSink sink(full, "/dev/full");
-    try {
-        cli::TPdfWriter writer(sink);
-        ADD_FAILURE() << "the header went to /dev/full";
-    } catch (const cli::EWriteError& e) {
-        EXPECT_EQ(std::string(e.what()), "cannot write '/dev/full': No space left on device");
+    auto full = batch;
+    full.push_back("/dev/full");
+    const CliResult r = RunCli(full);
+    EXPECT_EQ(r.Status, 3);
+    EXPECT_EQ(r.Err, "qelvo-barcode-cli: cannot write '/dev/full': No space left on device\n");
+}
+
+// The drawing library's call with its defaults gives the exporter's file:
+// each case's options set by hand on a barcode of the exporter's module,
+// against the exporter run with the same choices.
+TEST_F(CliTest, OnePictureCallGivesTheExportersFile)
+{
+    const auto ean13 = [] {
+        TBarcode barcode;
+        barcode.Typ = bcCodeEAN13;
+        barcode.Checksum = true;
+        barcode.Text = "978014300723";
+        barcode.SetModul(2);  // the exporter's -m
+        return barcode;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Args;
+        TPictureOptions Options;
+        TBarcode Barcode;
+    };
+    std::vector<Case> cases;
+    {
+        TPictureOptions o;
+        o.AddOn = "51299";
+        cases.push_back({"addon.svg", {"978014300723+51299"}, o, ean13()});
+        o.Format = pfPng;
+        o.ModulePixels = 3;
+        o.XDimensionMm = 0.5;
+        cases.push_back({"addon.png", {"-m", "3", "--xdim", "0.5", "978014300723+51299"}, o, ean13()});
+        o.Format = pfPdf;
+        cases.push_back({"addon.pdf", {"-m", "3", "--xdim", "0.5", "978014300723+51299"}, o, ean13()});
     }
-    ::close(full);
+    {
+        TPictureOptions o;
+        o.Format = pfPng;
+        o.Layout = plClassic;
+        o.BarHeightMm = 10;
+        o.Foreground = 0x800000;  // navy, red in the low byte
+        o.Background = 0xccffff;
+        TBarcode barcode = ean13();
+        barcode.ShowText = bcoBoth;
+        barcode.Angle = 90;
+        cases.push_back({"classic.png",
+                         {"--layout", "classic", "--show", "both", "-a", "90", "-H", "10mm", "--fg", "navy", "--bg",
+                          "#ffffcc", "978014300723"},
+                         o, barcode});
+        o.Format = pfSvg;
+        cases.push_back({"classic.svg",
+                         {"--layout", "classic", "--show", "both", "-a", "90", "-H", "10mm", "--fg", "navy", "--bg",
+                          "#ffffcc", "978014300723"},
+                         o, barcode});
+    }
+    {
+        TPictureOptions o;
+        o.Format = pfPdf;
+        o.QuietZone = 3;
+        o.BarHeight = 40;
+        TBarcode barcode;
+        barcode.Typ = bcCode128B;
+        barcode.Text = "Ab1-TEST";
+        barcode.SetModul(2);
+        cases.push_back({"code128.pdf", {"-t", "Code128B", "--quiet-zone", "3", "-H", "40", "Ab1-TEST"}, o, barcode});
+    }
+    for (Case& c : cases) {
+        auto args = c.Args;
+        args.insert(args.begin(), {"-o", At(c.Name)});
+        const CliResult r = RunCli(args);
+        ASSERT_EQ(r.Status, 0) << c.Name << ": " << r.Err;
+        const TBarcode before = c.Barcode;
+        EXPECT_EQ(MakePicture(c.Barcode, c.Options), ReadFile(At(c.Name))) << c.Name;
+        EXPECT_EQ(c.Barcode.Left, before.Left) << c.Name << ": the caller's barcode is left as it was";
+        EXPECT_EQ(c.Barcode.Text, before.Text) << c.Name;
+    }
+}
+
+// Options no picture can have are refused with a message, before anything
+// is drawn.
+TEST(Picture, OptionsOutOfRangeAreRefused)
+{
+    TBarcode barcode;
+    barcode.Typ = bcCodeEAN13;
+    barcode.Text = "4006381333931";
+    const std::pair<const char*, void (*)(TPictureOptions&)> cases[] = {
+        {"X-dimension", [](TPictureOptions& o) { o.XDimensionMm = 0; }},
+        {"module is 1 to 49", [](TPictureOptions& o) { o.ModulePixels = 50; }},
+        {"bar height", [](TPictureOptions& o) { o.BarHeight = -1; }},
+        {"bar height comes to", [](TPictureOptions& o) { o.BarHeightMm = 0.001; }},
+        {"quiet zone", [](TPictureOptions& o) { o.QuietZone = -2; }},
+        {"scale", [](TPictureOptions& o) { o.Scale = 0; }},
+        {"resolution", [](TPictureOptions& o) { o.Dpi = 0; }},
+    };
+    for (const auto& [message, spoil] : cases) {
+        TPictureOptions options;
+        spoil(options);
+        try {
+            MakePicture(barcode, options);
+            ADD_FAILURE() << message << ": drawn";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+        EXPECT_THROW(TPdfDocument::DrawPage(barcode, options), std::invalid_argument) << message;
+    }
 }
 
 // Captions over the bars' top make some rows of interleaved 2 of 5 read a

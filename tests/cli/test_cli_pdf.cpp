@@ -78,12 +78,12 @@ std::vector<TOperation> Operations(const std::string& path)
 // control point inside the form's box.
 TEST(PdfGlyphForms, AreWholeObjectsOfTheOutlinesInTheirBounds)
 {
-    for (const cli::glyphs::TFace* face : {&cli::glyphs::Sans, &cli::glyphs::OcrB}) {
-        for (int g = 0; g < cli::glyphs::GlyphCount; ++g) {
-            const cli::glyphs::TGlyph& glyph = face->Glyphs[g];
+    for (const drawing::glyphs::TFace* face : {&drawing::glyphs::Sans, &drawing::glyphs::OcrB}) {
+        for (int g = 0; g < drawing::glyphs::GlyphCount; ++g) {
+            const drawing::glyphs::TGlyph& glyph = face->Glyphs[g];
             if (glyph.ContourCount == 0)
                 continue;
-            SCOPED_TRACE((face == &cli::glyphs::OcrB ? "OCR-B glyph " : "sans glyph ") + std::to_string(g));
+            SCOPED_TRACE((face == &drawing::glyphs::OcrB ? "OCR-B glyph " : "sans glyph ") + std::to_string(g));
             const TForm form = ParseForm(glyph.PdfForm);
             const std::vector<TOperation> ops = Operations(form.Path);
             ASSERT_FALSE(ops.empty());
@@ -118,8 +118,8 @@ TEST(PdfWriter, PlainAndDeflatedPagesHoldTheSameContent)
 {
     const cli::TOptions options = cli::ParseCommandLine({"-c", "--addon", "12", Ean});
     TBarcode barcode = cli::MakeBarcode(options, Ean);
-    const auto plain = cli::TPdfWriter::DrawPage(barcode, options.Picture, "12", cli::TContentStream::Plain);
-    const auto deflated = cli::TPdfWriter::DrawPage(barcode, options.Picture, "12");
+    const auto plain = drawing::TPdfWriter::DrawPage(barcode, options.Picture, "12", drawing::TContentStream::Plain);
+    const auto deflated = drawing::TPdfWriter::DrawPage(barcode, options.Picture, "12");
     EXPECT_FALSE(plain.Deflated);
     EXPECT_TRUE(deflated.Deflated);
     EXPECT_LT(deflated.Stream.size(), plain.Stream.size());
@@ -127,8 +127,7 @@ TEST(PdfWriter, PlainAndDeflatedPagesHoldTheSameContent)
     EXPECT_NE(plain.Stream.find(" re\n"), std::string::npos);
     EXPECT_NE(plain.Stream.find(" Do Q\n"), std::string::npos);
 
-    std::string document, error;
-    ASSERT_EQ(cli::DrawPdfPage(barcode, options.Picture, "12", document, error), cli::esOk) << error;
+    const std::string document = drawing::OnePagePdf(barcode, options.Picture, "12");
     EXPECT_NE(document.find("<< /Length " + std::to_string(plain.Stream.size()) + " >>\nstream\n" + plain.Stream +
                             "\nendstream\n"),
               std::string::npos);
@@ -167,12 +166,12 @@ TEST_F(CliTest, PdfBarsRasteriseWithoutGreyEdges)
 // would pass that is refused rather than written malformed.
 TEST(PdfWriter, RefusesADocumentPastTheCrossReferenceTablesReach)
 {
-    class TDiscardingSink final : public cli::TByteSink {
+    class TDiscardingSink final : public qelvo::TByteSink {
     public:
         void Write(std::string_view) override {}
     } sink;
-    cli::TPdfWriter writer(sink);
-    cli::TPdfWriter::TDrawnPage page;
+    drawing::TPdfWriter writer(sink);
+    drawing::TPdfWriter::TDrawnPage page;
     page.Width = page.Height = 10;
     page.Stream.assign(10'000'000, ' ');
     std::size_t added = 0;
@@ -180,7 +179,7 @@ TEST(PdfWriter, RefusesADocumentPastTheCrossReferenceTablesReach)
         for (; added < 2000; ++added)
             writer.Add(page);
         ADD_FAILURE() << "20 GB of pages added";
-    } catch (const cli::EWriteError& e) {
+    } catch (const qelvo::EWriteError& e) {
         EXPECT_EQ(std::string(e.what()), "the PDF would pass 10 GB, more than its cross-reference table can address");
     }
     EXPECT_EQ(added, 1000u);

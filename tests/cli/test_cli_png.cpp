@@ -65,7 +65,7 @@ TPng Chunks(const std::string& png)
 
 // What the rows must inflate to: each behind filter type 0 (none), as it
 // is, or one bit a pixel set where the pixel is `light`.
-std::string RowsOf(const cli::TRaster& raster, std::optional<std::uint8_t> light)
+std::string RowsOf(const drawing::TRaster& raster, std::optional<std::uint8_t> light)
 {
     std::string raw;
     for (int y = 0; y < raster.Height(); ++y) {
@@ -85,9 +85,9 @@ std::string RowsOf(const cli::TRaster& raster, std::optional<std::uint8_t> light
     return raw;
 }
 
-cli::TRaster Picture(int width, int height, const std::function<std::uint8_t(int, int)>& grey)
+drawing::TRaster Picture(int width, int height, const std::function<std::uint8_t(int, int)>& grey)
 {
-    cli::TRaster raster(width, height);
+    drawing::TRaster raster(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             raster.Set(x, y, grey(x, y));
@@ -145,8 +145,8 @@ TEST(PngFile, GreyPicturesReadBackAsDrawn)
 {
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Name);
-        const cli::TRaster raster = Picture(c.Width, c.Height, c.Grey);
-        const std::string png = cli::EncodePng(raster, 3780);
+        const drawing::TRaster raster = Picture(c.Width, c.Height, c.Grey);
+        const std::string png = drawing::EncodePng(raster, 3780);
         const TPng parts = Chunks(png);
         EXPECT_EQ(parts.Width, std::uint32_t(c.Width));
         EXPECT_EQ(parts.Height, std::uint32_t(c.Height));
@@ -169,12 +169,12 @@ TEST(PngFile, GreyPicturesReadBackAsDrawn)
 
 TEST(PngFile, TwoColourLabelsKeepTheirPixels)
 {
-    const cli::TPngColours colours{0x800000, 0xCCFFFF};  // navy on #ffffcc
-    const auto dark = cli::Grey(colours.Bars), paper = cli::Grey(colours.Background);
-    const cli::TRaster twoGreys = Picture(226, 60, [&](int x, int) { return x / 3 % 2 ? dark : paper; });
-    const cli::TRaster shaded = Picture(226, 60, [&](int x, int y) { return y > 40 && x % 5 == 0 ? Shade(3) : dark; });
-    for (const cli::TRaster* raster : {&twoGreys, &shaded}) {
-        const TPng parts = Chunks(cli::EncodePng(*raster, 3780, &colours));
+    const drawing::TPngColours colours{0x800000, 0xCCFFFF};  // navy on #ffffcc
+    const auto dark = drawing::Grey(colours.Bars), paper = drawing::Grey(colours.Background);
+    const drawing::TRaster twoGreys = Picture(226, 60, [&](int x, int) { return x / 3 % 2 ? dark : paper; });
+    const drawing::TRaster shaded = Picture(226, 60, [&](int x, int y) { return y > 40 && x % 5 == 0 ? Shade(3) : dark; });
+    for (const drawing::TRaster* raster : {&twoGreys, &shaded}) {
+        const TPng parts = Chunks(drawing::EncodePng(*raster, 3780, &colours));
         EXPECT_EQ(parts.ColourType, 3);  // a palette
         const bool oneBit = raster == &twoGreys;
         EXPECT_EQ(parts.Depth, oneBit ? 1 : 8);
@@ -188,21 +188,21 @@ TEST(PngFile, RepeatedRowsCostLittleAndNoiseLittleMore)
     // Rows of bars each repeating the row above cost a couple of bytes per
     // longest copy deflate has (258 bytes); noise cannot be made smaller,
     // but must not grow much either.
-    const cli::TRaster bars = Picture(1000, 1000, [](int x, int) { return Shade(unsigned(x / 3 % 3) * 8); });
-    EXPECT_LT(cli::EncodePng(bars, 3780).size(), 1000u * 1001u / 258u * 2u + 1000u);
-    const cli::TRaster noise = Picture(
+    const drawing::TRaster bars = Picture(1000, 1000, [](int x, int) { return Shade(unsigned(x / 3 % 3) * 8); });
+    EXPECT_LT(drawing::EncodePng(bars, 3780).size(), 1000u * 1001u / 258u * 2u + 1000u);
+    const drawing::TRaster noise = Picture(
         300, 300, [](int x, int y) { return std::uint8_t(std::minstd_rand(unsigned(y * 300 + x + 1))() >> 7); });
-    EXPECT_LT(cli::EncodePng(noise, 3780).size(), 301u * 300u * 102u / 100u);
+    EXPECT_LT(drawing::EncodePng(noise, 3780).size(), 301u * 300u * 102u / 100u);
 }
 
 TEST(Raster, SizesBelowZeroAreRefusedAndEmptyOnesHoldNothing)
 {
-    EXPECT_THROW(cli::TRaster(-1, 3), std::invalid_argument);
-    EXPECT_THROW(cli::TRaster(3, -1), std::invalid_argument);
+    EXPECT_THROW(drawing::TRaster(-1, 3), std::invalid_argument);
+    EXPECT_THROW(drawing::TRaster(3, -1), std::invalid_argument);
     for (const auto& [w, h] : {std::pair{0, 0}, std::pair{0, 4}, std::pair{4, 0}}) {
-        const cli::TRaster raster(w, h);
-        EXPECT_EQ(raster.Image().Width, w);
-        EXPECT_EQ(raster.Image().Height, h);
+        const drawing::TRaster raster(w, h);
+        EXPECT_EQ(raster.Width(), w);
+        EXPECT_EQ(raster.Height(), h);
         // Each row its filter byte and its pixels, white.
         EXPECT_EQ(std::string(raster.FilteredRows()), RowsOf(raster, std::nullopt));
     }

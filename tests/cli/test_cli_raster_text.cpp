@@ -17,7 +17,7 @@
 namespace qelvo::test {
 namespace {
 
-using TContour = std::vector<cli::TPointF>;
+using TContour = std::vector<drawing::TPointF>;
 
 // The part of the contour on the side of a line where `inside` holds, `cut`
 // giving where an edge crosses the line.
@@ -26,7 +26,7 @@ TContour Clipped(const TContour& contour, TInside inside, TCut cut)
 {
     TContour out;
     for (std::size_t i = 0; i < contour.size(); ++i) {
-        const cli::TPointF a = contour[i], b = contour[(i + 1) % contour.size()];
+        const drawing::TPointF a = contour[i], b = contour[(i + 1) % contour.size()];
         if (inside(a))
             out.push_back(a);
         if (inside(a) != inside(b))
@@ -49,17 +49,17 @@ double SignedArea(const TContour& c)
 double ExactShare(const std::vector<TContour>& contours, int px, int py)
 {
     const auto atX = [](double x) {
-        return [x](cli::TPointF a, cli::TPointF b) { return cli::TPointF{x, a.Y + (b.Y - a.Y) * (x - a.X) / (b.X - a.X)}; };
+        return [x](drawing::TPointF a, drawing::TPointF b) { return drawing::TPointF{x, a.Y + (b.Y - a.Y) * (x - a.X) / (b.X - a.X)}; };
     };
     const auto atY = [](double y) {
-        return [y](cli::TPointF a, cli::TPointF b) { return cli::TPointF{a.X + (b.X - a.X) * (y - a.Y) / (b.Y - a.Y), y}; };
+        return [y](drawing::TPointF a, drawing::TPointF b) { return drawing::TPointF{a.X + (b.X - a.X) * (y - a.Y) / (b.Y - a.Y), y}; };
     };
     double area = 0;
     for (TContour c : contours) {
-        c = Clipped(c, [&](cli::TPointF p) { return p.X >= px; }, atX(px));
-        c = Clipped(c, [&](cli::TPointF p) { return p.X <= px + 1; }, atX(px + 1));
-        c = Clipped(c, [&](cli::TPointF p) { return p.Y >= py; }, atY(py));
-        c = Clipped(c, [&](cli::TPointF p) { return p.Y <= py + 1; }, atY(py + 1));
+        c = Clipped(c, [&](drawing::TPointF p) { return p.X >= px; }, atX(px));
+        c = Clipped(c, [&](drawing::TPointF p) { return p.X <= px + 1; }, atX(px + 1));
+        c = Clipped(c, [&](drawing::TPointF p) { return p.Y >= py; }, atY(py));
+        c = Clipped(c, [&](drawing::TPointF p) { return p.Y <= py + 1; }, atY(py + 1));
         area += SignedArea(c);
     }
     return std::abs(area);
@@ -86,16 +86,16 @@ TEST(RasterText, EachPixelTakesTheShareOfItTheOutlineCovers)
                      std::to_string(c.Scale));
         const TFont font{c.Font, c.Points, clBlack};
         const std::string text(1, c.Character);
-        const cli::TTextLine line(font, c.Scale, text);
+        const drawing::TTextLine line(font, c.Scale, text);
         const int x = 3, y = 2;  // canvas pixels
-        cli::TRaster raster((x + 2) * c.Scale + line.Width() + 4, (y + 2) * c.Scale + line.Height() + 4);
-        cli::TRasterCanvas canvas(raster, c.Scale);
+        drawing::TRaster raster((x + 2) * c.Scale + line.Width() + 4, (y + 2) * c.Scale + line.Height() + 4);
+        drawing::TRasterCanvas canvas(raster, c.Scale);
         canvas.SetFont(font);
         canvas.SetBrush({clWhite, TBrushStyle::bsClear});
         canvas.TextOut(x, y, text);
 
         std::vector<TContour> contours;
-        line.ForEachContour(x * c.Scale, y * c.Scale, [&](std::span<const cli::TPointF> contour) {
+        line.ForEachContour(x * c.Scale, y * c.Scale, [&](std::span<const drawing::TPointF> contour) {
             contours.emplace_back(contour.begin(), contour.end());
         });
         // Each pixel's share is told to a 16th, and its grey rounded.
@@ -119,18 +119,18 @@ TEST(RasterText, InkIsLaidOverWhatLiesBeneath)
     // text on white (but for rounding a half); over the paper it leaves
     // nothing.
     const TFont black{"Sans", 12, clBlack}, white{"Sans", 12, clWhite};
-    const cli::TTextLine line(black, 1, "O");
+    const drawing::TTextLine line(black, 1, "O");
     const auto draw = [&](const TFont& font, bool band) {
-        cli::TRaster raster(line.Width() + 10, line.Height() + 10);
+        drawing::TRaster raster(line.Width() + 10, line.Height() + 10);
         if (band)
             raster.Fill(0, 0, raster.Width(), raster.Height(), 0);
-        cli::TRasterCanvas canvas(raster, 1);
+        drawing::TRasterCanvas canvas(raster, 1);
         canvas.SetFont(font);
         canvas.SetBrush({clWhite, TBrushStyle::bsClear});
         canvas.TextOut(4, 4, "O");
         return raster;
     };
-    const cli::TRaster onWhite = draw(black, false), onBand = draw(white, true), whiteOnWhite = draw(white, false);
+    const drawing::TRaster onWhite = draw(black, false), onBand = draw(white, true), whiteOnWhite = draw(white, false);
     int differ = 0, marked = 0;
     for (int py = 0; py < onWhite.Height(); ++py)
         for (int px = 0; px < onWhite.Width(); ++px) {

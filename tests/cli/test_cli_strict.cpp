@@ -152,9 +152,34 @@ TEST_F(CliTest, StrictComputesAMissingCheckDigit)
     EXPECT_EQ(whole.Status, 1);
     EXPECT_EQ(whole.Err, Prog + "EAN13 '4006381333931': -c adds the check digit to 12 digits, this text has 13 "
                                 "(without -c a whole code's check digit is verified)\n");
-    const CliResult engine = RunCli({"--lenient", "-c", "4006381333931"});
-    EXPECT_EQ(engine.Status, 1);
-    EXPECT_EQ(engine.Err, Prog + "Invalid Text len (EAN13) (Tbarcode\\Barcode, line 662)\n");
+    // Where the engine's length check would speak, the exporter says what is
+    // wrong in its own words, in every mode.
+    const std::string noCheckDigit = "-c with --check-method none adds no check digit, so the whole code of ";
+    const std::pair<std::vector<std::string>, std::string> lengths[] = {
+        {{"--lenient", "-c", "4006381333931"}, "EAN13 '4006381333931': -c adds the check digit to 12 digits, "
+                                                "this text has 13 (without -c a whole code's check digit is verified)"},
+        {{"--check-method", "none", "-c", "400638133393"},
+         "EAN13 '400638133393': " + noCheckDigit + "13 digits must be typed, without -c"},
+        {{"--lenient", "--check-method", "none", "-c", "400638133393"},
+         "EAN13 '400638133393': " + noCheckDigit + "13 digits must be typed, without -c"},
+        {{"-t", "EAN8", "--check-method", "none", "-c", "1234567"},
+         "EAN8 '1234567': " + noCheckDigit + "8 digits must be typed, without -c"},
+        {{"-f", "svg", "-o", "-", "--check-method", "none", "-c", "400638133393"},
+         "EAN13 '400638133393': " + noCheckDigit + "13 digits must be typed, without -c"},
+    };
+    for (const auto& [args, message] : lengths) {
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_EQ(r.Err, Prog + message + "\n");
+    }
+    for (const char* format : {"lines", "pdf"}) {
+        const CliResult r = RunCli(CliRun({"--check-method", "none", "-c", "--batch", "-", "-f", format, "-o",
+                                           At(std::string("b.") + format)})
+                                       .WithInput("400638133393\n"));
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_EQ(r.Err, Prog + "line 1: EAN13 '400638133393': " + noCheckDigit + "13 digits must be typed, without -c\n" +
+                             Prog + "no line could be encoded; '" + At(std::string("b.") + format) + "' not written\n");
+    }
     // Zeros in front, check characters and Codabar's frame pass.
     for (const std::vector<std::string>& ok :
          {std::vector<std::string>{"-c", "12345"}, {"-t", "Code39", "-c", "AB1"}, {"-t", "CodeCodabar", "1234"},

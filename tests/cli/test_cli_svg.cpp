@@ -37,15 +37,15 @@ QImage Rasterised(const std::string& svg, QSize size)
 // a relative move or a curve would move whole strokes.
 TEST(Glyphs, SvgPathDataDrawsTheOutlineOfThePolygons)
 {
-    for (const cli::glyphs::TFace* face : {&cli::glyphs::Sans, &cli::glyphs::OcrB}) {
+    for (const drawing::glyphs::TFace* face : {&drawing::glyphs::Sans, &drawing::glyphs::OcrB}) {
         const int em = face->UnitsPerEm;
         // Font units, y downwards, from half an em left of the origin and
         // 1.25 em above the baseline.
         const QRect units(-em / 2, -em * 5 / 4, em * 2, em * 7 / 4);
         const QSize size(400, 350);
-        for (int g = 0; g < cli::glyphs::GlyphCount; ++g) {
+        for (int g = 0; g < drawing::glyphs::GlyphCount; ++g) {
             SCOPED_TRACE(::testing::Message() << "face of " << em << " units, glyph " << g);
-            const cli::glyphs::TGlyph& glyph = face->Glyphs[g];
+            const drawing::glyphs::TGlyph& glyph = face->Glyphs[g];
             const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"350\" viewBox=\"" +
                                     std::to_string(units.x()) + ' ' + std::to_string(units.y()) + ' ' +
                                     std::to_string(units.width()) + ' ' + std::to_string(units.height()) +
@@ -94,8 +94,8 @@ TEST(SvgCanvas, StripesFilledAColourAtATimeDrawWhatOneByOneDraws)
                 const TStripe items[] = {{2, 0, Bar}, {3, 0, space}, {1, 18, Bar}, {4, 0, Bar}, {2, 5, space}, {3, 0, Bar}};
                 const TStripes stripes{items, 3, 15, 30, TPoint{36, 36}, turns};
                 const auto svgOf = [&](bool atOnce, TPen& pen, TBrush& brush) {
-                    std::string document = cli::SvgHeader(80, 80, 80, 80, "stripes");
-                    cli::TSvgCanvas canvas(document);
+                    std::string document = drawing::SvgHeader(80, 80, 80, 80, "stripes");
+                    drawing::TSvgCanvas canvas(document);
                     canvas.FillRect(0, 0, 80, 80, clWhite);
                     if (textUnder) {
                         // Across the middle, where each turn puts spaces.
@@ -111,7 +111,7 @@ TEST(SvgCanvas, StripesFilledAColourAtATimeDrawWhatOneByOneDraws)
                     pen = canvas.Pen();
                     brush = canvas.Brush();
                     canvas.Finish();
-                    return document + std::string(cli::SvgFooter);
+                    return document + std::string(drawing::SvgFooter);
                 };
                 TPen penAtOnce, penOneByOne;
                 TBrush brushAtOnce, brushOneByOne;
@@ -131,12 +131,12 @@ TEST(SvgCanvas, StripesFilledAColourAtATimeDrawWhatOneByOneDraws)
 // A text of no size has glyphs of no size, written as such.
 TEST(SvgCanvas, TextOfNoSizeKeepsTheFileValid)
 {
-    std::string document = cli::SvgHeader(40, 20, 40, 20, "empty");
-    cli::TSvgCanvas canvas(document);
+    std::string document = drawing::SvgHeader(40, 20, 40, 20, "empty");
+    drawing::TSvgCanvas canvas(document);
     canvas.SetFont({"", 0, clBlack});
     canvas.TextOut(2, 2, "A");
     canvas.Finish();
-    document += cli::SvgFooter;
+    document += drawing::SvgFooter;
     EXPECT_NE(document.find("transform=\"scale(0)\""), std::string::npos) << document;
     EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(document)).isValid());
 }
@@ -205,7 +205,7 @@ TEST(SvgText, XmlTextEscapesWhatAReaderWouldChange)
         {"\xC3\xA9", "\xC3\xA9"},
     };
     for (const auto& [text, xml] : cases)
-        EXPECT_EQ(cli::XmlText(text), xml) << text;
+        EXPECT_EQ(drawing::XmlText(text), xml) << text;
 }
 
 // Whole numbers, the common case, take their own path; it must agree with
@@ -218,7 +218,7 @@ TEST(Numbers, WholeCoordinatesAtTheEdgesOfTheirPath)
     };
     for (const auto& [value, written] : cases) {
         std::string out;
-        cli::AppendNumber(out, value);
+        drawing::AppendNumber(out, value);
         EXPECT_EQ(out, written) << value;
     }
 }

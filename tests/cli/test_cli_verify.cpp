@@ -62,6 +62,46 @@ TEST_F(CliTest, VerifyReportsZbarsReadingToo)
     EXPECT_EQ(plain.Err.find("libzbar"), std::string::npos);
 }
 
+// The read-back is a module loaded only when asked: a label without the
+// check binds nothing of zxing-cpp, and a program whose module is missing
+// says so once, writes nothing and still makes every other label.
+TEST_F(CliTest, ReadBackIsLoadedOnlyWhenAskedAndMissingItIsTold)
+{
+    for (const char* name : {"p.svg", "p.png", "p.pdf"}) {
+        const CliResult plain = RunCli(CliRun({"-c", "--show", "code", "-o", At(name), "690123456789"}).WithEnv("LD_DEBUG=libs"));
+        EXPECT_EQ(plain.Status, 0) << name;
+        EXPECT_EQ(plain.Err.find("libZXing"), std::string::npos) << name;
+        EXPECT_EQ(plain.Err.find("readback"), std::string::npos) << name;
+    }
+    const CliResult verified = RunCli(CliRun({"--verify", "-c", "-o", At("v.png"), "690123456789"}).WithEnv("LD_DEBUG=libs"));
+    EXPECT_EQ(verified.Status, 0);
+    EXPECT_NE(verified.Err.find("readback.so"), std::string::npos);
+    EXPECT_NE(verified.Err.find("libZXing"), std::string::npos);
+
+    // The same program in a folder with no module where it looks.
+    const std::filesystem::path alone = Dir / "bin" / "qelvo-barcode-cli";
+    std::filesystem::create_directories(alone.parent_path());
+    std::filesystem::copy_file(QELVO_CLI_PATH, alone);
+    if (std::filesystem::exists(QELVO_READBACK_INSTALLED))
+        GTEST_SKIP() << "a read-back module is installed at " << QELVO_READBACK_INSTALLED;
+    for (const char* check : {"--verify", "--strict"}) {
+        WriteFile(At("codes.txt"), "690123456789\n400638133393\n");
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{check, "-c", "-o", At("m.png"), "690123456789"},
+              std::vector<std::string>{check, "-c", "--batch", At("codes.txt"), "-o", At("m%n.svg")}}) {
+            const CliResult missing = RunCli(CliRun(args).WithProgram(alone.string()));
+            EXPECT_EQ(missing.Status, 2) << check;
+            EXPECT_EQ(missing.Err.rfind("qelvo-barcode-cli: --verify and --strict need the read-back module, which is not "
+                                        "installed (looked for ", 0), 0) << missing.Err;
+            EXPECT_EQ(std::count(missing.Err.begin(), missing.Err.end(), '\n'), 1) << missing.Err;
+        }
+        EXPECT_EQ(Names(Dir), (std::vector<std::string>{"bin", "codes.txt", "p.pdf", "p.png", "p.svg", "v.png"}));
+    }
+    const CliResult unchecked = RunCli(CliRun({"-c", "-o", At("u.png"), "690123456789"}).WithProgram(alone.string()));
+    EXPECT_EQ(unchecked.Status, 0) << unchecked.Err;
+    EXPECT_TRUE(Exists(At("u.png")));
+}
+
 // Each refusal: an altered text, a wrong typed check digit, no decoder.
 // --lenient lets the altered texts past the data check to the scanner.
 TEST_F(CliTest, StrictRefusesAnythingButReadsAsTypedAndWritesNothing)

@@ -28,6 +28,36 @@ expect_ean13() {
   [[ $got == "$expected" ]] || fail "$1 reads as '$got', not '$expected'"
 }
 
+# Both decoders' reading of a picture, which must be the EAN-13 with its
+# add-on that draw_pictures writes.
+expect_ean13_addon() {
+  local zbar zxing
+  zbar=$(zbarimg --quiet --nodbus -Sean5.enable=1 "$1" 2>&1 | LC_ALL=C sort) || fail "zbarimg read nothing in $1: $zbar"
+  [[ $zbar == $'EAN-13:9780143007234\nEAN-5:51299' ]] || fail "$1 reads with zbar as '$zbar'"
+  # zxing-cpp may report the main symbol alone beside it with its add-on.
+  zxing=$(ZXingReader -noscale "$1" 2>&1 | sed -n 's/^Text: *//p')
+  grep -qx '"9780143007234 51299"' <<<"$zxing" || fail "$1 reads with zxing-cpp as '$zxing'"
+}
+
+# draw_pictures' SVG, PNG and PDFs (the one-page one and the document's
+# first page), each read by both decoders.
+check_pictures() {
+  local work=$1
+  # The drawing library finds the engine beside it as the loader's cache
+  # would after ldconfig; a consumer's own search path covers only what it
+  # links itself.
+  LD_LIBRARY_PATH=$(libdir_of "$prefix") "$work/draw_pictures" "$work/label" >/dev/null
+  xmllint --noout "$work/label.svg"
+  rsvg-convert -z 2 -b white -o "$work/label-svg.png" "$work/label.svg"
+  expect_ean13_addon "$work/label-svg.png"
+  expect_ean13_addon "$work/label.png"
+  pdftoppm -r 300 -png -singlefile "$work/label.pdf" "$work/label-pdf"
+  expect_ean13_addon "$work/label-pdf.png"
+  pdftoppm -r 300 -png -f 1 -l 1 -singlefile "$work/label-document.pdf" "$work/label-document"
+  expect_ean13_addon "$work/label-document.png"
+  [[ $(pdfinfo "$work/label-document.pdf" | sed -n 's/^Pages: *//p') == 2 ]] || fail "the document has not 2 pages"
+}
+
 libdir_of() {
   local pc
   pc=$(find "$1" -name qelvo-tbarcode.pc -print -quit)
@@ -38,7 +68,7 @@ libdir_of() {
 # The two shared libraries: versioned SONAMEs, and only the interface
 # exported (the class and the check digit, not the encoders' helpers).
 check_shared_libraries() {
-  for lib in qelvo-tbarcode qelvo-qtcanvas; do
+  for lib in qelvo-tbarcode qelvo-qtcanvas qelvo-drawing; do
     so=$1/lib$lib.so
     readelf -d "$so" | grep -q "Library soname: \[lib$lib.so.1\]" || fail "lib$lib.so has no SONAME lib$lib.so.1"
     [[ -f $so.1 && -L $so.1 ]] || fail "lib$lib.so.1 is not a link to the versioned file"
@@ -50,6 +80,13 @@ check_shared_libraries() {
   done
   if grep -E 'qelvo::(FindCode39|FindCode93Char|SupplementCheckDigit)' <<<"$exports" >&2; then
     fail "libqelvo-tbarcode.so exports internal functions"
+  fi
+  exports=$(nm -D --defined-only -C "$1/libqelvo-drawing.so")
+  for symbol in 'qelvo::MakePicture' 'qelvo::TPdfDocument::Add' 'typeinfo for qelvo::EPictureTooLarge'; do
+    grep -qF "$symbol" <<<"$exports" || fail "libqelvo-drawing.so does not export $symbol"
+  done
+  if grep -E 'qelvo::drawing::' <<<"$exports" >&2; then
+    fail "libqelvo-drawing.so exports its canvases"
   fi
 }
 
@@ -71,6 +108,7 @@ case $mode in
     for f in bin/qelvo-barcode bin/qelvo-barcode-cli \
       include/qelvo/Barcode.h include/qelvo/Canvas.h include/qelvo/BarcodeErrors.h \
       include/qelvo/bcchksum.h include/qelvo/Export.h include/qelvo/Version.h include/qelvo/QtCanvas.h \
+      include/qelvo/Picture.h include/qelvo/ByteSink.h \
       share/man/man1/qelvo-barcode.1.gz share/man/man1/qelvo-barcode-cli.1.gz \
       share/applications/org.qelvo.barcode.desktop share/metainfo/org.qelvo.barcode.metainfo.xml \
       share/bash-completion/completions/qelvo-barcode-cli \
@@ -84,7 +122,7 @@ case $mode in
       fi
     done
     if [[ $kind == static ]]; then
-      for lib in qelvo-tbarcode qelvo-qtcanvas; do
+      for lib in qelvo-tbarcode qelvo-qtcanvas qelvo-drawing; do
         [[ -f $libdir/lib$lib.a ]] || fail "lib$lib.a is not installed"
       done
     else
@@ -132,6 +170,9 @@ case $mode in
     "$cli" -c --show code -o ean.svg 400638133393
     xmllint --noout ean.svg
     grep -q '<svg' ean.svg || fail "ean.svg holds no <svg> element"
+    # The read-back module, found from where the program lies.
+    got=$("$cli" --verify -c -o checked.png 400638133393 2>&1) || fail "--verify as installed: $got"
+    [[ $got == *'reads as typed: "4006381333931" (EAN-13)'* ]] || fail "--verify as installed says '$got'"
     ;;
 
   completion)
@@ -168,6 +209,7 @@ case $mode in
     cmake --build "$work" >/dev/null
     "$work/draw_ean13" "$work/ean13.pgm"
     expect_ean13 "$work/ean13.pgm"
+    check_pictures "$work"
     mkdir -m 700 "$work/runtime"
     QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/runtime "$work/draw_ean13_qt" "$work/ean13.png"
     expect_ean13 "$work/ean13.png"
@@ -177,6 +219,7 @@ case $mode in
     cmake --build "$work/engine-only" >/dev/null
     "$work/engine-only/draw_ean13" "$work/engine-only.pgm"
     expect_ean13 "$work/engine-only.pgm"
+    check_pictures "$work/engine-only"
     ;;
 
   pkgconfig)
@@ -186,11 +229,13 @@ case $mode in
     rm -rf "$work"
     libdir=$(libdir_of "$prefix")
     export PKG_CONFIG_PATH=$libdir/pkgconfig
-    pkg-config --exists 'qelvo-tbarcode >= 1.0' 'qelvo-qtcanvas >= 1.0' || fail "pkg-config does not find the engine"
+    pkg-config --exists 'qelvo-tbarcode >= 1.0' 'qelvo-qtcanvas >= 1.0' 'qelvo-drawing >= 1.0' ||
+      fail "pkg-config does not find the engine"
     cmake -S "$here" -B "$work" -G Ninja -DQELVO_USE_PKG_CONFIG=ON "$@" >/dev/null
     cmake --build "$work" >/dev/null
     "$work/draw_ean13" "$work/ean13.pgm"
     expect_ean13 "$work/ean13.pgm"
+    check_pictures "$work"
     ;;
 
   *)

@@ -129,17 +129,17 @@ def exporter(ctx):
         fail(f"the batch wrote {numbered}")
 
 
-def qt_program(ctx, name, source):
-    """Builds one C++ file on the installed Qt canvas through find_package."""
+def program(ctx, name, source, target="Qelvo::qtcanvas"):
+    """Builds one C++ file on an installed library through find_package."""
     work = fresh(os.path.join(ctx["work"], name))
     with open(os.path.join(work, f"{name}.cpp"), "w") as f:
         f.write(source)
     with open(os.path.join(work, "CMakeLists.txt"), "w") as f:
-        f.write("cmake_minimum_required(VERSION 3.25)\nproject(brief LANGUAGES CXX)\n"
+        f.write(f"cmake_minimum_required(VERSION 3.25)\nproject({name} LANGUAGES CXX)\n"
                 "set(CMAKE_CXX_STANDARD 20)\n"
-                "find_package(QelvoBarcode 1.0 REQUIRED COMPONENTS qtcanvas)\n"
+                "find_package(QelvoBarcode 1.0 REQUIRED)\n"
                 f"add_executable({name} {name}.cpp)\n"
-                f"target_link_libraries({name} PRIVATE Qelvo::qtcanvas)\n")
+                f"target_link_libraries({name} PRIVATE {target})\n")
     env = dict(ctx["env"], CMAKE_PREFIX_PATH=ctx["prefix"])
     run(["cmake", "-S", ".", "-B", "build"], cwd=work, env=env)
     run(["cmake", "--build", "build"], cwd=work, env=env)
@@ -148,16 +148,17 @@ def qt_program(ctx, name, source):
 
 def engine_in_brief(ctx):
     (source,) = of_section(ctx["blocks"], "The engine in brief", ["cpp"])
-    work = qt_program(ctx, "brief", source)
+    work = program(ctx, "brief", source)
     run(["build/brief", "-platform", "offscreen"], cwd=work, env=ctx["env"])
     zbar_reads(os.path.join(work, "brief.png"), EAN13)
 
 
 def use_the_engine(ctx):
     """The CMake project, its label.cpp and the commands that build and read
-    it; then the engine-only program through pkg-config."""
-    cmake_text, label, commands, lines = of_section(ctx["blocks"], "Use the engine in your program",
-                                                    ["cmake", "cpp", "sh", "sh"])
+    it; the engine-only program through pkg-config; the drawing library's
+    PNG and PDF."""
+    cmake_text, label, commands, lines, pictures = of_section(
+        ctx["blocks"], "Use the engine in your program", ["cmake", "cpp", "sh", "sh", "cpp"])
     work = fresh(os.path.join(ctx["work"], "label"))
     with open(os.path.join(work, "CMakeLists.txt"), "w") as f:
         f.write(cmake_text)
@@ -179,6 +180,16 @@ def use_the_engine(ctx):
     result = run(lines, cwd=work, env=env)
     if not re.fullmatch(r"\d+\.\d+\.\d+ [0-9A-Fa-f]{30,}", result.stdout.strip()):
         fail(f"the lines program printed '{result.stdout.strip()}'")
+
+    work = program(ctx, "pictures", pictures, "Qelvo::drawing")
+    env = dict(ctx["env"], LD_LIBRARY_PATH=libdir)
+    run(["build/pictures"], cwd=work, env=env)
+    run(["pdftoppm", "-r", "300", "-png", "-singlefile", "book.pdf", "book-pdf"], cwd=work)
+    for picture in ("book.png", "book-pdf.png"):
+        got = run(["zbarimg", "--quiet", "--nodbus", "-Sean5.enable=1", picture], cwd=work,
+                  expect_ok=False).stdout.split()
+        if sorted(got) != ["EAN-13:9780143007234", "EAN-5:51299"]:
+            fail(f"{picture} reads as {got}")
 
 
 def install(ctx):

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+// Numbers as messages write them.
+#pragma once
+
+#include <string>
+
+namespace qelvo::cli {
+
+// The shortest form that reads back the same at six digits (printf's %g).
+std::string FormatRatio(double ratio);
+
+}  // namespace qelvo::cli

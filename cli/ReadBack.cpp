@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+#include "ReadBack.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <new>
+
+#include "BarcodeErrors.h"
+#include "readback/ReadBackModule.h"
+
+namespace qelvo::cli {
+
+namespace {
+
+// The folder of the running program, with its last slash; empty when
+// the kernel does not say.
+std::string ProgramFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+    if (n <= 0 || std::size_t(n) >= sizeof path)
+        return {};
+    const std::string_view program(path, std::size_t(n));
+    const std::size_t slash = program.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(program.substr(0, slash + 1));
+}
+
+struct TModule {
+    TReadBackEntry Entry = nullptr;
+    std::string Error;  // why it could not be loaded
+};
+
+// Where the package puts it, found from the program so that an install
+// into any prefix works (the build tree has the same layout), else in the
+// folder the build was configured to install into. Nothing beside the
+// program is loaded.
+TModule Load()
+{
+    const std::string folder = ProgramFolder();
+    const std::string candidates[] = {
+        folder.empty() ? std::string() : std::filesystem::path(folder + QELVO_READBACK_FROM_PROGRAM).lexically_normal().string(),
+        QELVO_READBACK_INSTALLED,
+    };
+    TModule module;
+    std::string tried;
+    for (const std::string& path : candidates) {
+        if (path.empty() || access(path.c_str(), F_OK) != 0) {
+            if (!path.empty())
+                tried += (tried.empty() ? "" : ", ") + path;
+            continue;
+        }
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            module.Error = "the read-back module " + path + " cannot be loaded: " + (why ? why : "unknown error");
+            return module;
+        }
+        module.Entry = reinterpret_cast<TReadBackEntry>(dlsym(handle, ReadBackEntryName));
+        if (!module.Entry)
+            module.Error = "the read-back module " + path + " has no entry " + ReadBackEntryName;
+        return module;
+    }
+    module.Error = "--verify and --strict need the read-back module, which is not installed (looked for " + tried + ")";
+    return module;
+}
+
+const TModule& Module()
+{
+    static const TModule module = Load();
+    return module;
+}
+
+struct TAnswers {
+    TReadBack Result;
+    std::string Error;
+    bool OutOfMemory = false;
+};
+
+void Answer(void* context, TReadBackText which, const char* text, std::size_t size) noexcept
+{
+    auto& answers = *static_cast<TAnswers*>(context);
+    try {
+        std::string& into = which == TReadBackText::Verdict  ? answers.Result.Verdict
+                            : which == TReadBackText::Second ? answers.Result.Second
+                                                             : answers.Error;
+        into.assign(text, size);
+    } catch (...) {
+        answers.OutOfMemory = true;
+    }
+}
+
+}  // namespace
+
+std::string ReadBackMissing() { return Module().Entry ? std::string() : Module().Error; }
+
+TReadBack ReadBack(const TBarcode& settings, std::string_view typed, const TGrayImage& image, bool askZbar)
+{
+    const TModule& module = Module();
+    if (!module.Entry)
+        throw EReadBackFailed(module.Error);
+    TAnswers answers;
+    TReadBackQuery query;
+    query.Version = QELVO_READBACK_VERSION;
+    query.Settings = &settings;
+    query.Typed = typed.data();
+    query.TypedSize = typed.size();
+    query.Image = image;
+    query.AskZbar = askZbar;
+    query.Context = &answers;
+    query.Answer = Answer;
+    const int outcome = module.Entry(&query);
+    if (answers.OutOfMemory)
+        throw std::bad_alloc();
+    if (outcome == ReadBackRefused)
+        throw Exception(answers.Error);
+    if (outcome < 0 || outcome > static_cast<int>(TScanOutcome::NoDecoder))
+        throw EReadBackFailed(answers.Error.empty() ? "the read-back failed" : answers.Error);
+    answers.Result.Outcome = static_cast<TScanOutcome>(outcome);
+    return std::move(answers.Result);
+}
+
+}  // namespace qelvo::cli

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#include "Frame.h"
+
+#include <algorithm>
+#include <string>
+
+namespace qelvo::drawing {
+
+namespace {
+
+[[noreturn]] void ThrowTooLarge(std::int64_t w, std::int64_t h)
+{
+    throw EPictureTooLarge("the picture would be " + std::to_string(w) + " x " + std::to_string(h) +
+                           " pixels, more than this program draws");
+}
+
+}  // namespace
+
+void TBox::Add(std::int64_t x, std::int64_t y)
+{
+    if (X1 < X0) {
+        X0 = X1 = x;
+        Y0 = Y1 = y;
+        return;
+    }
+    X0 = std::min(X0, x), X1 = std::max(X1, x);
+    Y0 = std::min(Y0, y), Y1 = std::max(Y1, y);
+}
+
+TBox SymbolBox(TBarcode& barcode)
+{
+    const std::int64_t width = barcode.Width();
+    const double theta = AngleToRadians(barcode.Angle);
+    TBox box;
+    for (const std::int32_t x : {std::int32_t(0), std::int32_t(std::max<std::int64_t>(width - 1, 0))})
+        for (const std::int32_t y : {std::int32_t(0), barcode.Height}) {
+            const TPoint p = RotatePoint({x, y}, theta);
+            box.Add(p.X, p.Y);
+        }
+    return box;
+}
+
+TFrame FrameAround(TBarcode& barcode, const TBox& box, const TPictureSettings& settings)
+{
+    const std::int64_t margin = std::int64_t(settings.QuietZone) * barcode.Modul();
+    const std::int64_t w = box.X1 - box.X0 + 1 + 2 * margin;
+    const std::int64_t h = box.Y1 - box.Y0 + 1 + 2 * margin;
+    if (w > MaxCanvasSide || h > MaxCanvasSide)
+        ThrowTooLarge(w, h);
+    barcode.Left = static_cast<std::int32_t>(margin - box.X0);
+    barcode.Top = static_cast<std::int32_t>(margin - box.Y0);
+    return {int(w), int(h)};
+}
+
+TPixels PngPixels(const TFrame& frame, int scale)
+{
+    const std::int64_t w = std::int64_t(frame.Width) * scale;
+    const std::int64_t h = std::int64_t(frame.Height) * scale;
+    if (w * h > MaxPngPixels || w > MaxCanvasSide || h > MaxCanvasSide)
+        ThrowTooLarge(w, h);
+    return {w, h};
+}
+
+bool QuarterTurn(double angle) { return QuarterTurns(angle) >= 0; }
+
+}  // namespace qelvo::drawing

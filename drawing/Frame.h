@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+// Where a symbol goes in a picture file: the picture's size in canvas
+// pixels, with the symbol moved inside the quiet zone. Shared by every
+// format.
+#pragma once
+
+#include <cstdint>
+
+#include "Barcode.h"
+#include "PictureSettings.h"
+
+namespace qelvo::drawing {
+
+// Beyond these the picture is refused rather than half drawn.
+inline constexpr std::int64_t MaxCanvasSide = 1 << 22;
+inline constexpr std::int64_t MaxPngPixels = std::int64_t(1) << 27;
+
+struct TFrame {
+    int Width = 0;
+    int Height = 0;
+};
+
+struct TBox {
+    std::int64_t X0 = 0, Y0 = 0, X1 = -1, Y1 = -1;
+    void Add(std::int64_t x, std::int64_t y);
+};
+
+// The box the bars cover, turned by the symbol's angle; encodes, so it
+// throws the engine's exceptions.
+TBox SymbolBox(TBarcode& barcode);
+
+// The picture around `box` with the quiet zone; sets the symbol's Left and
+// Top. Throws EPictureTooLarge.
+TFrame FrameAround(TBarcode& barcode, const TBox& box, const TPictureSettings& settings);
+
+struct TPixels {
+    std::int64_t Width = 0;
+    std::int64_t Height = 0;
+};
+
+// The size of a PNG of `frame` at `scale` pixels per canvas pixel. Throws
+// EPictureTooLarge.
+TPixels PngPixels(const TFrame& frame, int scale);
+
+// Upright or turned by a quarter: every element is an upright rectangle.
+bool QuarterTurn(double angle);
+
+// Millimetres per canvas pixel.
+inline double CanvasPixelMm(const TBarcode& barcode, const TPictureSettings& settings)
+{
+    return settings.XDimMm / barcode.Modul();
+}
+
+}  // namespace qelvo::drawing

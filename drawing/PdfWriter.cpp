@@ -1,0 +1,461 @@
+// SPDX-License-Identifier: MIT
+#include "PdfWriter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+#include <zlib.h>
+
+#include "Pictures.h"
+#include "SvgText.h"
+#include "Text.h"
+
+namespace qelvo::drawing {
+
+namespace {
+
+// The largest offset a cross-reference entry holds.
+constexpr std::uint64_t MaxOffset = 9'999'999'999;
+
+// Room for any 64-bit integer.
+constexpr std::size_t IntegerChars = 20;
+
+// From `from` up to `to`, by length: the iterator pair overload of append
+// goes the long way round.
+void Append(std::string& out, const char* from, const char* to) { out.append(from, std::size_t(to - from)); }
+
+void AppendInteger(std::string& out, std::int64_t v)
+{
+    char digits[IntegerChars];
+    Append(out, digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+}
+
+// `text` at `at`; returns its end.
+template <std::size_t N>
+char* Put(char* at, const char (&text)[N])
+{
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+}
+
+// A glyph form's name in a page's resources, at `at`; returns its end.
+char* WriteGlyphName(char* at, const glyphs::TFace& face, int glyph)
+{
+    *at++ = &face == &glyphs::OcrB ? 'O' : 'S';
+    return std::to_chars(at, at + IntegerChars, glyph).ptr;
+}
+
+// Canvas pixels from (X0, Y0) up to but not including (X1, Y1).
+struct TArea {
+    std::int64_t X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+};
+
+// The pixels whose corners the quad's corners are.
+TArea PixelsOf(const TQuad& p)
+{
+    const std::int64_t x0 = std::min(p[0].X, p[2].X), x1 = std::max(p[0].X, p[2].X);
+    const std::int64_t y0 = std::min(p[0].Y, p[2].Y), y1 = std::max(p[0].Y, p[2].Y);
+    return {x0, y0, x1 + 1, y1 + 1};
+}
+
+// The PDF canvas: a page's content stream in canvas pixels, which the page
+// maps onto its physical size. Runs of upright rectangles of one colour are
+// filled as one path; text is the glyph outlines the other canvases draw.
+// Spaces are painted too, white on white: a rasteriser that snaps
+// rectangles to its pixels gives a pixel a bar and a space share to the one
+// painted last, so leaving spaces out would change such pixels.
+class TPdfCanvas final : public TStateCanvas {
+public:
+    TPdfCanvas(std::string& out, std::vector<TPdfWriter::TGlyphUse>& glyphs) : FOut(out), FGlyphs(glyphs) {}
+
+    void Polygon(const TQuad& p) override
+    {
+        if (IsUpright(p) && FPen.Width == 1 && FBrush.Style == TBrushStyle::bsSolid && FBrush.Color == FPen.Color) {
+            FillRect(PixelsOf(p), FPen.Color);
+            return;
+        }
+        Flush();
+        const bool filled = FBrush.Style == TBrushStyle::bsSolid;
+        if (filled)
+            Colour(FBrush.Color, "rg");
+        Colour(FPen.Color, "RG");
+        AppendInteger(FOut, std::max(1, FPen.Width));
+        FOut += " w 2 j\n";
+        // Through the corner pixels' centres, as the raster canvas steps them.
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            Point(p[i].X + 0.5, p[i].Y + 0.5);
+            FOut += i == 0 ? " m\n" : " l\n";
+        }
+        FOut += filled ? "h B\n" : "h S\n";
+        FFillColour = filled ? std::optional<TColor>(FBrush.Color) : FFillColour;
+    }
+
+    // Each stripe as the one-by-one default would fill it, without the
+    // round trip through a quad per stripe.
+    void FillStripes(const TStripes& stripes) override
+    {
+        std::int64_t x = stripes.Left;
+        for (const TStripe& stripe : stripes.Items) {
+            FillRect(PixelsOf(stripes.Corners(x, stripe)), stripe.Color);
+            x += stripe.Width;
+        }
+        if (stripes.Items.empty())
+            return;
+        const TColor last = stripes.Items.back().Color;
+        FPen = {1, last};
+        FBrush = {last, TBrushStyle::bsSolid};
+    }
+
+    // Each glyph is a form of its outline in font units, placed at its
+    // origin: a page holds a few numbers per character, not its outline.
+    void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override
+    {
+        const TTextLine line(FFont, 1, text);
+        if (FBrush.Style != TBrushStyle::bsClear)
+            FillRect({x, y, std::int64_t(x) + line.Width(), std::int64_t(y) + line.Height()}, FBrush.Color);
+        Flush();
+        // The scale is the same for every glyph of the line.
+        char scale[2 * NumberChars + 16] = "q ";
+        char* end = WriteNumber(scale + 2, line.Unit());
+        end = Put(end, " 0 0 ");
+        end = Put(WriteNumber(end, -line.Unit()), " ");
+        const std::string_view placing(scale, std::size_t(end - scale));
+        bool coloured = false;
+        line.ForEachGlyph(x, y, [&](int glyph, TPointF origin) {
+            if (line.Face().Glyphs[glyph].ContourCount == 0)
+                return;
+            if (!coloured)
+                SetFill(FFont.Color);
+            coloured = true;
+            char place[2 * NumberChars + 48];
+            char* at = WriteNumber(place, origin.X);
+            *at++ = ' ';
+            at = Put(WriteNumber(at, origin.Y), " cm /");
+            at = Put(WriteGlyphName(at, line.Face(), glyph), " Do Q\n");
+            FOut += placing;
+            Append(FOut, place, at);
+            const auto used = std::find_if(FGlyphs.begin(), FGlyphs.end(), [&](const TPdfWriter::TGlyphUse& u) {
+                return u.Face == &line.Face() && u.Glyph == glyph;
+            });
+            if (used == FGlyphs.end())
+                FGlyphs.push_back({&line.Face(), glyph});
+        });
+    }
+
+    void FillRect(const TArea& area, TColor colour)
+    {
+        if (FPending && FFillColour != colour)
+            Flush();
+        SetFill(colour);
+        // Formatted in place and appended once: a symbol is many of them.
+        char rect[4 * IntegerChars + 4];
+        char* at = rect;
+        for (const std::int64_t v : {area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0}) {
+            at = std::to_chars(at, rect + sizeof rect, v).ptr;
+            *at++ = ' ';
+        }
+        at = Put(at, "re\n");
+        Append(FOut, rect, at);
+        FPending = true;
+    }
+
+    void Flush()
+    {
+        if (FPending)
+            FOut += "f\n";
+        FPending = false;
+    }
+
+private:
+    std::string& FOut;
+    std::vector<TPdfWriter::TGlyphUse>& FGlyphs;
+    std::optional<TColor> FFillColour;
+    bool FPending = false;  // rectangles waiting for their fill
+    std::vector<std::pair<TColor, std::string>> FFills;  // each colour's operator, as written
+
+    void SetFill(TColor colour)
+    {
+        if (FFillColour == colour)
+            return;
+        FFillColour = colour;
+        // A page has a few colours and switches between them at every bar.
+        for (const auto& [known, text] : FFills)
+            if (known == colour) {
+                FOut += text;
+                return;
+            }
+        const std::size_t from = FOut.size();
+        Colour(colour, "rg");
+        FFills.emplace_back(colour, FOut.substr(from));
+    }
+    void Point(double x, double y)
+    {
+        AppendNumber(FOut, x);
+        FOut += ' ';
+        AppendNumber(FOut, y);
+    }
+    void Colour(TColor c, const char* op)
+    {
+        for (int shift = 0; shift < 24; shift += 8) {
+            AppendNumber(FOut, std::round(((c >> shift) & 0xFF) / 255.0 * 1000) / 1000);
+            FOut += ' ';
+        }
+        FOut += op;
+        FOut += '\n';
+    }
+};
+
+// A page's content compressed. The compressor's state costs more to set up
+// than a page to compress, so each thread keeps one, sized for pages: their
+// content is a few kilobytes, which a 2 KB window and a block of 2048
+// symbols take whole, with a quarter of the memory zlib's defaults touch.
+// Level 2 looks a little further than the fastest level for the repeats
+// the pages are made of, for a file 4 % smaller at the same cost.
+class TPageDeflater {
+public:
+    TPageDeflater()
+    {
+        if (::deflateInit2(&FStream, 2, Z_DEFLATED, 11, 5, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::runtime_error("the compressor failed to start");
+    }
+    ~TPageDeflater() { ::deflateEnd(&FStream); }
+    TPageDeflater(const TPageDeflater&) = delete;
+    TPageDeflater& operator=(const TPageDeflater&) = delete;
+
+    std::string Compress(std::string_view raw)
+    {
+        if (::deflateReset(&FStream) != Z_OK)
+            throw std::runtime_error("the compressor failed");
+        std::string out(::deflateBound(&FStream, static_cast<uLong>(raw.size())), '\0');
+        FStream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+        FStream.avail_in = static_cast<uInt>(raw.size());
+        FStream.next_out = reinterpret_cast<Bytef*>(out.data());
+        FStream.avail_out = static_cast<uInt>(out.size());
+        if (::deflate(&FStream, Z_FINISH) != Z_STREAM_END)
+            throw std::runtime_error("the compressor failed");
+        out.resize(FStream.total_out);
+        // A batch holds a chunk's pages at once; the bound leaves room for
+        // the worst case, several times what a page takes.
+        out.shrink_to_fit();
+        return out;
+    }
+
+private:
+    z_stream FStream{};
+};
+
+std::string Deflated(std::string_view raw)
+{
+    thread_local TPageDeflater deflater;
+    return deflater.Compress(raw);
+}
+
+// An object's offset, in the ten digits a cross-reference entry has room
+// for; BeginObject refuses a larger one.
+void AppendXrefEntry(std::string& out, std::uint64_t offset)
+{
+    char entry[] = "0000000000 00000 n \n";
+    char digits[IntegerChars];
+    const char* end = std::to_chars(digits, digits + sizeof digits, offset).ptr;
+    const std::size_t length = std::size_t(end - digits);
+    std::memcpy(entry + 10 - length, digits, length);
+    out.append(entry, sizeof entry - 1);
+}
+
+// A page of `pixelsWide` × `pixelsHigh` canvas pixels of `pixelMm`, painted
+// by `paint`.
+template <typename TPaint>
+TPdfWriter::TDrawnPage Draw(int pixelsWide, int pixelsHigh, double pixelMm, TContentStream stream, const TPaint& paint)
+{
+    // Pages come in whole points: rounded up, the white margin at the right
+    // and bottom grows by less than a point and the modules keep their size.
+    const double pointsPerPixel = pixelMm / 25.4 * 72;
+    const auto points = [&](int pixels) { return std::ceil(pixels * pointsPerPixel - 1e-9); };
+    TPdfWriter::TDrawnPage page;
+    page.Width = std::max(1.0, points(pixelsWide));
+    page.Height = std::max(1.0, points(pixelsHigh));
+
+    std::string content;
+    // A label's content fits; a larger one grows from there.
+    content.reserve(4096);
+    AppendNumber(content, pointsPerPixel);
+    content += " 0 0 ";
+    AppendNumber(content, -pointsPerPixel);
+    content += " 0 ";
+    AppendNumber(content, page.Height);
+    content += " cm\n";
+    {
+        TPdfCanvas canvas(content, page.Glyphs);
+        canvas.FillRect({0, 0, pixelsWide, pixelsHigh}, clWhite);
+        paint(canvas);
+        canvas.Flush();
+    }
+    page.Deflated = stream == TContentStream::Deflated;
+    page.Stream = page.Deflated ? Deflated(content) : std::move(content);
+    return page;
+}
+
+}  // namespace
+
+std::size_t TPdfWriter::GlyphObject(const TGlyphUse& use)
+{
+    auto& numbers = use.Face == &glyphs::OcrB ? FOcrBGlyphs : FSansGlyphs;
+    std::size_t& number = numbers[std::size_t(use.Glyph)];
+    if (number != 0)
+        return number;
+    number = FObjects.size() + 1;
+    BeginObject(number);
+    Write(use.Face->Glyphs[use.Glyph].PdfForm);
+    return number;
+}
+
+TPdfWriter::TPdfWriter(TByteSink& sink) : FSink(sink)
+{
+    // The catalog and the page tree come last, when the pages are known.
+    FObjects = {0, 0};
+    Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+}
+
+void TPdfWriter::Write(std::string_view bytes)
+{
+    FSink.Write(bytes);
+    FOffset += bytes.size();
+}
+
+void TPdfWriter::BeginObject(std::size_t number)
+{
+    if (FOffset > MaxOffset)
+        throw EWriteError("the PDF would pass 10 GB, more than its cross-reference table can address");
+    if (FObjects.size() < number)
+        FObjects.resize(number, 0);
+    FObjects[number - 1] = FOffset;
+    std::string line;
+    AppendInteger(line, std::int64_t(number));
+    line += " 0 obj\n";
+    Write(line);
+}
+
+TPdfWriter::TDrawnPage TPdfWriter::DrawPage(TBarcode& barcode, const TPictureSettings& settings,
+                                            const std::string& addOn, TContentStream stream)
+{
+    const TPlacement placement = PlaceSymbol(barcode, settings, addOn);
+    return Draw(placement.Frame.Width, placement.Frame.Height, CanvasPixelMm(barcode, settings), stream,
+                [&](TCanvas& canvas) { PaintPlaced(barcode, placement, canvas); });
+}
+
+TPdfWriter::TDrawnPage TPdfWriter::DrawNotePage(std::string_view note)
+{
+    const TFont font{"", 8, clBlack};
+    constexpr int margin = 8;
+    const TTextLine line(font, 1, note);
+    // Only a batch has notes.
+    return Draw(line.Width() + 2 * margin, line.Height() + 2 * margin, 25.4 / CanvasDpi, TContentStream::Deflated,
+                [&](TCanvas& canvas) {
+                    canvas.SetFont(font);
+                    canvas.SetBrushColor(clWhite);
+                    canvas.TextOut(margin, margin, note);
+                });
+}
+
+void TPdfWriter::Add(const TDrawnPage& page)
+{
+    if (FFinished)
+        throw std::logic_error("internal error: a page after the PDF was finished");
+    std::string& head = FHead;
+    head = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+    AppendNumber(head, page.Width);
+    head += ' ';
+    AppendNumber(head, page.Height);
+    head += "] /Resources << ";
+    if (!page.Glyphs.empty()) {
+        head += "/XObject << ";
+        for (const TGlyphUse& use : page.Glyphs) {
+            char entry[2 * IntegerChars + 8] = "/";
+            char* at = Put(WriteGlyphName(entry + 1, *use.Face, use.Glyph), " ");
+            at = Put(std::to_chars(at, entry + sizeof entry, GlyphObject(use)).ptr, " 0 R ");
+            Append(head, entry, at);
+        }
+        head += ">> ";
+    }
+    const std::size_t number = FObjects.size() + 1;
+    head += ">> /Contents ";
+    AppendInteger(head, std::int64_t(number + 1));
+    head += " 0 R >>\nendobj\n";
+    BeginObject(number);
+    FPageObjects.push_back(number);
+    Write(head);
+    BeginObject(number + 1);
+    head = "<< /Length ";
+    AppendInteger(head, std::int64_t(page.Stream.size()));
+    head += page.Deflated ? " /Filter /FlateDecode >>\nstream\n" : " >>\nstream\n";
+    Write(head);
+    Write(page.Stream);
+    Write("\nendstream\nendobj\n");
+    ++FPages;
+}
+
+void TPdfWriter::Finish()
+{
+    if (FFinished)
+        return;
+    FFinished = true;
+    BeginObject(1);
+    Write("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
+    BeginObject(2);
+    std::string text = "<< /Type /Pages /Count ";
+    AppendInteger(text, std::int64_t(FPages));
+    text += " /Kids [";
+    // In pieces: a batch may hold a million pages.
+    for (const std::size_t page : FPageObjects) {
+        AppendInteger(text, std::int64_t(page));
+        text += " 0 R ";
+        if (text.size() > 4096) {
+            Write(text);
+            text.clear();
+        }
+    }
+    text += "] >>\nendobj\n";
+    Write(text);
+
+    const std::uint64_t xref = FOffset;
+    text = "xref\n0 ";
+    AppendInteger(text, std::int64_t(FObjects.size() + 1));
+    text += "\n0000000000 65535 f \n";
+    for (const std::uint64_t offset : FObjects) {
+        AppendXrefEntry(text, offset);
+        if (text.size() > 4096) {
+            Write(text);
+            text.clear();
+        }
+    }
+    text += "trailer\n<< /Size ";
+    AppendInteger(text, std::int64_t(FObjects.size() + 1));
+    text += " /Root 1 0 R >>\nstartxref\n";
+    AppendInteger(text, std::int64_t(xref));
+    text += "\n%%EOF\n";
+    Write(text);
+}
+
+std::string OnePagePdf(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn)
+{
+    const TPdfWriter::TDrawnPage page = TPdfWriter::DrawPage(barcode, settings, addOn, TContentStream::Plain);
+    // Room for it all at once, the dictionaries and table in a kilobyte.
+    std::size_t size = page.Stream.size() + 1024;
+    for (const TPdfWriter::TGlyphUse& use : page.Glyphs)
+        size += use.Face->Glyphs[use.Glyph].PdfForm.size() + 16;
+    std::string document;
+    document.reserve(size);
+    TStringSink sink(document);
+    TPdfWriter writer(sink);
+    writer.Add(page);
+    writer.Finish();
+    return document;
+}
+
+}  // namespace qelvo::drawing

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// PDF written as it goes: a page per symbol, each sent to the sink as soon
+// as it is added, so that memory does not grow with the pages beyond an
+// offset and a number each for the cross-reference table and page tree.
+// Pages may be drawn on other threads first. Each glyph used is written
+// once, as a form its pages place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Barcode.h"
+#include "ByteSink.h"
+#include "PictureSettings.h"
+#include "glyphs/Glyphs.h"
+
+namespace qelvo::drawing {
+
+// How a page's content is stored. Compression pays for itself in a document
+// of many pages; a label's page of a few kilobytes costs more to compress
+// (a third of the instructions of a process that writes it) than to write
+// as it is.
+enum class TContentStream { Deflated, Plain };
+
+// One document. No global state: writers on several threads, each with its
+// own sink, do not meet.
+class TPdfWriter {
+public:
+    // The glyphs a page uses, each written once per document as a form of
+    // its outline that every page places.
+    struct TGlyphUse {
+        const glyphs::TFace* Face;
+        int Glyph;
+    };
+
+    // A page drawn and compressed, not yet in a document: pages are drawn
+    // on any thread and added in order, only the adding being serial.
+    struct TDrawnPage {
+        double Width = 0, Height = 0;  // points
+        std::string Stream;            // the content
+        bool Deflated = false;         // Stream compressed
+        std::vector<TGlyphUse> Glyphs;
+    };
+
+    // Writes the header at once.
+    explicit TPdfWriter(TByteSink& sink);
+
+    // Encodes and frames the symbol (setting its Left and Top) and draws it
+    // on a page of its own size. Throws what encoding throws and
+    // EPictureTooLarge. `addOn` follows an EAN-13 or UPC-A in the standard
+    // layout. The content is compressed unless `stream` says Plain.
+    static TDrawnPage DrawPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn = {},
+                               TContentStream stream = TContentStream::Deflated);
+
+    // A page that holds one line of text, for a batch line that has no
+    // symbol: a reader going by page number keeps its place.
+    static TDrawnPage DrawNotePage(std::string_view note);
+
+    // Writes a drawn page, and the glyph forms it is the first to use.
+    void Add(const TDrawnPage& page);
+
+    void AddNotePage(std::string_view note) { Add(DrawNotePage(note)); }
+
+    // The page tree, cross-reference table and trailer. A document needs at
+    // least one page; nothing may be added afterwards.
+    void Finish();
+
+    std::size_t PageCount() const { return FPages; }
+
+private:
+    TByteSink& FSink;
+    std::uint64_t FOffset = 0;
+    std::vector<std::uint64_t> FObjects;  // offset of object i + 1, 0 while unwritten
+    std::vector<std::size_t> FPageObjects;
+    std::size_t FPages = 0;
+    bool FFinished = false;
+    // Object number of each face's glyph forms, 0 until first used.
+    std::array<std::size_t, glyphs::GlyphCount> FSansGlyphs{};
+    std::array<std::size_t, glyphs::GlyphCount> FOcrBGlyphs{};
+    std::string FHead;  // reused for each page's dictionary
+
+    void Write(std::string_view bytes);
+    void BeginObject(std::size_t number);
+    std::size_t GlyphObject(const TGlyphUse& use);
+};
+
+// A whole document of one page, `addOn` following the symbol as DrawPage
+// places it, its content left plain. Throws what DrawPage throws.
+std::string OnePagePdf(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn);
+
+}  // namespace qelvo::drawing

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+// The public calls: the options checked and turned into the settings the
+// canvases take, on a copy of the caller's barcode.
+#include "Picture.h"
+
+#include <cmath>
+
+#include "PdfWriter.h"
+#include "Pictures.h"
+#include "PngFile.h"
+
+namespace qelvo {
+
+namespace {
+
+using namespace drawing;
+
+[[noreturn]] void Refuse(const std::string& what) { throw std::invalid_argument("picture options: " + what); }
+
+// The barcode as the options draw it, and the settings of its picture.
+struct TPrepared {
+    TBarcode Barcode;
+    TPictureSettings Settings;
+};
+
+TPrepared Prepare(const TBarcode& barcode, const TPictureOptions& o)
+{
+    if (!(o.XDimensionMm > 0 && o.XDimensionMm <= 100))
+        Refuse("the X-dimension must be above 0 mm and at most 100 mm");
+    if (o.ModulePixels < 0 || o.ModulePixels > 49)
+        Refuse("a module is 1 to 49 pixels wide (0: the barcode's)");
+    if (o.BarHeight < 0 || o.BarHeight > 100000 || !(o.BarHeightMm >= 0 && o.BarHeightMm <= 10000))
+        Refuse("a bar height is 1 to 100000 pixels or above 0 mm (0: the default)");
+    if (o.QuietZone < -1 || o.QuietZone > 1000)
+        Refuse("a quiet zone is 0 to 1000 modules (-1: the symbology's)");
+    if (o.Scale < 1 || o.Scale > 100)
+        Refuse("the scale is 1 to 100 pixels a picture pixel");
+    if (o.Dpi < 1 || o.Dpi > 100000)
+        Refuse("the resolution is 1 to 100000 dots per inch");
+    const bool classic = o.Layout == plClassic;
+    if (!classic && o.Layout != plStandard)
+        Refuse("no such layout");
+    TPrepared p{barcode, {}};
+    if (o.ModulePixels > 0)
+        p.Barcode.SetModul(o.ModulePixels);
+    if (o.Foreground)
+        p.Barcode.ColorBar = *o.Foreground;
+    if (o.Background)
+        p.Barcode.Color = *o.Background;
+    std::int32_t height = o.BarHeight;
+    if (o.BarHeightMm > 0) {
+        const double pixels = std::round(o.BarHeightMm / o.XDimensionMm * p.Barcode.Modul());
+        if (!(pixels >= 1 && pixels <= 100000))
+            Refuse("the bar height comes to " + std::to_string(std::llround(pixels)) +
+                   " pixels; it must be from 1 to 100000");
+        height = static_cast<std::int32_t>(pixels);
+    }
+    TPictureSettings& s = p.Settings;
+    s.Layout = classic ? TLayoutKind::Classic : TLayoutKind::Standard;
+    s.QuietZone = o.QuietZone < 0 && classic ? ClassicQuietZone : o.QuietZone;
+    s.Scale = o.Scale;
+    s.XDimMm = o.XDimensionMm;
+    s.Dpi = o.Dpi;
+    s.ShowText = o.ShowText;
+    s.Code39Stars = o.Code39Stars;
+    if (classic) {
+        if (height > 0)
+            p.Barcode.Height = height;
+    } else {
+        s.BarHeight = height;
+    }
+    return p;
+}
+
+}  // namespace
+
+std::string MakePicture(const TBarcode& barcode, const TPictureOptions& options)
+{
+    TPrepared p = Prepare(barcode, options);
+    switch (options.Format) {
+    case pfPdf:
+        return OnePagePdf(p.Barcode, p.Settings, options.AddOn);
+    case pfSvg: {
+        const TPlacement placement = PlaceSymbol(p.Barcode, p.Settings, options.AddOn);
+        return SvgOf(p.Barcode, placement, p.Settings);
+    }
+    case pfPng: {
+        const TPlacement placement = PlaceSymbol(p.Barcode, p.Settings, options.AddOn);
+        const TRaster raster = RasterOf(p.Barcode, placement, p.Settings.Scale);
+        // Two colours other than black on white come back through a palette.
+        const TPngColours colours{p.Barcode.ColorBar, p.Barcode.Color};
+        const bool coloured = colours.Bars != clBlack || colours.Background != clWhite;
+        return EncodePng(raster, PngPixelsPerMetre(p.Barcode, p.Settings), coloured ? &colours : nullptr);
+    }
+    }
+    Refuse("no such format");
+}
+
+struct TPdfPage::TImpl {
+    TPdfWriter::TDrawnPage Page;
+};
+
+TPdfPage::TPdfPage() = default;
+TPdfPage::~TPdfPage() = default;
+TPdfPage::TPdfPage(const TPdfPage&) = default;
+TPdfPage& TPdfPage::operator=(const TPdfPage&) = default;
+TPdfPage::TPdfPage(TPdfPage&&) noexcept = default;
+TPdfPage& TPdfPage::operator=(TPdfPage&&) noexcept = default;
+
+TPdfDocument::TPdfDocument(TByteSink& sink) : FWriter(std::make_unique<TPdfWriter>(sink)) {}
+
+TPdfDocument::~TPdfDocument() = default;
+
+TPdfPage TPdfDocument::DrawPage(const TBarcode& barcode, const TPictureOptions& options)
+{
+    TPrepared p = Prepare(barcode, options);
+    TPdfPage page;
+    page.FImpl = std::make_shared<const TPdfPage::TImpl>(
+        TPdfPage::TImpl{TPdfWriter::DrawPage(p.Barcode, p.Settings, options.AddOn)});
+    return page;
+}
+
+TPdfPage TPdfDocument::DrawNote(std::string_view line)
+{
+    TPdfPage page;
+    page.FImpl = std::make_shared<const TPdfPage::TImpl>(TPdfPage::TImpl{TPdfWriter::DrawNotePage(line)});
+    return page;
+}
+
+void TPdfDocument::Add(const TPdfPage& page)
+{
+    if (!page.FImpl)
+        throw std::invalid_argument("a PDF page that was never drawn");
+    FWriter->Add(page.FImpl->Page);
+}
+
+void TPdfDocument::Finish() { FWriter->Finish(); }
+
+std::size_t TPdfDocument::PageCount() const { return FWriter->PageCount(); }
+
+}  // namespace qelvo

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+// A symbol as a picture file in memory (SVG, PNG or PDF), and a PDF of many
+// pages written into a sink as the pages come. The defaults are the
+// exporter's: the standard layout at 0.33 mm modules, the symbology's quiet
+// zones and bar height, its digits in OCR-B.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "Barcode.h"
+#include "ByteSink.h"
+#include "Export.h"
+
+namespace qelvo {
+
+enum TPictureFormat { pfSvg, pfPng, pfPdf };
+
+// The standard layout: guard bars, digits in OCR-B under an EAN or UPC
+// symbol, any other's text centred below it, upright. The classic one: the
+// engine's own drawing with its captions (TBarcode::ShowText) and angle.
+enum TPictureLayout { plStandard, plClassic };
+
+struct TPictureOptions {
+    TPictureFormat Format = pfSvg;
+    TPictureLayout Layout = plStandard;
+    double XDimensionMm = 0.33;       // the narrow module's printed width
+    std::int32_t ModulePixels = 0;    // picture pixels of the narrow module; 0: the barcode's Modul()
+    std::int32_t BarHeight = 0;       // pixels; 0: the standard's, or with plClassic the barcode's Height
+    double BarHeightMm = 0;           // above 0: the bar height in millimetres instead
+    std::int32_t QuietZone = -1;      // narrow modules; -1: the symbology's (plClassic: 10 on every side)
+    std::optional<TColor> Foreground;  // the bars; unset: the barcode's ColorBar
+    std::optional<TColor> Background;  // unset: the barcode's Color
+    std::string AddOn;                // two or five digits after an EAN-13 or UPC-A (plStandard)
+    bool ShowText = true;             // plStandard: the human-readable digits
+    bool Code39Stars = false;         // plStandard: Code 39's text between its '*' delimiters
+    std::int32_t Scale = 1;           // PNG pixels per picture pixel
+    std::int32_t Dpi = 96;            // the resolution a plClassic PNG states
+};
+
+// A picture larger than this library draws (4M pixels a side, 128M pixels
+// in a PNG).
+class QELVO_API EPictureTooLarge : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// No memory for a picture that is within bounds: a failure of the machine,
+// not of the text.
+class QELVO_API EOutOfMemory : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The whole file of `barcode` drawn as `options` say. The barcode is not
+// changed. Throws what encoding throws (qelvo::Exception), EPictureTooLarge,
+// EOutOfMemory, and std::invalid_argument for options out of range.
+QELVO_API std::string MakePicture(const TBarcode& barcode, const TPictureOptions& options);
+
+namespace drawing {
+class TPdfWriter;
+}
+
+// A PDF page drawn, not yet in a document: pages may be drawn on any
+// thread and added in order.
+class QELVO_API TPdfPage {
+public:
+    TPdfPage();
+    ~TPdfPage();
+    TPdfPage(const TPdfPage&);
+    TPdfPage& operator=(const TPdfPage&);
+    TPdfPage(TPdfPage&&) noexcept;
+    TPdfPage& operator=(TPdfPage&&) noexcept;
+
+    struct TImpl;
+
+private:
+    friend class TPdfDocument;
+    std::shared_ptr<const TImpl> FImpl;
+};
+
+// One document, each page sent to the sink as it is added: memory does not
+// grow with the pages. Each glyph is written once, as a form its pages
+// place. Documents on several threads, each with its own sink, do not meet.
+class QELVO_API TPdfDocument {
+public:
+    // Writes the header at once; throws what the sink throws.
+    explicit TPdfDocument(TByteSink& sink);
+    ~TPdfDocument();
+    TPdfDocument(const TPdfDocument&) = delete;
+    TPdfDocument& operator=(const TPdfDocument&) = delete;
+
+    // A page of the symbol's own size (the options' Format is not read),
+    // its content compressed. Throws as MakePicture does.
+    static TPdfPage DrawPage(const TBarcode& barcode, const TPictureOptions& options);
+    // A page that holds one line of text, for an entry without a symbol: a
+    // reader going by page number keeps its place.
+    static TPdfPage DrawNote(std::string_view line);
+
+    // Writes the page, and the glyph forms it is the first to use.
+    void Add(const TPdfPage& page);
+    // DrawPage and Add: nothing of the page is written when drawing throws.
+    void AddPage(const TBarcode& barcode, const TPictureOptions& options) { Add(DrawPage(barcode, options)); }
+    void AddNote(std::string_view line) { Add(DrawNote(line)); }
+
+    // The page tree, cross-reference table and trailer; nothing may be
+    // added afterwards.
+    void Finish();
+    std::size_t PageCount() const;
+
+private:
+    std::unique_ptr<drawing::TPdfWriter> FWriter;
+};
+
+}  // namespace qelvo

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// A symbol in a picture: where it goes, and the SVG and raster canvases
+// painting it there. The PDF pages are placed the same way (PdfWriter).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Barcode.h"
+#include "Frame.h"
+#include "StandardLayout.h"
+#include "PictureSettings.h"
+#include "RasterCanvas.h"
+
+namespace qelvo::drawing {
+
+// A symbol placed in its picture: the classic drawing (the engine's
+// captions, the same quiet zone on every side) or the standard layout.
+struct TPlacement {
+    TFrame Frame;
+    std::optional<TLayout> Layout;  // the standard layout's label
+};
+
+// Encodes and frames the symbol, setting its Left and Top; `addOn` (two or
+// five digits, or empty) follows it in the standard layout. Throws the
+// engine's exceptions and EPictureTooLarge.
+TPlacement PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn = {});
+
+// Paints the placed symbol, background included.
+void PaintPlaced(TBarcode& barcode, const TPlacement& placement, TCanvas& canvas);
+
+// The PNG's pixels: the placed symbol at `scale` pixels per canvas pixel.
+TRaster RasterOf(TBarcode& barcode, const TPlacement& placement, int scale);
+
+// The whole SVG document of the placed symbol.
+std::string SvgOf(TBarcode& barcode, const TPlacement& placement, const TPictureSettings& settings);
+
+// The PNG's pixels per metre: the classic picture's --dpi, or with the
+// standard layout what makes a module --xdim wide.
+std::uint32_t PngPixelsPerMetre(const TBarcode& barcode, const TPictureSettings& settings);
+
+}  // namespace qelvo::drawing

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: MIT
+#include "SvgCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Text.h"
+
+namespace qelvo::drawing {
+
+void TSvgCanvas::Polygon(const TQuad& p)
+{
+    // An upright element whose outline and fill agree is a rectangle,
+    // merged with its neighbours.
+    if (IsUpright(p) && FPen.Width == 1 && FBrush.Style == TBrushStyle::bsSolid && FBrush.Color == FPen.Color) {
+        const TArea area = Covered(p);
+        FillRect(area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0, FPen.Color);
+        return;
+    }
+    EndText();
+    FFill.Flush();
+    // Its bounds, the pen's width about them.
+    const std::int64_t pen = std::max(1, FPen.Width);
+    const TArea bounds = Covered(p);
+    FInk.push_back({bounds.X0 - pen, bounds.Y0 - pen, bounds.X1 + pen, bounds.Y1 + pen});
+    FPainted = true;
+    // Through the corner pixels' centres, as the raster canvas steps them.
+    FBody += "<path d=\"";
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        FBody += i == 0 ? 'M' : 'L';
+        AppendNumber(FBody, p[i].X + 0.5);
+        FBody += ',';
+        AppendNumber(FBody, p[i].Y + 0.5);
+    }
+    FBody += "z\" fill=\"";
+    if (FBrush.Style == TBrushStyle::bsClear)
+        FBody += "none";
+    else
+        AppendColour(FBody, FBrush.Color);
+    FBody += "\" stroke=\"";
+    AppendColour(FBody, FPen.Color);
+    FBody += "\" stroke-width=\"";
+    AppendNumber(FBody, std::max(1, FPen.Width));
+    FBody += "\" stroke-linejoin=\"bevel\"/>\n";
+}
+
+void TSvgCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
+{
+    const TTextLine line(FFont, 1, text);
+    if (FBrush.Style != TBrushStyle::bsClear)
+        FillRect(x, y, line.Width(), line.Height(), FBrush.Color);
+    BeginText();
+    const double baseline = double(y) + line.Ascent();
+    if (baseline != FRunBaseline)
+        EndTextRun();
+    if (!FRunOpen) {
+        // The line's glyphs and words stand on its baseline.
+        FBody += "<g transform=\"translate(0,";
+        AppendNumber(FBody, baseline);
+        FBody += ")\">";
+        FRunBaseline = baseline;
+        FRunOpen = true;
+    }
+    if (text.find_first_of(" \t\n\r") != std::string_view::npos)
+        FRunSpaces = true;
+    line.ForEachGlyph(x, y, [&](int glyph, TPointF origin) {
+        // Each character of the words where its outline is, spaces too.
+        if (!FRunX.empty())
+            FRunX += ' ';
+        AppendNumber(FRunX, origin.X);
+        const glyphs::TGlyph& g = line.Face().Glyphs[glyph];
+        if (g.ContourCount == 0)
+            return;
+        // A pixel round its bounds for the edge's shading.
+        const double u = line.Unit();
+        FInk.push_back({std::int64_t(std::floor(origin.X + g.XMin * u)) - 1,
+                        std::int64_t(std::floor(origin.Y - g.YMax * u)) - 1,
+                        std::int64_t(std::ceil(origin.X + g.XMax * u)) + 1,
+                        std::int64_t(std::ceil(origin.Y - g.YMin * u)) + 1});
+        FPainted = true;
+        FBody += "<use xlink:href=\"#g";
+        AppendNumber(FBody, double(GlyphDef(line, glyph)));
+        FBody += "\" x=\"";
+        AppendNumber(FBody, origin.X);
+        FBody += "\"/>";
+    });
+    AppendXmlText(FRunText, text);
+}
+
+void TSvgCanvas::BeginText()
+{
+    // Texts in a row in one font share one group, which holds the font:
+    // the digits under a symbol are a text each.
+    if (FTextFont == FFont)
+        return;
+    EndText();
+    FFill.Flush();
+    FBody += "<g";
+    AppendFill(FBody, FFont.Color);
+    FBody += " font-family=\"";
+    FBody += &FaceOf(FFont) == &glyphs::OcrB ? "OCR-B" : "DejaVu Sans";
+    FBody += ", sans-serif\" font-size=\"";
+    AppendNumber(FBody, std::round(FFont.Size * double(CanvasDpi) / 72));
+    FBody += "\">\n";
+    FTextFont = FFont;
+}
+
+void TSvgCanvas::EndTextRun()
+{
+    if (!FRunOpen)
+        return;
+    // The words themselves, drawn by nothing: the outline is what shows.
+    // Spaces count only where they are kept.
+    FBody += "\n<text x=\"";
+    FBody += FRunX;
+    FBody += FRunSpaces ? "\" fill-opacity=\"0\" xml:space=\"preserve\">" : "\" fill-opacity=\"0\">";
+    FBody += FRunText;
+    FBody += "</text></g>\n";
+    FRunX.clear();
+    FRunText.clear();
+    FRunSpaces = false;
+    FRunOpen = false;
+}
+
+void TSvgCanvas::EndText()
+{
+    if (!FTextFont)
+        return;
+    EndTextRun();
+    FBody += "</g>\n";
+    FTextFont.reset();
+}
+
+void TSvgCanvas::FillStripes(const TStripes& stripes)
+{
+    if (stripes.Items.empty())
+        return;
+    // Side by side the stripes never overlap, so the order they are
+    // painted in shows nowhere: each colour's become one path.
+    std::vector<TColor> colours;
+    for (const TStripe& stripe : stripes.Items)
+        if (std::find(colours.begin(), colours.end(), stripe.Color) == colours.end())
+            colours.push_back(stripe.Color);
+    EndText();
+    TArea inked{0, 0, -1, -1};
+    for (const TColor colour : colours) {
+        std::int64_t x = stripes.Left;
+        for (const TStripe& stripe : stripes.Items) {
+            if (stripe.Color == colour) {
+                const TArea area = Covered(stripes.Corners(x, stripe));
+                if (!ShowsNothing(area, colour)) {
+                    FFill.AddRect(colour, area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0);
+                    inked = Union(inked, area);
+                }
+            }
+            x += stripe.Width;
+        }
+    }
+    if (inked.X0 < inked.X1)
+        FInk.push_back(inked);
+    FPainted = true;
+    const TColor last = stripes.Items.back().Color;
+    FPen = {1, last};
+    FBrush = {last, TBrushStyle::bsSolid};
+}
+
+TSvgCanvas::TArea TSvgCanvas::Covered(const TQuad& p)
+{
+    // An upright element whose outline and fill agree covers its corners'
+    // pixels inclusive: one rectangle, spanned by two opposite corners.
+    return {std::min(p[0].X, p[2].X), std::min(p[0].Y, p[2].Y), std::int64_t(std::max(p[0].X, p[2].X)) + 1,
+            std::int64_t(std::max(p[0].Y, p[2].Y)) + 1};
+}
+
+TSvgCanvas::TArea TSvgCanvas::Union(const TArea& a, const TArea& b)
+{
+    if (a.X0 >= a.X1)
+        return b;
+    return {std::min(a.X0, b.X0), std::min(a.Y0, b.Y0), std::max(a.X1, b.X1), std::max(a.Y1, b.Y1)};
+}
+
+bool TSvgCanvas::ShowsNothing(const TArea& area, TColor colour) const
+{
+    // Within the page, in its colour, over nothing painted since.
+    if (!FPage || colour != FPageColour)
+        return false;
+    if (area.X0 < FPage->X0 || area.Y0 < FPage->Y0 || area.X1 > FPage->X1 || area.Y1 > FPage->Y1)
+        return false;
+    return std::none_of(FInk.begin(), FInk.end(), [&](const TArea& ink) {
+        return ink.X0 < area.X1 && area.X0 < ink.X1 && ink.Y0 < area.Y1 && area.Y0 < ink.Y1;
+    });
+}
+
+void TSvgCanvas::NotePainted(const TArea& area, TColor colour)
+{
+    // The first rectangle painted is the page. Anything in its colour
+    // leaves its colour where it falls.
+    if (!FPainted) {
+        FPage = area;
+        FPageColour = colour;
+    } else if (!FPage || colour != FPageColour) {
+        FInk.push_back(area);
+    }
+    FPainted = true;
+}
+
+std::size_t TSvgCanvas::GlyphDef(const TTextLine& line, int glyph)
+{
+    const auto same = [&](const TGlyphDef& def) {
+        return def.Face == &line.Face() && def.Glyph == glyph && def.Unit == line.Unit();
+    };
+    if (const auto found = std::find_if(FGlyphDefs.begin(), FGlyphDefs.end(), same); found != FGlyphDefs.end())
+        return std::size_t(found - FGlyphDefs.begin());
+    // The outline in whole font units, made when the program was built,
+    // scaled to the line's size: copied, and exact. The definitions follow
+    // the document's head; what is painted waits in FBody.
+    if (FGlyphDefs.empty())
+        FDocument += "<defs>\n";
+    FDocument += "<path id=\"g";
+    AppendNumber(FDocument, double(FGlyphDefs.size()));
+    if (line.Unit() != FScaleUnit) {
+        FScale.clear();
+        AppendShortest(FScale, line.Unit());
+        FScaleUnit = line.Unit();
+    }
+    FDocument += "\" transform=\"scale(";
+    FDocument += FScale;
+    FDocument += ")\" shape-rendering=\"geometricPrecision\" d=\"";
+    FDocument += line.Face().Glyphs[glyph].SvgPath;
+    FDocument += "\"/>\n";
+    FGlyphDefs.push_back({&line.Face(), glyph, line.Unit()});
+    return FGlyphDefs.size() - 1;
+}
+
+void TSvgCanvas::Finish()
+{
+    EndText();
+    FFill.Flush();
+    if (!FGlyphDefs.empty())
+        FDocument += "</defs>\n";
+    FDocument += FBody;
+}
+
+void TSvgCanvas::FillRect(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, TColor colour)
+{
+    EndText();
+    FFill.AddRect(colour, x, y, width, height);
+    NotePainted({x, y, x + width, y + height}, colour);
+}
+
+}  // namespace qelvo::drawing

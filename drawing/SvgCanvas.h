@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// The SVG canvas: runs of upright rectangles of one colour become one path
+// (a symbol's stripes one path a colour, the spaces on an empty page none),
+// other elements a path each, outlined one pixel wide as on the raster
+// canvas, and text the glyphs' outlines, each copied once per file with its
+// curves and placed where it shows, with the words themselves beside them,
+// invisible, for search and selection.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+#include "SvgText.h"
+#include "Text.h"
+
+namespace qelvo::drawing {
+
+class TSvgCanvas final : public TStateCanvas {
+public:
+    // Appends to `document` the glyphs' outlines as they are first used,
+    // and what was painted at Finish(): nothing else may be appended in
+    // between.
+    // Room for a symbol with its digits, so that the strings seldom grow.
+    explicit TSvgCanvas(std::string& document) : FDocument(document)
+    {
+        FDocument.reserve(8192);
+        FBody.reserve(4096);
+    }
+
+    void Polygon(const TQuad& points) override;
+    void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
+    void FillStripes(const TStripes& stripes) override;
+
+    // A filled upright rectangle of whole canvas pixels.
+    void FillRect(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, TColor colour);
+
+    void Finish();
+
+private:
+    // One glyph's outline at one size, as the path "#g<index>".
+    struct TGlyphDef {
+        const glyphs::TFace* Face;
+        int Glyph;
+        double Unit;
+    };
+
+    // Pixels [X0, X1) x [Y0, Y1).
+    struct TArea {
+        std::int64_t X0, Y0, X1, Y1;
+    };
+
+    std::size_t GlyphDef(const TTextLine& line, int glyph);
+    static TArea Covered(const TQuad& corners);
+    static TArea Union(const TArea& a, const TArea& b);
+    bool ShowsNothing(const TArea& area, TColor colour) const;
+    void NotePainted(const TArea& area, TColor colour);
+    void BeginText();
+    void EndTextRun();
+    void EndText();
+
+    std::string& FDocument;
+    std::string FBody;
+    std::vector<TGlyphDef> FGlyphDefs;
+    // The scale of the glyphs last defined, as written (none yet: a scale
+    // is never negative).
+    double FScaleUnit = -1;
+    std::string FScale;
+    TFillPath FFill{FBody};
+    // Stripes in the page's colour over nothing else painted show nothing
+    // and are left out: the page is the first rectangle painted, FInk the
+    // bounds of all painted since in other colours.
+    bool FPainted = false;
+    std::optional<TArea> FPage;
+    TColor FPageColour = 0;
+    std::vector<TArea> FInk;
+    // The font of the group of texts open in FBody, if one is.
+    std::optional<TFont> FTextFont;
+    // The words of the group's texts on one baseline so far, each
+    // character's x, written as one text when the group or the line ends.
+    bool FRunOpen = false;
+    bool FRunSpaces = false;
+    double FRunBaseline = 0;
+    std::string FRunX;
+    std::string FRunText;
+};
+
+}  // namespace qelvo::drawing
