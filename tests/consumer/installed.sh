@@ -78,7 +78,9 @@ check_shared_libraries() {
     'vtable for qelvo::TCanvas'; do
     grep -qF "$symbol" <<<"$exports" || fail "libqelvo-tbarcode.so does not export $symbol"
   done
-  if grep -E 'qelvo::(FindCode39|FindCode93Char|SupplementCheckDigit)' <<<"$exports" >&2; then
+  # Neither the encoders' helpers nor an exported class's private functions.
+  if grep -E 'qelvo::(FindCode39|FindCode93Char|SupplementCheckDigit|TBarcode::(Encode(EAN|UPC|Code|MSI|PostNet|Codabar|Interleaved|Industrial|Matrix)|Keep|CheckPaintable))' \
+    <<<"$exports" >&2; then
     fail "libqelvo-tbarcode.so exports internal functions"
   fi
   exports=$(nm -D --defined-only -C "$1/libqelvo-drawing.so")
@@ -87,6 +89,10 @@ check_shared_libraries() {
   done
   if grep -E 'qelvo::drawing::' <<<"$exports" >&2; then
     fail "libqelvo-drawing.so exports its canvases"
+  fi
+  exports=$(nm -D --defined-only -C "$1/libqelvo-qtcanvas.so")
+  if grep -E 'qelvo::TQtCanvas::(FillBox|DrawPolygon|DeviceBox|DirectTarget|FillsOwnOutline)' <<<"$exports" >&2; then
+    fail "libqelvo-qtcanvas.so exports the canvas's private functions"
   fi
 }
 
