@@ -183,21 +183,24 @@ std::string TEncoding::FitDigits(std::size_t n) const
 }
 
 void EncodeInto(TBarcodeSettings& settings, std::string& lines, std::array<std::int32_t, 4>& widths,
-                TEncodingNotes& notes)
+                TCaptionNote caption, TEncodingNotes* kept)
 {
     ++EncodingCount;
     lines.clear();
-    notes.Clear();
+    caption.Set = false;
     ComputeModuleWidths(settings, widths);
     if (!IsValidBarcodeType(settings.Typ))
         throw Exception("TBarcode: wrong BarcodeType");
     if (BarcodeTypeTable[settings.Typ].NumericOnly) {
-        const std::string_view text = settings.Text;
-        notes.Offset = static_cast<std::size_t>(TrimBlanks(text).data() - text.data());
+        if (kept) {
+            const std::string_view text = settings.Text;
+            kept->Offset = static_cast<std::size_t>(TrimBlanks(text).data() - text.data());
+        }
         TrimAndValidateText(settings.Text);
     }
-    notes.TextLength = settings.Text.size();
-    TEncoding encoding(settings, lines, notes);
+    if (kept)
+        kept->TextLength = settings.Text.size();
+    TEncoding encoding(settings, lines, caption, kept);
     Encoders[settings.Typ](encoding);
 }
 
@@ -217,8 +220,7 @@ TEncodedSymbol Encode(const TBarcodeSettings& settings)
 {
     auto data = std::make_shared<TEncodedSymbol::TData>();
     data->Settings = settings;
-    data->Notes.Reporting = true;
-    EncodeInto(data->Settings, data->Lines, data->ModuleWidth, data->Notes);
+    EncodeInto(data->Settings, data->Lines, data->ModuleWidth, data->Notes.CaptionNote(), &data->Notes);
     data->Width = LinesWidth(data->ModuleWidth, data->Lines);
     return TEncodedSymbol(std::move(data));
 }
@@ -254,13 +256,7 @@ TLineCode TBarcode::DecodeLineCode(char c) const { return qelvo::DecodeLineCode(
 
 void TBarcode::EncodeLines(std::string& lines)
 {
-    TEncodingNotes notes;
-    FHasEncodedData = false;
-    EncodeInto(*this, lines, FModuleWidth, notes);
-    if (notes.HasCaption) {
-        FEncodedData = std::move(notes.Caption);
-        FHasEncodedData = true;
-    }
+    EncodeInto(*this, lines, FModuleWidth, {FEncodedData, FHasEncodedData}, nullptr);
 }
 
 std::string TBarcode::EncodeLines()
@@ -277,9 +273,8 @@ TEncodedSymbol TBarcode::EncodeSymbol()
     auto data = std::make_shared<TEncodedSymbol::TData>();
     data->Settings = *this;
     data->ModuleWidth = FModuleWidth;
-    data->Notes.Reporting = true;
     try {
-        EncodeInto(data->Settings, data->Lines, data->ModuleWidth, data->Notes);
+        EncodeInto(data->Settings, data->Lines, data->ModuleWidth, data->Notes.CaptionNote(), &data->Notes);
     } catch (...) {
         Keep(*data);
         throw;

@@ -167,8 +167,19 @@ constexpr auto Code128StopCodes = LineCodesOf<Code128Stop.size()>(Code128Stop);
 constexpr TByteIndex Code128IndexA = FirstMatchByByte(Code128Table, &TCode128Row::CharA);
 constexpr TByteIndex Code128IndexB = FirstMatchByByte(Code128Table, &TCode128Row::CharB);
 
-constexpr int Code128Space = FirstMatch(Code128Table, &TCode128Row::CharB, ' ');
-static_assert(Code128Space == FirstMatch(Code128Table, &TCode128Row::CharA, ' '));
+// The value each byte is drawn with: a character the subset lacks is drawn
+// as the space.
+constexpr TByteIndex WithSpaceFallback(const TByteIndex& index)
+{
+    TByteIndex values = index;
+    for (std::int8_t& v : values)
+        if (v < 0)
+            v = index[static_cast<unsigned char>(' ')];
+    return values;
+}
+
+constexpr TByteIndex Code128ValuesA = WithSpaceFallback(Code128IndexA);
+constexpr TByteIndex Code128ValuesB = WithSpaceFallback(Code128IndexB);
 
 constexpr int SearchPair(std::string_view pair)
 {
@@ -280,17 +291,18 @@ void AddPairs(TCode128Writer& writer, std::string_view digits)
     }
 }
 
-// A character the subset lacks is drawn as the space.
-void AddCharacters(TCode128Writer& writer, std::string_view text, const TByteIndex& index, TEncoding& e)
+void AddCharacters(TCode128Writer& writer, std::string_view text, const TByteIndex& values)
 {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        int value = index[static_cast<unsigned char>(text[i])];
-        if (value < 0) [[unlikely]] {
-            value = Code128Space;
-            e.ReplacedBySpace(i + 1, text[i]);
-        }
-        writer.Add(value);
-    }
+    for (const char c : text)
+        writer.Add(values[static_cast<unsigned char>(c)]);
+}
+
+// The characters of Text the subset lacks, which are drawn as the space.
+void ReportReplaced(TEncoding& e, const TByteIndex& index)
+{
+    for (std::size_t i = 0; i < e.Text.size(); ++i)
+        if (index[static_cast<unsigned char>(e.Text[i])] < 0)
+            e.ReplacedBySpace(i + 1, e.Text[i]);
 }
 
 }  // namespace
@@ -331,8 +343,10 @@ void EncodeCode128(TEncoding& e)
     if (subset == 'C')
         AddPairs(writer, data);
     else
-        AddCharacters(writer, data, subset == 'A' ? Code128IndexA : Code128IndexB, e);
+        AddCharacters(writer, data, subset == 'A' ? Code128ValuesA : Code128ValuesB);
     writer.Finish();
+    if (e.Keeping() && subset != 'C')
+        ReportReplaced(e, subset == 'A' ? Code128IndexA : Code128IndexB);
 
     if (checked) {
         e.CheckAdded(checked->back(), true);

@@ -178,27 +178,28 @@ public:
         FOut.Put(Code39Table[StartStopIndex].Pattern);
     }
 
-    // Characters Code 39 cannot carry are skipped: false for those.
-    bool Add(char c)
+    // Characters Code 39 cannot carry are skipped.
+    void Add(char c)
     {
         const int i = FindCode39(c);
         if (!IsDataCharacter(i))
-            return false;
+            return;
         FOut.Put(Code39GapAndPatterns[i]);
         FSum += static_cast<unsigned>(Code39Table[i].CheckValue);
-        return true;
     }
 
-    // Reports the check character it draws.
-    void Finish(TEncoding& e)
+    // Returns the check character drawn, or 0 without one.
+    char Finish()
     {
+        char check = 0;
         if (FChecksum) {
-            const int check = Code39CheckIndex[FSum % Code39Modulus];
-            FOut.Put(Code39GapAndPatterns[check]);
-            e.CheckAdded(Code39Table[check].Character, false);
+            const int i = Code39CheckIndex[FSum % Code39Modulus];
+            FOut.Put(Code39GapAndPatterns[i]);
+            check = Code39Table[i].Character;
         }
         FOut.Put(Code39GapAndPatterns[StartStopIndex]);
         FOut.Finish();
+        return check;
     }
 
 private:
@@ -233,25 +234,32 @@ void EncodeCode39(TEncoding& e)
     for (const char c : e.Text)
         characters += IsDataCharacter(FindCode39(c));
     TCode39Writer writer(e.Lines, characters, e.Checksum);
-    for (std::size_t i = 0; i < e.Text.size(); ++i)
-        if (!writer.Add(e.Text[i]))
-            e.Skipped(i + 1, e.Text[i]);
-    writer.Finish(e);
+    for (const char c : e.Text)
+        writer.Add(c);
+    // Told apart from the drawing loop, which stays a plain copy.
+    if (e.Keeping())
+        for (std::size_t i = 0; i < e.Text.size(); ++i)
+            if (!IsDataCharacter(FindCode39(e.Text[i])))
+                e.Skipped(i + 1, e.Text[i]);
+    if (const char check = writer.Finish())
+        e.CheckAdded(check, false);
 }
 
 void EncodeCode39Extended(TEncoding& e)
 {
     TCode39Writer writer(e.Lines, ExtendedLength(e.Text), e.Checksum);
-    for (std::size_t i = 0; i < e.Text.size(); ++i) {
-        const auto code = static_cast<unsigned char>(e.Text[i]);
+    const std::string_view text = e.Text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto code = static_cast<unsigned char>(text[i]);
         if (code >= Code39ExtendedTable.size()) {
-            e.Skipped(i + 1, e.Text[i]);  // no 8-bit characters in Code 39
+            e.Skipped(i + 1, text[i]);  // no 8-bit characters in Code 39
             continue;
         }
         for (const char c : Code39ExtendedTable[code])
             writer.Add(c);
     }
-    writer.Finish(e);
+    if (const char check = writer.Finish())
+        e.CheckAdded(check, false);
 }
 
 }  // namespace qelvo

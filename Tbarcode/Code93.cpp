@@ -194,22 +194,23 @@ void EncodeCode93(TEncoding& e)
         if (FindCode93Char(c) < 0)
             throw Exception("TBarcode:Code93 bad Data <" + e.Text + ">");
     TCode93Writer writer(e.Lines, e.Text.size());
-    for (std::size_t i = 0; i < e.Text.size(); ++i) {
-        const int value = FindCode93Char(e.Text[i]);
-        if (value >= Code93FirstShift)
-            e.Shift(i + 1, e.Text[i]);
-        writer.Add(value);
-    }
+    for (const char c : e.Text)
+        writer.Add(FindCode93Char(c));
     writer.Finish();
+    if (e.Keeping())
+        for (std::size_t i = 0; i < e.Text.size(); ++i)
+            if (FindCode93Char(e.Text[i]) >= Code93FirstShift)
+                e.Shift(i + 1, e.Text[i]);
 }
 
 void EncodeCode93Extended(TEncoding& e)
 {
     TCode93Writer writer(e.Lines, ExtendedLength(e.Text));
-    for (std::size_t i = 0; i < e.Text.size(); ++i) {
-        const auto code = static_cast<unsigned char>(e.Text[i]);
+    const std::string_view text = e.Text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto code = static_cast<unsigned char>(text[i]);
         if (code >= Code93ExtendedTable.size()) {
-            e.Skipped(i + 1, e.Text[i]);  // no 8-bit characters in Code 93
+            e.Skipped(i + 1, text[i]);  // no 8-bit characters in Code 93
             continue;
         }
         for (const char c : Code93ExtendedTable[code])

@@ -58,7 +58,7 @@ private:
 // where one is computed, else typed and drawn as it is.
 void ReportFitting(TEncoding& e, std::string_view digits, std::size_t data)
 {
-    if (!e.Reporting())
+    if (!e.Keeping())
         return;
     const std::string_view t = e.Text;
     if (e.Checksum && e.Settings.CheckSumMethod == csmModulo10) {
@@ -88,7 +88,7 @@ void EncodeEAN8(TEncoding& e)
 
     AppendEANHalves(e.Lines, digits, 4);
     ReportFitting(e, digits, 7);
-    if (digits != e.Text)
+    if (e.Keeping() && digits != e.Text)
         e.SetData(std::move(digits));
 }
 
@@ -108,7 +108,7 @@ void EncodeEAN13(TEncoding& e)
         out.Digit(EANSetC, digits[i]);
     out.Guard(EANGuard);
     ReportFitting(e, digits, 12);
-    if (digits != e.Text)
+    if (e.Keeping() && digits != e.Text)
         e.SetData(digits);
 }
 

@@ -25,26 +25,26 @@ struct TAlterationNote {
     bool Qualified = false;    // zeros: the digits go in pairs; a check added: it is a digit
 };
 
-// What an encoding notes beside the line codes.
-struct TEncodingNotes {
-    std::string Caption;  // set where the symbol carries more than Text says
-    bool HasCaption = false;
-    std::string Data;     // set where it differs from the caption
-    bool HasData = false;
+// The caption, where the symbol carries more than Text says: every
+// encoding sets or clears it.
+struct TCaptionNote {
+    std::string& Text;
+    bool& Set;
+};
 
-    // The changes, noted only when asked for: drawing needs none of them.
-    bool Reporting = false;
+// What an encoding notes beside the line codes where a symbol is kept;
+// drawing needs none of it, and the component's own encodings take none.
+struct TEncodingNotes {
+    std::string Caption;
+    bool HasCaption = false;
+    std::string Data;  // set where it differs from the caption
+    bool HasData = false;
     std::vector<TAlterationNote> Alterations;
     std::size_t Offset = 0;      // blanks a numeric-only symbology trimmed in front
     std::size_t TextLength = 0;  // of the text the encoder read
     std::size_t LeftOut = 0;     // characters of it the symbol does not carry
 
-    void Clear()
-    {
-        HasCaption = HasData = false;
-        Alterations.clear();
-        Offset = TextLength = LeftOut = 0;
-    }
+    TCaptionNote CaptionNote() { return {Caption, HasCaption}; }
 };
 
 // The notes worded, in the order the encoder made them, closed by "no data"
@@ -53,9 +53,9 @@ std::vector<TAlteration> AlterationsOf(const TEncodingNotes& notes, std::string_
 
 class TEncoding {
 public:
-    TEncoding(TBarcodeSettings& settings, std::string& lines, TEncodingNotes& notes)
+    TEncoding(TBarcodeSettings& settings, std::string& lines, TCaptionNote caption, TEncodingNotes* kept)
         : Settings(settings), Text(settings.Text), Typ(settings.Typ), Checksum(settings.Checksum), Lines(lines),
-          Notes(notes)
+          FCaption(caption), FKept(kept)
     {
     }
 
@@ -64,7 +64,6 @@ public:
     const TBarcodeType Typ;
     const bool Checksum;
     std::string& Lines;  // each encoder appends its symbol
-    TEncodingNotes& Notes;
 
     std::string ApplyCheckSum(std::string_view digits) const;
     // Text with zeros in front up to n characters; never shorter.
@@ -72,69 +71,75 @@ public:
 
     void SetCaption(std::string caption)
     {
-        Notes.Caption = std::move(caption);
-        Notes.HasCaption = true;
+        FCaption.Text = std::move(caption);
+        FCaption.Set = true;
     }
+    // Whether a symbol is kept: only then is its data noted (SetData) and
+    // are its changes reported.
+    bool Keeping() const { return FKept != nullptr; }
     void SetData(std::string data)
     {
-        Notes.Data = std::move(data);
-        Notes.HasData = true;
+        FKept->Data = std::move(data);
+        FKept->HasData = true;
     }
 
-    // The changes to the text the encoder read, as it makes them. Positions
-    // are 1-based in that text (Text as it was when the encoder began).
-    bool Reporting() const { return Notes.Reporting; }
+    // The changes to the text the encoder read, as it makes them, noted
+    // where a symbol is kept. Positions are 1-based in that text (Text as
+    // it was when the encoder began).
     void Zeros(std::size_t n, bool inPairs = false)
     {
-        if (Reporting() && n > 0)
+        if (Keeping() && n > 0)
             Note({TAlterationKind::ZerosPrepended, 0, std::string(n, '0'), 0, 0, inPairs});
     }
     // `digits` from position `from` on, beyond the `holds` the symbol has room for.
     void Dropped(std::size_t from, std::string_view digits, std::size_t holds)
     {
-        if (!Reporting() || digits.empty())
+        if (!Keeping() || digits.empty())
             return;
-        Notes.LeftOut += digits.size();
+        FKept->LeftOut += digits.size();
         Note({TAlterationKind::DigitsDropped, from, std::string(digits), 0, holds});
     }
     void Skipped(std::size_t position, char c)
     {
-        if (!Reporting())
+        if (!Keeping())
             return;
-        ++Notes.LeftOut;
+        ++FKept->LeftOut;
         Note({TAlterationKind::Skipped, position, std::string(1, c)});
     }
     void ReplacedBySpace(std::size_t position, char c)
     {
-        if (Reporting())
+        if (Keeping())
             Note({TAlterationKind::ReplacedBySpace, position, std::string(1, c)});
     }
     void Shift(std::size_t position, char c)
     {
-        if (Reporting())
+        if (Keeping())
             Note({TAlterationKind::ShiftCharacter, position, std::string(1, c)});
     }
     void CheckAdded(char check, bool digit)
     {
-        if (Reporting())
+        if (Keeping())
             Note({TAlterationKind::CheckAdded, 0, std::string(1, check), 0, 0, digit});
     }
     // The typed check digit at `position` against the right one; `replaced`
     // when the symbol carries the right one instead.
     void VerifyCheck(std::size_t position, char typed, char right, bool replaced)
     {
-        if (Reporting() && typed != right)
+        if (Keeping() && typed != right)
             Note({replaced ? TAlterationKind::CheckDigitReplaced : TAlterationKind::WrongCheckDigit, position,
                   std::string(1, typed), right});
     }
     void StartStop(char start, char stop)
     {
-        if (Reporting())
+        if (Keeping())
             Note({TAlterationKind::StartStopAdded, 0, std::string{start, stop}});
     }
 
 private:
-    void Note(TAlterationNote note) { Notes.Alterations.push_back(std::move(note)); }
+    TCaptionNote FCaption;
+    TEncodingNotes* FKept;
+
+    void Note(TAlterationNote note) { FKept->Alterations.push_back(std::move(note)); }
 };
 
 // Clamps settings.Ratio for its symbology and fills `widths`; raises for
@@ -145,9 +150,10 @@ TLineCode DecodeLineCode(const std::array<std::int32_t, 4>& widths, char c);
 
 // The four steps of EncodeLines over `settings`, which keep what they
 // write into them (the clamped Ratio, the trimmed Text, an encoder's
-// rewrite) also when a step raises. `lines` is cleared first.
+// rewrite) also when a step raises. `lines` is cleared first; `kept`, for
+// a symbol that is kept, starts empty.
 void EncodeInto(TBarcodeSettings& settings, std::string& lines, std::array<std::int32_t, 4>& widths,
-                TEncodingNotes& notes);
+                TCaptionNote caption, TEncodingNotes* kept);
 
 // One encoder per symbology family; each appends to e.Lines.
 void EncodeInterleaved2of5(TEncoding& e);

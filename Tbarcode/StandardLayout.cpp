@@ -96,16 +96,11 @@ const TRetailGeometry* FindRetailGeometry(TBarcodeType typ)
 constexpr double AddOnFirstCentre = 4 + 3.5;
 constexpr double AddOnPitch = 9;
 
-// Coordinates while the label is built, in a frame whose origin is the
-// symbol's first bar's top; moved to the canvas at the end.
-struct TBox {
-    std::int64_t Left, Top, Right, Bottom;
-};
-
-TBox Union(const TBox& a, const TBox& b)
+// While the label is built, rectangles lie in a frame whose origin is the
+// symbol's first bar's top; they are moved to the canvas at the end.
+TRect Union(const TRect& a, const TRect& b)
 {
-    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-            std::max(a.Bottom, b.Bottom)};
+    return {std::min(a.X0, b.X0), std::min(a.Y0, b.Y0), std::max(a.X1, b.X1), std::max(a.Y1, b.Y1)};
 }
 
 // Text placed by its baseline, in the frame.
@@ -118,24 +113,24 @@ struct TPlacedText {
     double Em() const { return EmPixels(Size); }
     std::int64_t CellLeft() const { return std::lround(CellX); }
     std::int64_t CellTop() const { return std::lround(Baseline - FaceAscent * Em()); }
-    TBox Cell() const
+    TRect Cell() const
     {
         const double width = FaceAdvance * Em() * static_cast<double>(Text.size());
         const double height = (FaceAscent + FaceDescent) * Em();
-        return {CellLeft(), CellTop(), CellLeft() + std::llround(std::ceil(width)) - 1,
-                CellTop() + std::llround(std::ceil(height)) - 1};
+        return {CellLeft(), CellTop(), CellLeft() + std::llround(std::ceil(width)),
+                CellTop() + std::llround(std::ceil(height))};
     }
     // From the cell as drawn, so that rounding the cell shifts the ink too.
-    TBox Ink() const
+    TRect Ink() const
     {
         const double em = Em();
         const double baseline = static_cast<double>(CellTop()) + FaceAscent * em;
         const double left = static_cast<double>(CellLeft());
         const double n = static_cast<double>(Text.size());
-        return {std::llround(std::floor(left + InkLeft * em)),
-                std::llround(std::floor(baseline - DigitTop * em)),
-                std::llround(std::ceil(left + ((n - 1) * FaceAdvance + InkRight) * em)),
-                std::llround(std::ceil(baseline + (DigitsOnly ? DigitBottom : LetterBottom) * em))};
+        return TRect::Covering(std::llround(std::floor(left + InkLeft * em)),
+                               std::llround(std::floor(baseline - DigitTop * em)),
+                               std::llround(std::ceil(left + ((n - 1) * FaceAdvance + InkRight) * em)),
+                               std::llround(std::ceil(baseline + (DigitsOnly ? DigitBottom : LetterBottom) * em)));
     }
 };
 
@@ -186,9 +181,10 @@ std::int32_t ToCanvas(std::int64_t v)
     return static_cast<std::int32_t>(v);
 }
 
-TPixelRect ToCanvas(const TBox& box, std::int64_t dx, std::int64_t dy)
+// Moved by (dx, dy); every pixel it covers must lie within canvas coordinates.
+TRect ToCanvas(const TRect& r, std::int64_t dx, std::int64_t dy)
 {
-    return {ToCanvas(box.Left + dx), ToCanvas(box.Top + dy), ToCanvas(box.Right + dx), ToCanvas(box.Bottom + dy)};
+    return TRect::Covering(ToCanvas(r.X0 + dx), ToCanvas(r.Y0 + dy), ToCanvas(r.X1 - 1 + dx), ToCanvas(r.Y1 - 1 + dy));
 }
 
 std::int64_t StandardBarHeight(const TBarcodeSettings& b, const TStandardLayout& settings, std::int64_t width)
@@ -268,7 +264,7 @@ private:
     std::int64_t FBarHeight = 0;
     std::int64_t FBottom = 0;  // of the bars, long ones included
     std::int64_t FRight = 0;   // the last bar's column, add-on included
-    std::vector<TBox> FLongBars;
+    std::vector<TRect> FLongBars;
     std::vector<TPlacedText> FTexts;
 
     std::int64_t Modules(std::int64_t n) const { return n * FX; }
@@ -305,7 +301,7 @@ private:
                 return i >= r.First && i < r.Last;
             });
             if (isLong && code.Kind != lkSpace)
-                FLongBars.push_back({x, FBarHeight + 1, x + code.Width - 1, bottom});
+                FLongBars.push_back(TRect::Covering(x, FBarHeight + 1, x + code.Width - 1, bottom));
             x += code.Width;
         }
         FBottom = bottom;
@@ -381,44 +377,44 @@ private:
     // Moves the frame so that the label's top-left lies at (Left, Top).
     TLayout Place(const TQuietZones& zones)
     {
-        TBox label{-Modules(zones.Left), 0, FRight + Modules(zones.Right), FBottom};
+        TRect label = TRect::Covering(-Modules(zones.Left), 0, FRight + Modules(zones.Right), FBottom);
         for (const TPlacedText& t : FTexts)
             label = Union(label, Union(t.Cell(), t.Ink()));
-        const std::int64_t dx = std::int64_t(FBarcode.Left) - label.Left;
-        const std::int64_t dy = std::int64_t(FBarcode.Top) - label.Top;
+        const std::int64_t dx = std::int64_t(FBarcode.Left) - label.X0;
+        const std::int64_t dy = std::int64_t(FBarcode.Top) - label.Y0;
 
         FLayout.Label = ToCanvas(label, dx, dy);
-        FLayout.QuietZoneLeft = ToCanvas(-label.Left);
-        FLayout.QuietZoneRight = ToCanvas(label.Right - FRight);
+        FLayout.QuietZoneLeft = ToCanvas(-label.X0);
+        FLayout.QuietZoneRight = ToCanvas(label.X1 - 1 - FRight);
         FLayout.Symbol.Origin = {ToCanvas(dx), ToCanvas(dy)};
         if (!FLayout.AddOn.Stripes.empty())
             FLayout.AddOn.Origin = {ToCanvas(FLayout.AddOn.Origin.X + dx), ToCanvas(FLayout.AddOn.Origin.Y + dy)};
-        for (const TBox& bar : FLongBars)
+        for (const TRect& bar : FLongBars)
             FLayout.LongBars.push_back(ToCanvas(bar, dx, dy));
         for (const TPlacedText& t : FTexts) {
             const TFont font{std::string(StandardLayoutFont), t.Size, FBarcode.ColorBar};
-            const TPixelRect cell = ToCanvas(t.Cell(), dx, dy);
-            FLayout.Texts.push_back({t.Text, font, {cell.Left, cell.Top}, ToCanvas(t.Ink(), dx, dy)});
+            const TRect cell = ToCanvas(t.Cell(), dx, dy);
+            FLayout.Texts.push_back({t.Text, font, {static_cast<std::int32_t>(cell.X0), static_cast<std::int32_t>(cell.Y0)},
+                                     ToCanvas(t.Ink(), dx, dy)});
         }
         return std::move(FLayout);
     }
 };
 
-TQuad Corners(const TPixelRect& r)
+// The upright polygon whose corners' pixels fill r; r lies within canvas
+// coordinates.
+TQuad Corners(const TRect& r)
 {
-    return {TPoint{r.Left, r.Top}, TPoint{r.Left, r.Bottom}, TPoint{r.Right, r.Bottom}, TPoint{r.Right, r.Top}};
+    const auto left = static_cast<std::int32_t>(r.X0), top = static_cast<std::int32_t>(r.Y0);
+    const auto right = static_cast<std::int32_t>(r.X1 - 1), bottom = static_cast<std::int32_t>(r.Y1 - 1);
+    return {TPoint{left, top}, TPoint{left, bottom}, TPoint{right, bottom}, TPoint{right, top}};
 }
 
-void FillRect(TCanvas& canvas, const TPixelRect& r, TColor color)
+void FillRect(TCanvas& canvas, const TRect& r, TColor color)
 {
     canvas.SetPen({1, color});
     canvas.SetBrushColor(color);
     canvas.Polygon(Corners(r));
-}
-
-TRect ToRect(const TPixelRect& r)
-{
-    return r.Empty() ? TRect{} : TRect::Covering(r.Left, r.Top, r.Right, r.Bottom);
 }
 
 // Each stripe as the rectangle FillStripes fills: its columns, from its Top
@@ -444,14 +440,15 @@ void FillBars(TCanvas& canvas, const TLayoutBars& bars)
 
 }  // namespace
 
-TPixelRect TLayoutBars::Bounds() const
+TRect TLayoutBars::Bounds() const
 {
     if (Stripes.empty())
         return {};
     std::int32_t top = Bottom;
     for (const TStripe& s : Stripes)
         top = std::min(top, s.Top);
-    return {Origin.X, Origin.Y + top, Origin.X + Width - 1, Origin.Y + Bottom};
+    return TRect::Covering(Origin.X, std::int64_t(Origin.Y) + top, std::int64_t(Origin.X) + Width - 1,
+                           std::int64_t(Origin.Y) + Bottom);
 }
 
 TQuietZones StandardQuietZones(TBarcodeType typ)
@@ -495,7 +492,7 @@ TScene TStandardLayout::Scene(const TEncodedSymbol& symbol) const
 TScene LayoutScene(const TLayout& layout)
 {
     TScene scene;
-    scene.Picture = ToRect(layout.Label);
+    scene.Picture = layout.Label;
     scene.Background = layout.Background;
     scene.ModulePixels = layout.ModulePixels;
     scene.Items.reserve(1 + layout.Texts.size() + layout.Symbol.Stripes.size() + layout.AddOn.Stripes.size() +
@@ -504,11 +501,11 @@ TScene LayoutScene(const TLayout& layout)
     scene.Items.emplace_back(TSceneRect{scene.Picture, layout.Background});
     for (const TLayoutText& t : layout.Texts)
         scene.Items.emplace_back(
-            TSceneText{t.Text, t.Font, t.Cell, TBrush{layout.Background, TBrushStyle::bsClear}, ToRect(t.Ink)});
+            TSceneText{t.Text, t.Font, t.Cell, TBrush{layout.Background, TBrushStyle::bsClear}, t.Ink});
     AddStripes(scene, layout.Symbol);
     AddStripes(scene, layout.AddOn);
-    for (const TPixelRect& r : layout.LongBars)
-        scene.Items.emplace_back(TSceneRect{ToRect(r), layout.BarColor});
+    for (const TRect& r : layout.LongBars)
+        scene.Items.emplace_back(TSceneRect{r, layout.BarColor});
     return scene;
 }
 
@@ -531,7 +528,7 @@ void PaintLayout(const TLayout& layout, TCanvas& canvas)
     }
     FillBars(canvas, layout.Symbol);
     FillBars(canvas, layout.AddOn);
-    for (const TPixelRect& r : layout.LongBars)
+    for (const TRect& r : layout.LongBars)
         FillRect(canvas, r, layout.BarColor);
 }
 

@@ -21,27 +21,17 @@ namespace qelvo {
 // measures with. fontconfig knows OCR-B (Debian's fonts-ocr-b) by this name.
 inline constexpr std::string_view StandardLayoutFont = "OCR B";
 
-// Inclusive pixel bounds, as the canvas covers them.
-struct TPixelRect {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Right = -1;
-    std::int32_t Bottom = -1;
-    bool Empty() const { return Right < Left || Bottom < Top; }
-    bool Intersects(const TPixelRect& r) const
-    {
-        return !Empty() && !r.Empty() && Left <= r.Right && r.Left <= Right && Top <= r.Bottom &&
-               r.Top <= Bottom;
-    }
-    friend bool operator==(const TPixelRect&, const TPixelRect&) = default;
-};
+// The layout's rectangles were inclusive pixel bounds of their own; they are
+// the scene's half-open TRect now. Kept for a release for code that only
+// names the type.
+using TPixelRect [[deprecated("the layout's rectangles are half-open TRect")]] = TRect;
 
 // One string, drawn with TextOut at Cell in Font.
 struct TLayoutText {
     std::string Text;
     TFont Font;
-    TPoint Cell;     // the text cell's top-left corner
-    TPixelRect Ink;  // where the glyphs lie by the face's metrics
+    TPoint Cell;  // the text cell's top-left corner
+    TRect Ink;    // where the glyphs lie by the face's metrics
 };
 
 // Side-by-side stripes for FillStripes, upright, the frame's top-left at
@@ -52,12 +42,12 @@ struct QELVO_API TLayoutBars {
     std::int32_t Width = 0;
     std::int32_t Bottom = 0;
     // The canvas pixels the stripes cover; empty without stripes.
-    TPixelRect Bounds() const;
+    TRect Bounds() const;
 };
 
 // Everything the label paints, in canvas pixels.
 struct TLayout {
-    TPixelRect Label;           // the whole label, background included
+    TRect Label;                // the whole label, background included
     TColor Background = clWhite;
     TColor BarColor = clBlack;       // of the long bars and the text
     std::int32_t ModulePixels = 1;
@@ -66,11 +56,11 @@ struct TLayout {
     std::int32_t QuietZoneRight = 0; // and right of the last one, add-on included
     TLayoutBars Symbol;
     TLayoutBars AddOn;               // no stripes without an add-on
-    std::vector<TPixelRect> LongBars;  // what the guards run below the data bars
+    std::vector<TRect> LongBars;     // what the guards run below the data bars
     std::vector<TLayoutText> Texts;
 
-    std::int32_t Width() const { return Label.Right - Label.Left + 1; }
-    std::int32_t Height() const { return Label.Bottom - Label.Top + 1; }
+    std::int32_t Width() const { return static_cast<std::int32_t>(Label.Width()); }
+    std::int32_t Height() const { return static_cast<std::int32_t>(Label.Height()); }
 };
 
 // How a label is laid out; the symbol's own settings come from the TBarcode.

@@ -67,7 +67,7 @@ int UPCECheckDigit(char numberSystem, std::string_view digits)
 void EncodeUPCE(TEncoding& b, char numberSystem, const TEANSet& even,
                 const TEANSet& odd)
 {
-    const std::string typed = b.Reporting() ? b.Text : std::string();
+    const std::string typed = b.Keeping() ? b.Text : std::string();
     if (b.Checksum)
         FitData(b, UPCEDataLength);
     else
@@ -81,9 +81,11 @@ void EncodeUPCE(TEncoding& b, char numberSystem, const TEANSet& even,
     for (std::size_t i = 0; i < UPCEDataLength; ++i)
         b.Lines += (parity[i] == 'E' ? even : odd)[DigitValue(b.Text[i])];
     b.Lines += UPCEEndGuard;
-    if (b.Reporting())
+    if (b.Keeping())
         ReportFitting(b, typed, UPCEDataLength, check, true);
 
+    if (!b.Keeping())
+        return;
     // The check digit chose the parities, whatever Text's seventh digit is.
     std::string data(1, numberSystem);
     data.append(b.Text, 0, UPCEDataLength);
@@ -96,7 +98,7 @@ void EncodeUPCE(TEncoding& b, char numberSystem, const TEANSet& even,
 void EncodeUPCA(TEncoding& e)
 {
     // UPC has no symbol without its check digit, whatever CheckSumMethod says.
-    const std::string typed = e.Reporting() ? e.Text : std::string();
+    const std::string typed = e.Keeping() ? e.Text : std::string();
     if (e.Checksum) {
         FitData(e, UPCADataLength);
         e.Text += DigitChar(Modulo10Digit(e.Text));
@@ -106,10 +108,10 @@ void EncodeUPCA(TEncoding& e)
 
     AppendEANHalves(e.Lines, e.Text, 6);
     // Without Checksum the typed check digit is drawn as it is.
-    if (e.Reporting())
+    if (e.Keeping())
         ReportFitting(e, typed, UPCADataLength,
                       Modulo10Digit(std::string_view(e.Text).substr(0, UPCADataLength)), e.Checksum);
-    if (e.Text.size() > UPCADataLength + 1)
+    if (e.Keeping() && e.Text.size() > UPCADataLength + 1)
         e.SetData(e.Text.substr(0, UPCADataLength + 1));  // the digits beyond are not drawn
 }
 

@@ -4,32 +4,30 @@
 #include "Batch.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "BatchReader.h"
 #include "Cpus.h"
 #include "DataCheck.h"
 #include "Escapes.h"
 #include "GatheredOutput.h"
 #include "NamePattern.h"
 #include "OutputFile.h"
+#include "Progress.h"
 #include "Symbol.h"
 #include "Usage.h"
+#include "Workers.h"
 
 namespace qelvo::cli {
 
@@ -39,297 +37,6 @@ namespace {
 // memory small whatever the batch's length.
 constexpr std::size_t ChunkLines = 2048;
 constexpr std::size_t ChunkBytes = 1 << 20;
-// An over-long line is skipped up to here; an input with no line end this
-// far (a device, a binary file) is not a batch.
-constexpr std::size_t MaxSkippedBytes = 16 << 20;
-
-struct TBatchLine {
-    long long Number = 0;  // 1-based
-    std::string Text;      // escapes resolved
-    std::string Error;     // set when the line itself is malformed
-};
-
-// Thrown when the input cannot be read on; the lines before it stand.
-class EBatchInput : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The batch's lines, read with the system's calls (a stream reports a
-// folder or a failing device in words of its own, or not at all).
-class TLineReader {
-public:
-    TLineReader(int fd, std::string what) : FFd(fd), FWhat(std::move(what)) {}
-
-    // The next line, false at the end of the input or when a signal asks
-    // to stop. Throws EBatchInput.
-    bool Next(TBatchLine& line)
-    {
-        for (;;) {
-            const std::size_t pending = FBuffer.size() - FPos;
-            const char* start = FBuffer.data() + FPos;
-            if (const void* end = std::memchr(start, '\n', pending)) {
-                const std::size_t length = static_cast<const char*>(end) - start;
-                if (length > MaxBatchLineBytes)
-                    return SkipLongLine(line);
-                Take(line, length, length + 1);
-                return true;
-            }
-            if (pending > MaxBatchLineBytes)
-                return SkipLongLine(line);
-            if (FEnd) {
-                if (pending == 0)
-                    return false;
-                Take(line, pending, pending);
-                return true;
-            }
-            Fill();
-        }
-    }
-
-    std::uint64_t Consumed() const { return FConsumed; }
-
-    // True when Next will not wait for the input: a whole line is at hand.
-    bool Ready() const { return FEnd || std::memchr(FBuffer.data() + FPos, '\n', FBuffer.size() - FPos); }
-
-private:
-    void Take(TBatchLine& line, std::size_t length, std::size_t used)
-    {
-        std::string_view text(FBuffer.data() + FPos, length);
-        if (!text.empty() && text.back() == '\r')
-            text.remove_suffix(1);
-        line.Number = ++FNumber;
-        line.Text.assign(text);
-        line.Error.clear();
-        FPos += used;
-        FConsumed += used;
-    }
-
-    // Drops the line at the buffer's start up to its end: an error for its
-    // number.
-    bool SkipLongLine(TBatchLine& line)
-    {
-        line.Number = ++FNumber;
-        line.Text.clear();
-        line.Error = "the line is longer than " + std::to_string(MaxBatchLineBytes) + " bytes";
-        std::size_t skipped = 0;
-        for (;;) {
-            const std::size_t pending = FBuffer.size() - FPos;
-            const char* start = FBuffer.data() + FPos;
-            if (const void* end = std::memchr(start, '\n', pending)) {
-                const std::size_t used = static_cast<const char*>(end) - start + 1;
-                FPos += used;
-                FConsumed += used;
-                return true;
-            }
-            FPos += pending;
-            FConsumed += pending;
-            skipped += pending;
-            if (FEnd)
-                return true;
-            if (skipped > MaxSkippedBytes)
-                throw EBatchInput("line " + std::to_string(FNumber) + " has no end in its first " +
-                                  std::to_string(MaxSkippedBytes >> 20) + " MiB; " + FWhat +
-                                  " is not read further");
-            Fill();
-        }
-    }
-
-    void Fill()
-    {
-        FBuffer.erase(0, FPos);
-        FPos = 0;
-        const std::size_t old = FBuffer.size();
-        FBuffer.resize(old + (1 << 16));
-        for (;;) {
-            const ssize_t n = ::read(FFd, FBuffer.data() + old, 1 << 16);
-            if (n >= 0) {
-                FBuffer.resize(old + std::size_t(n));
-                FEnd = n == 0;
-                return;
-            }
-            if (errno == EINTR && !StopRequested())
-                continue;
-            FBuffer.resize(old);
-            FEnd = true;
-            if (errno == EINTR)
-                return;
-            throw EBatchInput("cannot read " + FWhat + ": " + std::strerror(errno));
-        }
-    }
-
-    int FFd;
-    std::string FWhat;
-    std::string FBuffer;
-    std::size_t FPos = 0;
-    std::uint64_t FConsumed = 0;
-    long long FNumber = 0;
-    bool FEnd = false;
-};
-
-// The input named on the command line, open for the batch's length.
-class TBatchInput {
-public:
-    explicit TBatchInput(const std::string& file)
-    {
-        if (file == "-") {
-            FWhat = "the batch from standard input";
-            FFd = STDIN_FILENO;
-        } else {
-            FWhat = "the batch file '" + file + "'";
-            FFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-            if (FFd < 0)
-                throw EUsageError("cannot read " + FWhat + ": " + std::strerror(errno));
-            FOwn = true;
-        }
-        // A folder is refused before anything is written.
-        struct stat st {};
-        if (::fstat(FFd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            Close();
-            throw EUsageError("cannot read " + FWhat + ": " + std::strerror(EISDIR));
-        }
-        FRegular = S_ISREG(st.st_mode);
-        if (FRegular)
-            FSize = static_cast<std::uint64_t>(st.st_size);
-    }
-    ~TBatchInput() { Close(); }
-    TBatchInput(const TBatchInput&) = delete;
-    TBatchInput& operator=(const TBatchInput&) = delete;
-
-    int Fd() const { return FFd; }
-    const std::string& What() const { return FWhat; }
-    std::uint64_t Size() const { return FSize; }  // 0: not known
-    bool Regular() const { return FRegular; }
-
-private:
-    void Close()
-    {
-        if (FOwn && FFd >= 0)
-            ::close(FFd);
-        FFd = -1;
-    }
-
-    std::string FWhat;
-    int FFd = -1;
-    bool FOwn = false;
-    bool FRegular = false;
-    std::uint64_t FSize = 0;
-};
-
-// How far the batch is, on a terminal only.
-class TProgress {
-public:
-    explicit TProgress(std::uint64_t size) : FSize(size), FShown(::isatty(STDERR_FILENO)) {}
-
-    void Show(long long lines, std::uint64_t consumed) const
-    {
-        if (!FShown)
-            return;
-        if (FSize == 0) {
-            std::fprintf(stderr, "\r%lld lines", lines);
-        } else {
-            constexpr std::uint64_t Width = 40;
-            const std::uint64_t done = std::min(consumed, FSize);
-            const int filled = static_cast<int>(done * Width / FSize);
-            std::fprintf(stderr, "\r[%.*s%*s] %3d%% %lld lines", filled, "########################################",
-                         static_cast<int>(Width) - filled, "", static_cast<int>(done * 100 / FSize), lines);
-        }
-        std::fflush(stderr);
-    }
-
-    void Finish() const
-    {
-        if (FShown)
-            std::fputs("\r\033[K", stderr);
-    }
-
-private:
-    std::uint64_t FSize;
-    bool FShown;
-};
-
-// Threads that stay for the whole batch and share each chunk's lines; the
-// calling thread works along and gets the stop signals.
-class TWorkers {
-public:
-    explicit TWorkers(int count)
-    {
-        const TSignalsToCaller signalsToCaller;
-        try {
-            for (int t = 1; t < count; ++t)
-                FThreads.emplace_back([this] { Serve(); });
-        } catch (const std::system_error&) {
-            // No room for another thread: the ones started do the work.
-        }
-    }
-
-    ~TWorkers()
-    {
-        {
-            std::lock_guard lock(FMutex);
-            FQuit = true;
-        }
-        FWake.notify_all();
-    }
-
-    // Calls work(i) for every i below count, then returns.
-    void Run(std::size_t count, const std::function<void(std::size_t)>& work)
-    {
-        {
-            std::lock_guard lock(FMutex);
-            FWork = &work;
-            FCount = count;
-            FNext = 0;
-            FBusy = FThreads.size();
-            ++FRound;
-        }
-        FWake.notify_all();
-        Share(work, count);
-        std::unique_lock lock(FMutex);
-        FDone.wait(lock, [&] { return FBusy == 0; });
-        FWork = nullptr;
-    }
-
-private:
-    void Share(const std::function<void(std::size_t)>& work, std::size_t count)
-    {
-        for (std::size_t i; (i = FNext.fetch_add(1)) < count;)
-            work(i);
-    }
-
-    void Serve()
-    {
-        unsigned long long seen = 0;
-        for (;;) {
-            const std::function<void(std::size_t)>* work;
-            std::size_t count;
-            {
-                std::unique_lock lock(FMutex);
-                FWake.wait(lock, [&] { return FQuit || FRound != seen; });
-                if (FQuit)
-                    return;
-                seen = FRound;
-                work = FWork;
-                count = FCount;
-            }
-            Share(*work, count);
-            std::lock_guard lock(FMutex);
-            if (--FBusy == 0)
-                FDone.notify_one();
-        }
-    }
-
-    std::mutex FMutex;
-    std::condition_variable FWake, FDone;
-    const std::function<void(std::size_t)>* FWork = nullptr;
-    std::size_t FCount = 0;
-    std::atomic<std::size_t> FNext{0};
-    std::size_t FBusy = 0;
-    unsigned long long FRound = 0;
-    bool FQuit = false;
-    std::vector<std::jthread> FThreads;  // last: joined before the rest goes
-};
-
 // The names given out in the last NameWindowLines lines; a name asked for
 // again within them is refused, so the result never depends on scheduling.
 class TNameWindow {
@@ -501,13 +208,14 @@ private:
 
     void MakeFile(const TBatchLine& line, TOutcome& outcome)
     {
-        std::string bytes;
-        outcome.Status =
-            Produce(FOptions, FFormat, line.Text, bytes, outcome.Error, outcome.Verdict, outcome.Notice);
-        if (!outcome.Verdict.empty())
-            outcome.Verdict = outcome.Name + ": " + outcome.Verdict;
+        TProduced produced = Produce(FOptions, FFormat, line.Text);
+        outcome.Status = produced.Status;
+        outcome.Error = std::move(produced.Error);
+        outcome.Notice = std::move(produced.Notice);
+        if (!produced.Verdict.empty())
+            outcome.Verdict = outcome.Name + ": " + produced.Verdict;
         if (outcome.Status == esOk)
-            WriteWhole(outcome.Name, bytes);
+            WriteWhole(outcome.Name, produced.Bytes);
     }
 
     void MakeRecord(const TBatchLine& line, TOutcome& outcome)
@@ -517,13 +225,14 @@ private:
         if (outcome.Status != esOk)
             return;
         TBarcode barcode = MakeBarcode(FOptions, text);
-        outcome.Status = CheckData(FOptions, barcode, outcome.Notice, outcome.Error);
+        std::optional<TEncodedSymbol> symbol;
+        outcome.Status = CheckData(FOptions, barcode, symbol, outcome.Notice, outcome.Error);
         if (outcome.Status != esOk)
             return;
         outcome.Status = CheckForScan(FOptions, barcode, text, outcome.Verdict, outcome.Error, outcome.AddOn);
         if (outcome.Status != esOk)
             return;
-        outcome.Record = FGathered->Make(barcode, outcome.AddOn);
+        outcome.Record = FGathered->Make(barcode, *symbol, outcome.AddOn);
     }
 
     // The chunk's records, verdicts and failures, in line order. Stopped

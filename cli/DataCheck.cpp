@@ -98,7 +98,8 @@ bool HasFourWidths(TBarcodeType typ)
     }
 }
 
-TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::string& notice, std::string& error)
+TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::optional<TEncodedSymbol>& symbol,
+                      std::string& notice, std::string& error)
 {
     // As zint does: a code typed without its check digit gets it (unless
     // --check-method none asks for no check digits at all).
@@ -116,7 +117,8 @@ TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::string& n
     }
     std::vector<TAlteration> report;
     try {
-        report = barcode.Alterations();
+        symbol.emplace(barcode.Encode());
+        report = symbol->Alterations();
     } catch (const EAssertionFailed&) {
         error = LengthRefusal(barcode);
         return esEncodeFailed;

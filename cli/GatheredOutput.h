@@ -29,7 +29,7 @@ public:
     // The line's record, on any worker thread; throws the engine's
     // exceptions when the symbol cannot be encoded. `addOn` is what the
     // line's text carried after the symbol.
-    virtual TRecord Make(TBarcode& barcode, const std::string& addOn) const = 0;
+    virtual TRecord Make(TBarcode& barcode, const TEncodedSymbol& symbol, const std::string& addOn) const = 0;
 
     // In line order, on one thread: the record Make gave, or one that says
     // why the line failed.
@@ -53,9 +53,9 @@ class TRecordOutput final : public TGatheredOutput {
 public:
     TRecordOutput(TFormat format, const std::string& path) : FInfo(format == TFormat::Info), FFile(path) {}
 
-    TRecord Make(TBarcode& barcode, const std::string&) const override
+    TRecord Make(TBarcode& barcode, const TEncodedSymbol& symbol, const std::string&) const override
     {
-        return {FInfo ? InfoRecord(barcode) : LinesRecord(barcode), {}};
+        return {FInfo ? InfoRecord(barcode, symbol) : LinesRecord(symbol), {}};
     }
 
     void Add(TRecord&& record) override { FFile.Write(record.Bytes); }
@@ -93,7 +93,7 @@ public:
     }
 
     // Drawn and compressed on the worker threads; only the writing is serial.
-    TRecord Make(TBarcode& barcode, const std::string& addOn) const override
+    TRecord Make(TBarcode& barcode, const TEncodedSymbol&, const std::string& addOn) const override
     {
         TPictureOptions picture = FPicture;
         picture.AddOn = addOn;

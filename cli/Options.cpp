@@ -287,6 +287,14 @@ void TakeAddOn(const TOptions& options, std::string& text, std::string& addOn)
         throw EUsageError("an add-on has 2 or 5 digits, not '" + addOn + "'");
 }
 
+std::vector<TOptionName> OptionNames()
+{
+    std::vector<TOptionName> names;
+    for (const auto& rule : OptionTable())
+        names.push_back({rule.Short, rule.Long, rule.TakesValue});
+    return names;
+}
+
 TOptions ParseCommandLine(const std::vector<std::string>& args)
 {
     TOptions options;

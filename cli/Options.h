@@ -49,6 +49,15 @@ struct TOptions {
     int Jobs = 0;           // Batch; 0: all cores
 };
 
+// An option as the command line knows it: the one list that --help, the
+// man page and the bash completion are held to.
+struct TOptionName {
+    char Short;  // 0: long form only
+    std::string Long;
+    bool TakesValue;
+};
+std::vector<TOptionName> OptionNames();
+
 // Throws EUsageError.
 TOptions ParseCommandLine(const std::vector<std::string>& args);
 

@@ -2,6 +2,7 @@
 #include "Symbol.h"
 
 #include <charconv>
+#include <limits>
 #include <optional>
 
 #include "DataCheck.h"
@@ -66,24 +67,26 @@ TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const 
     return o;
 }
 
-std::string LinesRecord(TBarcode& barcode)
+std::string LinesRecord(const TEncodedSymbol& symbol)
 {
-    std::string out = barcode.EncodeLines();
+    std::string out = symbol.Lines();
     out += '\n';
     return out;
 }
 
-std::string InfoRecord(TBarcode& barcode)
+std::string InfoRecord(const TBarcode& barcode, const TEncodedSymbol& symbol)
 {
-    const std::string lines = barcode.EncodeLines();
-    const std::int32_t width = barcode.Width();
-    const std::string& caption = barcode.CaptionText();
+    const std::int64_t width = symbol.Width();
+    // As the component's Width refuses it.
+    if (width > std::numeric_limits<std::int32_t>::max())
+        throw Exception("TBarcode: the symbol is too wide to draw (" + std::to_string(width) + " pixels)");
+    const std::string& caption = symbol.CaptionText();
     std::string out = "{\"type\":\"";
-    out += JsonString(barcode.TypeCaption());
-    out += "\",\"lines\":\"" + JsonString(lines);
+    out += JsonString(symbol.TypeCaption());
+    out += "\",\"lines\":\"" + JsonString(symbol.Lines());
     out += "\",\"width\":" + std::to_string(width);
     out += ",\"height\":" + std::to_string(barcode.Height);
-    out += ",\"ratio\":" + FormatReal(barcode.Ratio);
+    out += ",\"ratio\":" + FormatReal(symbol.Settings().Ratio);
     out += ",\"caption\":\"" + JsonString(caption);
     out += "\",\"caption_hex\":\"" + HexBytes(caption);
     out += "\",\"checksum\":";
@@ -170,20 +173,28 @@ TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barco
 
 }  // namespace
 
-TExitStatus Produce(const TOptions& options, TFormat format, std::string text, std::string& out, std::string& error,
-                    std::string& verdict, std::string& notice)
+TProduced Produce(const TOptions& options, TFormat format, std::string text)
 {
-    std::string addOn;
-    if (const TExitStatus status = SplitAddOn(options, format, text, addOn, error); status != esOk)
-        return status;
-    TBarcode barcode = MakeBarcode(options, std::move(text));
-    if (const TExitStatus status = CheckData(options, barcode, notice, error); status != esOk)
-        return status;
-    if (IsDrawingFormat(format))
-        return DrawPicture(options, format, barcode, addOn, out, error, verdict);
-    if (const TExitStatus status = CheckForScan(options, barcode, barcode.Text, verdict, error); status != esOk)
-        return status;
-    return Guarded(error, [&] { out = format == TFormat::Info ? InfoRecord(barcode) : LinesRecord(barcode); });
+    TProduced produced;
+    produced.Status = [&] {
+        std::string addOn;
+        if (const TExitStatus status = SplitAddOn(options, format, text, addOn, produced.Error); status != esOk)
+            return status;
+        TBarcode barcode = MakeBarcode(options, std::move(text));
+        std::optional<TEncodedSymbol> symbol;
+        if (const TExitStatus status = CheckData(options, barcode, symbol, produced.Notice, produced.Error);
+            status != esOk)
+            return status;
+        if (IsDrawingFormat(format))
+            return DrawPicture(options, format, barcode, addOn, produced.Bytes, produced.Error, produced.Verdict);
+        if (const TExitStatus status = CheckForScan(options, barcode, barcode.Text, produced.Verdict, produced.Error);
+            status != esOk)
+            return status;
+        return Guarded(produced.Error, [&] {
+            produced.Bytes = format == TFormat::Info ? InfoRecord(barcode, *symbol) : LinesRecord(*symbol);
+        });
+    }();
+    return produced;
 }
 
 std::string JsonString(std::string_view bytes)

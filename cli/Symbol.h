@@ -24,8 +24,9 @@ TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const 
 
 // Encodes and returns one record of the format with its newline; throws the
 // engine's exceptions.
-std::string LinesRecord(TBarcode& barcode);
-std::string InfoRecord(TBarcode& barcode);
+std::string LinesRecord(const TEncodedSymbol& symbol);
+// `barcode`: the settings `symbol` was encoded from.
+std::string InfoRecord(const TBarcode& barcode, const TEncodedSymbol& symbol);
 
 // Whether the options ask for the scan check.
 bool WantsScanCheck(const TOptions& options);
@@ -52,12 +53,18 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
 TExitStatus SplitAddOn(const TOptions& options, TFormat format, std::string& text, std::string& addOn,
                        std::string& error);
 
-// The whole output of one text in `format` into `out`. Returns esOk or the
-// failure's status with its message in `error`; `verdict` holds the scan
-// check's line when the options ask for it, `notice` what --lenient lets
-// change. The caller prints both, so that a batch tells them in line order.
-TExitStatus Produce(const TOptions& options, TFormat format, std::string text, std::string& out, std::string& error,
-                    std::string& verdict, std::string& notice);
+// What one text comes to in a format.
+struct TProduced {
+    TExitStatus Status = esOk;
+    std::string Bytes;    // the whole output, when Status is esOk
+    std::string Error;    // the failure's message otherwise
+    std::string Verdict;  // the scan check's line, when the options ask for it
+    std::string Notice;   // what --lenient lets change
+};
+
+// The whole output of one text in `format`. The caller prints the verdict
+// and the notice, so that a batch tells them in line order.
+TProduced Produce(const TOptions& options, TFormat format, std::string text);
 
 // `bytes` as JSON string content: UTF-8 kept, each byte of an invalid
 // sequence shown as U+FFFD (as the caption is drawn), controls escaped.

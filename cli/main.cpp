@@ -39,17 +39,16 @@ TExitStatus EncodeOne(const TOptions& options)
     // percent sign, %n is 1, %s the text made safe.
     const std::string output = options.Output == "-" ? "-" : TNamePattern(options.Output).Expand(1, text);
     const TFormat format = ResolveFormat(options);
-    std::string bytes, error, verdict, notice;
-    const TExitStatus status = Produce(options, format, std::move(text), bytes, error, verdict, notice);
-    if (!notice.empty())
-        PrintError(notice);
-    if (options.Verify && !verdict.empty())
-        PrintError("verify: " + OutputName(output) + ": " + verdict);
-    if (status != esOk) {
-        PrintError(error);
-        return status;
+    const TProduced produced = Produce(options, format, std::move(text));
+    if (!produced.Notice.empty())
+        PrintError(produced.Notice);
+    if (options.Verify && !produced.Verdict.empty())
+        PrintError("verify: " + OutputName(output) + ": " + produced.Verdict);
+    if (produced.Status != esOk) {
+        PrintError(produced.Error);
+        return produced.Status;
     }
-    WriteWhole(output, bytes);
+    WriteWhole(output, produced.Bytes);
     return esOk;
 }
 

@@ -26,6 +26,8 @@ set(QELVO_TBARCODE_HEADERS
     ${PROJECT_SOURCE_DIR}/Tbarcode/bcchksum.h
     ${PROJECT_SOURCE_DIR}/Tbarcode/Scene.h
     ${PROJECT_SOURCE_DIR}/Tbarcode/StandardLayout.h
+    ${PROJECT_SOURCE_DIR}/Tbarcode/Scene.h
+    ${PROJECT_SOURCE_DIR}/matrix/MatrixSymbol.h
     ${PROJECT_BINARY_DIR}/generated/Version.h
 )
 set(QELVO_QTCANVAS_HEADERS ${PROJECT_SOURCE_DIR}/qtcanvas/QtCanvas.h)
@@ -46,6 +48,10 @@ function(qelvo_installable_library name objects export_name)
 endfunction()
 
 qelvo_installable_library(qelvo-tbarcode tbarcode-objects tbarcode)
+# The matrix symbols too; libzint stays private to the shared library (by
+# name, so that a static one's users link the system's).
+target_sources(qelvo-tbarcode PRIVATE $<TARGET_OBJECTS:tbarcode-matrix-objects>)
+target_link_libraries(qelvo-tbarcode PRIVATE zint)
 qelvo_installable_library(qelvo-qtcanvas qtcanvas-objects qtcanvas)
 target_link_libraries(qelvo-qtcanvas PUBLIC qelvo-tbarcode Qt6::Gui)
 find_package(ZLIB REQUIRED)

@@ -309,16 +309,37 @@ std::size_t TPdfWriter::GlyphObject(const TGlyphUse& use)
     std::size_t& number = numbers[std::size_t(use.Glyph)];
     if (number != 0)
         return number;
-    number = FObjects.size() + 1;
+    number = ObjectCount() + 1;
     BeginObject(number);
     Write(use.Face->Glyphs[use.Glyph].PdfForm);
     return number;
 }
 
+void TRisingNumbers::Push(std::uint64_t value)
+{
+    if (value < FLast)
+        throw std::logic_error("internal error: a falling number among rising ones");
+    // A number's bytes (at most ten) stay in one block. A label's own
+    // document needs a few dozen bytes.
+    if (FBlocks.empty() || FBlocks.back().size() + 10 > FBlocks.back().capacity()) {
+        FBlocks.emplace_back();
+        FBlocks.back().reserve(FBlocks.size() == 1 ? 256 : BlockBytes);
+    }
+    std::string& block = FBlocks.back();
+    for (std::uint64_t step = value - FLast;; step >>= 7) {
+        if (step < 0x80) {
+            block += static_cast<char>(step);
+            break;
+        }
+        block += static_cast<char>(0x80 | (step & 0x7F));
+    }
+    FLast = value;
+    ++FCount;
+}
+
 TPdfWriter::TPdfWriter(TByteSink& sink) : FSink(sink)
 {
     // The catalog and the page tree come last, when the pages are known.
-    FObjects = {0, 0};
     Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
 }
 
@@ -332,9 +353,14 @@ void TPdfWriter::BeginObject(std::size_t number)
 {
     if (FOffset > MaxOffset)
         throw EWriteError("the PDF would pass 10 GB, more than its cross-reference table can address");
-    if (FObjects.size() < number)
-        FObjects.resize(number, 0);
-    FObjects[number - 1] = FOffset;
+    if (number == 1)
+        FCatalogOffset = FOffset;
+    else if (number == 2)
+        FPagesOffset = FOffset;
+    else if (number == ObjectCount() + 1)
+        FObjectOffsets.Push(FOffset);
+    else
+        throw std::logic_error("internal error: PDF object " + std::to_string(number) + " out of order");
     std::string line;
     AppendInteger(line, std::int64_t(number));
     line += " 0 obj\n";
@@ -383,12 +409,12 @@ void TPdfWriter::Add(const TDrawnPage& page)
         }
         head += ">> ";
     }
-    const std::size_t number = FObjects.size() + 1;
+    const std::size_t number = ObjectCount() + 1;
     head += ">> /Contents ";
     AppendInteger(head, std::int64_t(number + 1));
     head += " 0 R >>\nendobj\n";
     BeginObject(number);
-    FPageObjects.push_back(number);
+    FPageObjects.Push(number);
     Write(head);
     BeginObject(number + 1);
     head = "<< /Length ";
@@ -412,30 +438,32 @@ void TPdfWriter::Finish()
     AppendInteger(text, std::int64_t(FPages));
     text += " /Kids [";
     // In pieces: a batch may hold a million pages.
-    for (const std::size_t page : FPageObjects) {
+    FPageObjects.ForEach([&](std::uint64_t page) {
         AppendInteger(text, std::int64_t(page));
         text += " 0 R ";
         if (text.size() > 4096) {
             Write(text);
             text.clear();
         }
-    }
+    });
     text += "] >>\nendobj\n";
     Write(text);
 
     const std::uint64_t xref = FOffset;
     text = "xref\n0 ";
-    AppendInteger(text, std::int64_t(FObjects.size() + 1));
+    AppendInteger(text, std::int64_t(ObjectCount() + 1));
     text += "\n0000000000 65535 f \n";
-    for (const std::uint64_t offset : FObjects) {
+    AppendXrefEntry(text, FCatalogOffset);
+    AppendXrefEntry(text, FPagesOffset);
+    FObjectOffsets.ForEach([&](std::uint64_t offset) {
         AppendXrefEntry(text, offset);
         if (text.size() > 4096) {
             Write(text);
             text.clear();
         }
-    }
+    });
     text += "trailer\n<< /Size ";
-    AppendInteger(text, std::int64_t(FObjects.size() + 1));
+    AppendInteger(text, std::int64_t(ObjectCount() + 1));
     text += " /Root 1 0 R >>\nstartxref\n";
     AppendInteger(text, std::int64_t(xref));
     text += "\n%%EOF\n";

@@ -25,6 +25,42 @@ namespace qelvo::drawing {
 // as it is.
 enum class TContentStream { Deflated, Plain };
 
+// Numbers that never fall, kept as the differences between them in as
+// few bytes as each needs (seven bits a byte), in blocks that are filled
+// and never moved: a page's two offsets and its object number take about
+// five bytes rather than 24 and a growing vector's spare room and copy, so
+// a document of a million pages keeps a few megabytes.
+class TRisingNumbers {
+public:
+    // Throws std::logic_error for a number below the last.
+    void Push(std::uint64_t value);
+    std::size_t Size() const { return FCount; }
+
+    template <typename TEach>
+    void ForEach(TEach each) const
+    {
+        std::uint64_t value = 0;
+        for (const std::string& block : FBlocks)
+            for (std::size_t at = 0; at < block.size();) {
+                std::uint64_t step = 0;
+                for (int shift = 0;; shift += 7) {
+                    const auto byte = static_cast<unsigned char>(block[at++]);
+                    step |= std::uint64_t(byte & 0x7F) << shift;
+                    if (byte < 0x80)
+                        break;
+                }
+                value += step;
+                each(value);
+            }
+    }
+
+private:
+    static constexpr std::size_t BlockBytes = 64 * 1024;
+    std::vector<std::string> FBlocks;
+    std::uint64_t FLast = 0;
+    std::size_t FCount = 0;
+};
+
 // One document. No global state: writers on several threads, each with its
 // own sink, do not meet.
 class TPdfWriter {
@@ -62,8 +98,6 @@ public:
     // Writes a drawn page, and the glyph forms it is the first to use.
     void Add(const TDrawnPage& page);
 
-    void AddNotePage(std::string_view note) { Add(DrawNotePage(note)); }
-
     // The page tree, cross-reference table and trailer. A document needs at
     // least one page; nothing may be added afterwards.
     void Finish();
@@ -73,8 +107,12 @@ public:
 private:
     TByteSink& FSink;
     std::uint64_t FOffset = 0;
-    std::vector<std::uint64_t> FObjects;  // offset of object i + 1, 0 while unwritten
-    std::vector<std::size_t> FPageObjects;
+    // The catalog and the page tree are objects 1 and 2, written last; the
+    // others are written in the order of their numbers from 3.
+    std::uint64_t FCatalogOffset = 0, FPagesOffset = 0;
+    TRisingNumbers FObjectOffsets;  // of objects 3, 4, ...
+    TRisingNumbers FPageObjects;
+    std::size_t ObjectCount() const { return 2 + FObjectOffsets.Size(); }
     std::size_t FPages = 0;
     bool FFinished = false;
     // Object number of each face's glyph forms, 0 until first used.

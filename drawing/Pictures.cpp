@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "SparseCanvas.h"
 #include "SvgCanvas.h"
@@ -57,6 +58,23 @@ TPlacement PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings, cons
     return {frame, std::move(layout)};
 }
 
+TScene SceneOf(TBarcode& barcode, const TPlacement& placement)
+{
+    if (placement.Layout)
+        return LayoutScene(*placement.Layout);
+    TScene symbol = ClassicScene(barcode.EncodeSymbol());
+    TScene scene;
+    scene.Picture = {0, 0, placement.Frame.Width, placement.Frame.Height};
+    scene.Background = barcode.Color;
+    scene.ModulePixels = symbol.ModulePixels;
+    scene.Items.reserve(symbol.Items.size() + 1);
+    // The picture starts white; a --bg colour covers the quiet zone too.
+    if (barcode.Color != clWhite)
+        scene.Items.emplace_back(TSceneRect{scene.Picture, barcode.Color});
+    std::move(symbol.Items.begin(), symbol.Items.end(), std::back_inserter(scene.Items));
+    return scene;
+}
+
 void PaintPlaced(TBarcode& barcode, const TPlacement& placement, TCanvas& canvas)
 {
     if (placement.Layout) {
@@ -83,7 +101,7 @@ TRaster RasterOf(TBarcode& barcode, const TPlacement& placement, int scale)
     const auto [w, h] = PngPixels(placement.Frame, scale);
     TRaster raster{int(w), int(h)};
     TRasterCanvas canvas(raster, scale);
-    PaintPlaced(barcode, placement, canvas);
+    canvas.Draw(SceneOf(barcode, placement));
     return raster;
 }
 

@@ -11,6 +11,7 @@
 #include "StandardLayout.h"
 #include "PictureSettings.h"
 #include "RasterCanvas.h"
+#include "Scene.h"
 
 namespace qelvo::drawing {
 
@@ -25,6 +26,11 @@ struct TPlacement {
 // five digits, or empty) follows it in the standard layout. Throws the
 // engine's exceptions and EPictureTooLarge.
 TPlacement PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn = {});
+
+// What the placed symbol paints, background included, as one scene: the
+// standard layout's, or the engine's drawing in its frame (encodes, with
+// the component's write-backs).
+TScene SceneOf(TBarcode& barcode, const TPlacement& placement);
 
 // Paints the placed symbol, background included.
 void PaintPlaced(TBarcode& barcode, const TPlacement& placement, TCanvas& canvas);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A grey PNG of a raster, its rows compressed by a deflate writer of its
-// own, and zlib's compressor for the PDF's streams.
+// A PNG of a raster, grey or in a label's two colours, its rows compressed
+// by the deflate writer of its own (Deflate.h).
 #pragma once
 
 #include <string>
@@ -10,16 +10,17 @@
 
 namespace qelvo::drawing {
 
-// The whole file; `dpi` goes into its resolution. One bit per pixel when
-// the raster is black and white, else eight. Throws std::bad_alloc.
 // The two colours a label is drawn in.
 struct TPngColours {
     TColor Bars;
     TColor Background;
 };
 
-// With `colours`, a raster of only their two greys is written in those
-// colours (a two-entry palette).
+// The whole file, `pixelsPerMetre` its stated resolution. One bit per pixel
+// when the raster is black and white, else eight. With `colours`, a raster
+// of only their two greys is written in those colours (a two-entry
+// palette), any other through a palette mixed from them. Throws
+// std::bad_alloc.
 std::string EncodePng(const TRaster& raster, std::uint32_t pixelsPerMetre, const TPngColours* colours = nullptr);
 
 }  // namespace qelvo::drawing

@@ -344,7 +344,7 @@ TGlyphCoverage FillGlyph(const glyphs::TFace& face, int g, double unit, TPointF 
     thread_local std::vector<float> cells;
     TAreaCoverage coverage(cells, width, height);
     const TPointF corner{origin.X - double(left), origin.Y - double(top)};
-    // As TTextLine::ForEachContour places each point.
+    // Each point from the glyph's origin, y downwards.
     const auto point = [&](std::uint32_t p) {
         return TPointF{corner.X + face.Points[2 * p] * unit, corner.Y - face.Points[2 * p + 1] * unit};
     };
@@ -487,17 +487,6 @@ void TRaster::CopyDown(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::i
         std::copy(from + x0, from + x1, Row(int(y)) + x0);
 }
 
-void TRaster::FillContours(std::span<const std::span<const TPointF>> contours, std::uint8_t grey)
-{
-    std::vector<std::vector<TFixed>> fixed;
-    for (const auto& c : contours) {
-        fixed.emplace_back();
-        for (const TPointF& p : c)
-            fixed.back().push_back(ToFixed(p));
-    }
-    FillFixed(*this, fixed, grey);
-}
-
 void TRasterCanvas::Polygon(const TQuad& p)
 {
     const std::uint8_t pen = Grey(FPen.Color);
@@ -511,6 +500,13 @@ void TRasterCanvas::Polygon(const TQuad& p)
         FRaster.Fill(x0 * s, y0 * s, (x1 + 1) * s, (y1 + 1) * s, pen);
         return;
     }
+    Shape(p);
+}
+
+void TRasterCanvas::Shape(const TQuad& p)
+{
+    const std::uint8_t pen = Grey(FPen.Color);
+    const bool filled = FBrush.Style == TBrushStyle::bsSolid;
     if (FScale == 1) {
         if (filled) {
             std::vector<TFixed> quad;
@@ -672,6 +668,62 @@ void TRasterCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view tex
     line.ForEachGlyph(CellMargin, CellMargin, [&](int g, TPointF origin) {
         Shade(FRaster, GlyphCoverage(line.Face(), g, line.Unit(), origin), cell, ink);
     });
+}
+
+void TRasterCanvas::Draw(const TScene& scene)
+{
+    const std::vector<TSceneItem>& items = scene.Items;
+    for (std::size_t i = 0; i < items.size();) {
+        if (const auto* first = std::get_if<TSceneRect>(&items[i])) {
+            // Rectangles side by side over the same rows, as a symbol's
+            // stripes come: one run.
+            std::size_t end = i + 1;
+            for (const TSceneRect* last = first; end < items.size(); ++end) {
+                const auto* next = std::get_if<TSceneRect>(&items[end]);
+                if (!next || next->Area.Empty() || next->Area.X0 != last->Area.X1 ||
+                    next->Area.Y0 != first->Area.Y0 || next->Area.Y1 != first->Area.Y1)
+                    break;
+                last = next;
+            }
+            FillRun(std::span(items).subspan(i, end - i));
+            i = end;
+            continue;
+        }
+        if (const auto* polygon = std::get_if<TScenePolygon>(&items[i])) {
+            FPen = polygon->Pen;
+            FBrush = {polygon->Fill, TBrushStyle::bsSolid};
+            Shape(polygon->Corners);
+        } else if (const auto* text = std::get_if<TSceneText>(&items[i])) {
+            // A font without a name is this canvas's own face.
+            const std::string name = FFont.Name;
+            FFont = text->Font;
+            if (FFont.Name.empty())
+                FFont.Name = name;
+            FBrush = text->Background;
+            TextOut(text->Cell.X, text->Cell.Y, text->Text);
+        }
+        ++i;
+    }
+}
+
+// Filling each rectangle of a run is filling their first row and copying it
+// down.
+void TRasterCanvas::FillRun(std::span<const TSceneItem> run)
+{
+    const std::int64_t s = FScale;
+    const TRect& first = std::get<TSceneRect>(run.front()).Area;
+    if (run.size() == 1) {
+        FRaster.Fill(first.X0 * s, first.Y0 * s, first.X1 * s, first.Y1 * s,
+                     Grey(std::get<TSceneRect>(run.front()).Color));
+        return;
+    }
+    const std::int64_t top = std::max<std::int64_t>(first.Y0 * s, 0), bottom = first.Y1 * s;
+    for (const TSceneItem& item : run) {
+        const TSceneRect& r = std::get<TSceneRect>(item);
+        if (top < bottom)
+            FRaster.Fill(r.Area.X0 * s, top, r.Area.X1 * s, top + 1, Grey(r.Color));
+    }
+    FRaster.CopyDown(first.X0 * s, std::get<TSceneRect>(run.back()).Area.X1 * s, top, bottom);
 }
 
 std::uint8_t Grey(TColor c)

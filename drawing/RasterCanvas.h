@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "Scene.h"
 #include "Text.h"
 
 namespace qelvo::drawing {
@@ -43,10 +44,6 @@ public:
     // Columns [x0, x1) of row y0 copied into the rows below it up to y1,
     // clipped to the picture.
     void CopyDown(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::int64_t y1);
-    // The pixels whose centres lie inside the contours by the non-zero rule
-    // (on a left or top edge counts as inside, as with QPainter's aliased
-    // fill).
-    void FillContours(std::span<const std::span<const TPointF>> contours, std::uint8_t grey);
 
 private:
     int FWidth, FHeight;
@@ -64,9 +61,16 @@ public:
     void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
     void FillStripes(const TStripes& stripes) override;
 
+    // Paints the scene's items in order, each as what it is: a rectangle
+    // filled, a slanted element filled and outlined with its pen, a text.
+    void Draw(const TScene& scene);
+
 private:
     TRaster& FRaster;
     int FScale;
+
+    void Shape(const TQuad& points);
+    void FillRun(std::span<const TSceneItem> run);
 
     void Outline(const TQuad& points, std::uint8_t grey);
     void Stroked(const TQuad& points, int width, std::uint8_t fill, bool filled, std::uint8_t pen);

@@ -8,6 +8,82 @@
 
 namespace qelvo::drawing {
 
+namespace {
+
+// Whether an inked area and a stripe's share a pixel.
+bool Overlap(const TRect& ink, const TRect& area)
+{
+    return ink.X0 < area.X1 && area.X0 < ink.X1 && ink.Y0 < area.Y1 && area.Y0 < ink.Y1;
+}
+
+}  // namespace
+
+// The areas inked so far that a run of stripes could fall on, found by the
+// columns (rows for a turned run) of pixels each crosses: a long text's
+// glyphs looked through for each of its symbol's stripes would take time
+// that grows with the square of its length. A few are looked through as
+// they are.
+class TInkFinder {
+public:
+    TInkFinder(const std::vector<TRect>& ink, const TRect& within, std::uint64_t& examined)
+        : FInk(ink), FExamined(examined)
+    {
+        if (ink.size() <= FewAreas)
+            return;
+        FAlongX = within.Width() >= within.Height();
+        FStart = FAlongX ? within.X0 : within.Y0;
+        FEnd = FAlongX ? within.X1 : within.Y1;
+        FColumns.resize(std::size_t((FEnd - FStart + Column - 1) / Column));
+        for (std::size_t i = 0; i < ink.size(); ++i) {
+            ++FExamined;
+            // Whatever meets a stripe meets the run's bounds.
+            if (!Overlap(ink[i], within))
+                continue;
+            const auto [first, last] = Columns(ink[i]);
+            for (std::size_t c = first; c <= last; ++c)
+                FColumns[c].push_back(std::uint32_t(i));
+        }
+        FIndexed = true;
+    }
+
+    bool Meets(const TRect& area) const
+    {
+        if (!FIndexed)
+            return std::any_of(FInk.begin(), FInk.end(), [&](const TRect& ink) {
+                ++FExamined;
+                return Overlap(ink, area);
+            });
+        const auto [first, last] = Columns(area);
+        for (std::size_t c = first; c <= last; ++c)
+            for (const std::uint32_t i : FColumns[c]) {
+                ++FExamined;
+                if (Overlap(FInk[i], area))
+                    return true;
+            }
+        return false;
+    }
+
+private:
+    static constexpr std::size_t FewAreas = 32;
+    static constexpr std::int64_t Column = 32;  // pixels
+
+    const std::vector<TRect>& FInk;
+    std::uint64_t& FExamined;
+    bool FIndexed = false;
+    bool FAlongX = true;
+    std::int64_t FStart = 0, FEnd = 0;
+    std::vector<std::vector<std::uint32_t>> FColumns;
+
+    // The columns of pixels [a0, a1) within the run; an area empty along
+    // the axis by the one its edge lies in.
+    std::pair<std::size_t, std::size_t> Columns(const TRect& r) const
+    {
+        const std::int64_t a0 = std::clamp(FAlongX ? r.X0 : r.Y0, FStart, FEnd - 1);
+        const std::int64_t a1 = std::clamp((FAlongX ? r.X1 : r.Y1) - 1, a0, FEnd - 1);
+        return {std::size_t((a0 - FStart) / Column), std::size_t((a1 - FStart) / Column)};
+    }
+};
+
 void TSvgCanvas::Polygon(const TQuad& p)
 {
     // An upright element whose outline and fill agree is a rectangle,
@@ -142,13 +218,20 @@ void TSvgCanvas::FillStripes(const TStripes& stripes)
         if (std::find(colours.begin(), colours.end(), stripe.Color) == colours.end())
             colours.push_back(stripe.Color);
     EndText();
+    TArea run{0, 0, -1, -1};
+    std::int64_t left = stripes.Left;
+    for (const TStripe& stripe : stripes.Items) {
+        run = Union(run, Covered(stripes.Corners(left, stripe)));
+        left += stripe.Width;
+    }
+    const TInkFinder ink(FInk, run, FInkExamined);
     TArea inked{0, 0, -1, -1};
     for (const TColor colour : colours) {
         std::int64_t x = stripes.Left;
         for (const TStripe& stripe : stripes.Items) {
             if (stripe.Color == colour) {
                 const TArea area = Covered(stripes.Corners(x, stripe));
-                if (!ShowsNothing(area, colour)) {
+                if (!ShowsNothing(area, colour, ink)) {
                     FFill.AddRect(colour, area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0);
                     inked = Union(inked, area);
                 }
@@ -179,16 +262,14 @@ TSvgCanvas::TArea TSvgCanvas::Union(const TArea& a, const TArea& b)
     return {std::min(a.X0, b.X0), std::min(a.Y0, b.Y0), std::max(a.X1, b.X1), std::max(a.Y1, b.Y1)};
 }
 
-bool TSvgCanvas::ShowsNothing(const TArea& area, TColor colour) const
+bool TSvgCanvas::ShowsNothing(const TArea& area, TColor colour, const TInkFinder& ink) const
 {
     // Within the page, in its colour, over nothing painted since.
     if (!FPage || colour != FPageColour)
         return false;
     if (area.X0 < FPage->X0 || area.Y0 < FPage->Y0 || area.X1 > FPage->X1 || area.Y1 > FPage->Y1)
         return false;
-    return std::none_of(FInk.begin(), FInk.end(), [&](const TArea& ink) {
-        return ink.X0 < area.X1 && area.X0 < ink.X1 && ink.Y0 < area.Y1 && area.Y0 < ink.Y1;
-    });
+    return !ink.Meets(area);
 }
 
 void TSvgCanvas::NotePainted(const TArea& area, TColor colour)

@@ -12,10 +12,13 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "Scene.h"
 #include "SvgText.h"
 #include "Text.h"
 
 namespace qelvo::drawing {
+
+class TInkFinder;
 
 class TSvgCanvas final : public TStateCanvas {
 public:
@@ -38,6 +41,10 @@ public:
 
     void Finish();
 
+    // How many inked areas were looked at to leave out stripes that show
+    // nothing: the work grows with the text, not with its square.
+    std::uint64_t InkExamined() const { return FInkExamined; }
+
 private:
     // One glyph's outline at one size, as the path "#g<index>".
     struct TGlyphDef {
@@ -46,15 +53,12 @@ private:
         double Unit;
     };
 
-    // Pixels [X0, X1) x [Y0, Y1).
-    struct TArea {
-        std::int64_t X0, Y0, X1, Y1;
-    };
+    using TArea = TRect;
 
     std::size_t GlyphDef(const TTextLine& line, int glyph);
     static TArea Covered(const TQuad& corners);
     static TArea Union(const TArea& a, const TArea& b);
-    bool ShowsNothing(const TArea& area, TColor colour) const;
+    bool ShowsNothing(const TArea& area, TColor colour, const TInkFinder& ink) const;
     void NotePainted(const TArea& area, TColor colour);
     void BeginText();
     void EndTextRun();
@@ -75,6 +79,7 @@ private:
     std::optional<TArea> FPage;
     TColor FPageColour = 0;
     std::vector<TArea> FInk;
+    std::uint64_t FInkExamined = 0;
     // The font of the group of texts open in FBody, if one is.
     std::optional<TFont> FTextFont;
     // The words of the group's texts on one baseline so far, each

@@ -4,7 +4,6 @@
 #include "StandardLayout.h"
 
 #include <cmath>
-#include <vector>
 
 #include "Utf8.h"
 
@@ -37,28 +36,6 @@ TTextLine::TTextLine(const TFont& font, int scale, std::string_view utf8) : FFac
     drawing::ForEachGlyph(utf8, [&](int g) { advance += FFace.Glyphs[g].Advance; });
     FWidth = int(std::lround(advance * FUnit));
 }
-
-void TTextLine::ForEachContour(double x, double y, const std::function<void(std::span<const TPointF>)>& each) const
-{
-    const double baseline = y + FAscent;
-    double pen = x;
-    std::vector<TPointF> points;
-    drawing::ForEachGlyph(FText, [&](int g) {
-        const glyphs::TGlyph& glyph = FFace.Glyphs[g];
-        for (std::uint32_t c = glyph.FirstContour; c < glyph.FirstContour + glyph.ContourCount; ++c) {
-            const std::uint32_t from = c == 0 ? 0 : FFace.ContourEnds[c - 1], to = FFace.ContourEnds[c];
-            points.clear();
-            for (std::uint32_t p = from; p < to; ++p)
-                points.push_back({pen + FFace.Points[2 * p] * FUnit, baseline - FFace.Points[2 * p + 1] * FUnit});
-            each(points);
-        }
-        pen += glyph.Advance * FUnit;
-    });
-}
-
-}  // namespace qelvo::drawing
-
-namespace qelvo::drawing {
 
 void TTextLine::ForEachGlyph(double x, double y, const std::function<void(int glyph, TPointF origin)>& each) const
 {

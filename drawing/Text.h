@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string_view>
 
 #include "Canvas.h"
@@ -34,10 +33,6 @@ public:
     int Width() const { return FWidth; }    // the advance, rounded
     int Ascent() const { return FAscent; }
     int Height() const { return FHeight; }
-
-    // Every contour of every glyph, in device pixels (y downwards) for a
-    // cell whose top-left corner is (x, y).
-    void ForEachContour(double x, double y, const std::function<void(std::span<const TPointF>)>& each) const;
 
     // Each glyph with the point its origin lands on (the baseline, y
     // downwards) for a cell whose top-left corner is (x, y), for a canvas

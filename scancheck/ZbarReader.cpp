@@ -93,7 +93,9 @@ void AddSymbol(const TZbar& z, const zbar::zbar_symbol_t* s, std::vector<TZbarSy
 
 }  // namespace
 
-TZbarReading ReadWithZbar(const TGrayImage& image)
+TZbarReading ReadWithZbar(const TGrayImage& image) { return ReadWithZbar(image, TZbarSymbols::Linear); }
+
+TZbarReading ReadWithZbar(const TGrayImage& image, TZbarSymbols which)
 {
     const TZbar& z = Zbar();
     TZbarReading reading;
@@ -110,9 +112,14 @@ TZbarReading ReadWithZbar(const TGrayImage& image)
     zbar::zbar_image_t* picture = z.ImageCreate();
     // Every linear symbology, UPC as such rather than as EAN-13, and the
     // EAN-13 data as it is (not as an ISBN).
-    z.SetConfig(scanner, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 1);
-    for (const auto off : {zbar::ZBAR_ISBN10, zbar::ZBAR_ISBN13, zbar::ZBAR_QRCODE, zbar::ZBAR_SQCODE})
-        z.SetConfig(scanner, off, zbar::ZBAR_CFG_ENABLE, 0);
+    if (which == TZbarSymbols::QRCode) {
+        z.SetConfig(scanner, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
+        z.SetConfig(scanner, zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
+    } else {
+        z.SetConfig(scanner, zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 1);
+        for (const auto off : {zbar::ZBAR_ISBN10, zbar::ZBAR_ISBN13, zbar::ZBAR_QRCODE, zbar::ZBAR_SQCODE})
+            z.SetConfig(scanner, off, zbar::ZBAR_CFG_ENABLE, 0);
+    }
     z.SetFormat(picture, zbar_fourcc('Y', '8', '0', '0'));
     z.SetSize(picture, unsigned(image.Width), unsigned(image.Height));
     z.SetData(picture, packed.data(), packed.size(), nullptr);

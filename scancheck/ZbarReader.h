@@ -24,6 +24,11 @@ struct TZbarReading {
 // pulls in). Safe from several threads at once.
 TZbarReading ReadWithZbar(const TGrayImage& image);
 
+// The linear symbologies (as above), or QR Code alone: zbar reads no other
+// matrix symbol.
+enum class TZbarSymbols { Linear, QRCode };
+TZbarReading ReadWithZbar(const TGrayImage& image, TZbarSymbols which);
+
 // For example: zbar reads "4006381333931" (EAN-13); or zbar finds no
 // symbol; or, where its library is not installed, which package gives it.
 std::string ZbarVerdict(const TZbarReading& reading);

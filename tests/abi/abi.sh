@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The installed libraries' ABI against the release's, kept as libabigail
-# dumps (xz-compressed abidw XML) in packaging/abi/:
+# dumps (xz-compressed abidw XML) in packaging/abi/ beside the types whose
+# changes do not count (opaque-types.abignore):
 #   abi.sh check PREFIX BASELINES   abidiff each library against its dump:
 #                                   added interface is reported and passes,
 #                                   anything removed or changed fails
@@ -31,7 +32,8 @@ for lib in "${libraries[@]}"; do
     echo "skipped: $lib is not installed (a static build has no ABI to keep)" >&2
     exit $skip
   fi
-  if ! readelf -S "$so" | grep -q '\.debug_info'; then
+  sections=$(readelf -S "$so")
+  if ! grep -q '\.debug_info' <<<"$sections"; then
     echo "skipped: $lib has no debug information to read its types from (build RelWithDebInfo)" >&2
     exit $skip
   fi
@@ -46,7 +48,8 @@ for lib in "${libraries[@]}"; do
       [[ -f $dump ]] || { echo "abi.sh: no baseline $dump" >&2; exit 1; }
       xz -dc "$dump" >"$work/$lib.abi"
       status=0
-      abidiff --no-show-locs "$work/$lib.abi" "$so" >"$work/report" 2>&1 || status=$?
+      abidiff --no-show-locs --suppressions "$baselines/opaque-types.abignore" "$work/$lib.abi" "$so" \
+        >"$work/report" 2>&1 || status=$?
       # abidiff's status bits: 1 error, 2 usage, 4 an ABI change, 8 an
       # incompatible one. Only additions are a change that keeps the ABI.
       if ((status & 3)); then

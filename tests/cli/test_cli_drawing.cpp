@@ -291,7 +291,7 @@ TEST(PdfWriter, PagesDrawnOnThreadsMakeTheSameDocument)
             TBarcode barcode = cli::MakeBarcode(options, text);
             writer.Add(drawing::TPdfWriter::DrawPage(barcode, options.Picture, "12"));
         }
-        writer.AddNotePage("line 9: a note");
+        writer.Add(drawing::TPdfWriter::DrawNotePage("line 9: a note"));
         writer.Finish();
     }
     std::vector<drawing::TPdfWriter::TDrawnPage> pages(texts.size());

@@ -58,7 +58,8 @@ std::vector<double> ElementWidthsMm(const std::vector<std::string>& args)
     const cli::TOptions options = cli::ParseCommandLine(args);
     TBarcode barcode = cli::MakeBarcode(options, options.Text);
     std::string notice, error;
-    EXPECT_EQ(cli::CheckData(options, barcode, notice, error), cli::esOk) << error;  // as the exporter settles it
+    std::optional<TEncodedSymbol> symbol;
+    EXPECT_EQ(cli::CheckData(options, barcode, symbol, notice, error), cli::esOk) << error;  // as the exporter settles it
     std::vector<double> widths;
     const std::string lines = barcode.EncodeLines();
     for (const char c : lines)

@@ -185,5 +185,23 @@ TEST(PdfWriter, RefusesADocumentPastTheCrossReferenceTablesReach)
     EXPECT_EQ(added, 1000u);
 }
 
+// The cross-reference offsets and page numbers as the writer keeps them:
+// every step size its bytes need, and enough numbers to fill many blocks,
+// read back as they went in; a falling number is a fault of the writer.
+TEST(PdfWriter, RisingNumbersReadBackAsTheyWentIn)
+{
+    std::vector<std::uint64_t> values{0, 0, 1, 127, 128, 255, 16383, 16384, 16384 + 16383, 9'999'999'999, 1ULL << 35};
+    for (std::uint64_t i = 0; i < 100000; ++i)
+        values.push_back(values.back() + (i * 7919) % 70000);
+    drawing::TRisingNumbers numbers;
+    for (const std::uint64_t v : values)
+        numbers.Push(v);
+    EXPECT_EQ(numbers.Size(), values.size());
+    std::vector<std::uint64_t> read;
+    numbers.ForEach([&](std::uint64_t v) { read.push_back(v); });
+    EXPECT_EQ(read, values);
+    EXPECT_THROW(numbers.Push(values.back() - 1), std::logic_error);
+}
+
 }  // namespace
 }  // namespace qelvo::test

@@ -7,6 +7,7 @@
 // evened out; in grey, one bit a pixel and two colours. And the raster's
 // rows, behind their filter bytes, as the writer takes them.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <random>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "Deflate.h"
 #include "Inflate.h"
 #include "PngFile.h"
 #include "RasterCanvas.h"
@@ -193,6 +195,97 @@ TEST(PngFile, RepeatedRowsCostLittleAndNoiseLittleMore)
     const drawing::TRaster noise = Picture(
         300, 300, [](int x, int y) { return std::uint8_t(std::minstd_rand(unsigned(y * 300 + x + 1))() >> 7); });
     EXPECT_LT(drawing::EncodePng(noise, 3780).size(), 301u * 300u * 102u / 100u);
+}
+
+// The code lengths a stream's first block gives its literals and lengths,
+// read from its header (which must be a dynamic block's).
+std::vector<int> FirstBlockLiteralLengths(const std::string& stream)
+{
+    std::size_t bit = 16;  // past zlib's header
+    const auto take = [&](int count) {
+        int v = 0;
+        for (int i = 0; i < count; ++i, ++bit)
+            v |= (std::uint8_t(stream.at(bit / 8)) >> (bit % 8) & 1) << i;
+        return v;
+    };
+    take(1);  // last block or not
+    EXPECT_EQ(take(2), 2) << "not a block with codes of its own";
+    const int literals = take(5) + 257, distances = take(5) + 1, sent = take(4) + 4;
+    constexpr int Order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    int lengthOfLength[19] = {};
+    for (int i = 0; i < sent; ++i)
+        lengthOfLength[Order[i]] = take(3);
+    // The code for code lengths, canonical as deflate assigns it, read a
+    // bit at a time from its first bit.
+    int perLength[8] = {}, first[8] = {}, firstIndex[8] = {};
+    std::vector<int> byCode;
+    for (const int l : lengthOfLength)
+        ++perLength[l];
+    perLength[0] = 0;
+    for (int l = 1, code = 0, index = 0; l < 8; ++l) {
+        code = (code + perLength[l - 1]) << 1;
+        first[l] = code;
+        firstIndex[l] = index;
+        index += perLength[l];
+    }
+    for (int l = 1; l < 8; ++l)
+        for (int symbol = 0; symbol < 19; ++symbol)
+            if (lengthOfLength[symbol] == l)
+                byCode.push_back(symbol);
+    const auto symbol = [&] {
+        for (int l = 1, code = 0; l < 8; ++l) {
+            code = code << 1 | take(1);
+            if (code - first[l] < perLength[l])
+                return byCode[std::size_t(firstIndex[l] + code - first[l])];
+        }
+        ADD_FAILURE() << "no such code";
+        return 0;
+    };
+    std::vector<int> lengths;
+    while (int(lengths.size()) < literals + distances) {
+        const int s = symbol();
+        if (s < 16)
+            lengths.push_back(s);
+        else if (s == 16)
+            lengths.insert(lengths.end(), std::size_t(take(2) + 3), lengths.empty() ? 0 : lengths.back());
+        else
+            lengths.insert(lengths.end(), std::size_t(s == 17 ? take(3) + 3 : take(7) + 11), 0);
+    }
+    lengths.resize(std::size_t(literals));
+    return lengths;
+}
+
+// Deflate's codes are at most 15 bits long. N greys seen as often as the
+// Fibonacci numbers from 2 on, each between two white bytes, with the
+// filter byte and the end of the block seen once: Huffman's own code for
+// 13 greys is 15 bits deep at most, for 14 one bit too deep, so that it
+// must be evened out to fit, and for 18 five bits too deep.
+TEST(Deflate, HuffmanCodesStayWithinFifteenBits)
+{
+    for (const int greys : {13, 14, 18}) {
+        SCOPED_TRACE(greys);
+        std::vector<std::uint8_t> values;
+        for (int v = 0, a = 2, b = 3; v < greys; ++v, b = a + b, a = b - a)
+            values.insert(values.end(), std::size_t(a), std::uint8_t(v * 11 + 11));
+        std::shuffle(values.begin(), values.end(), std::mt19937(7));
+        std::string row(1, '\0');  // filter byte: none
+        for (const std::uint8_t v : values)
+            row += {char(0xFF), char(v)};
+        const std::string stream = drawing::CompressRows(row, row.size());
+        EXPECT_EQ(Inflated(stream, row.size() + 1), row);
+        const std::vector<int> lengths = FirstBlockLiteralLengths(stream);
+        // A complete code within the limit; Huffman's own where it fits (a
+        // limit kept one bit short would still give a readable stream).
+        double kraft = 0;
+        for (const int l : lengths)
+            kraft += l > 0 ? std::ldexp(1.0, -l) : 0;
+        EXPECT_EQ(kraft, 1.0);
+        const int longest = *std::max_element(lengths.begin(), lengths.end());
+        EXPECT_LE(longest, 15);
+        if (greys == 13) {
+            EXPECT_EQ(longest, 15);
+        }
+    }
 }
 
 TEST(Raster, SizesBelowZeroAreRefusedAndEmptyOnesHoldNothing)

@@ -5,7 +5,6 @@
 // shading goes over what lies beneath.
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -94,9 +93,18 @@ TEST(RasterText, EachPixelTakesTheShareOfItTheOutlineCovers)
         canvas.SetBrush({clWhite, TBrushStyle::bsClear});
         canvas.TextOut(x, y, text);
 
+        // The outline in device pixels, from the face's points placed at
+        // each glyph's origin, y downwards.
         std::vector<TContour> contours;
-        line.ForEachContour(x * c.Scale, y * c.Scale, [&](std::span<const drawing::TPointF> contour) {
-            contours.emplace_back(contour.begin(), contour.end());
+        const drawing::glyphs::TFace& face = line.Face();
+        line.ForEachGlyph(x * c.Scale, y * c.Scale, [&](int g, drawing::TPointF origin) {
+            const drawing::glyphs::TGlyph& glyph = face.Glyphs[g];
+            for (std::uint32_t k = glyph.FirstContour; k < glyph.FirstContour + glyph.ContourCount; ++k) {
+                TContour& contour = contours.emplace_back();
+                for (std::uint32_t p = k == 0 ? 0 : face.ContourEnds[k - 1]; p < face.ContourEnds[k]; ++p)
+                    contour.push_back({origin.X + face.Points[2 * p] * line.Unit(),
+                                       origin.Y - face.Points[2 * p + 1] * line.Unit()});
+            }
         });
         // Each pixel's share is told to a 16th, and its grey rounded.
         constexpr double Tolerance = 1.0 / 32 + 1.0 / 510 + 1e-4;

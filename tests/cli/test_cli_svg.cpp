@@ -14,6 +14,7 @@
 
 #include "CliFixture.h"
 #include "Rendering.h"
+#include "Pictures.h"
 #include "SvgCanvas.h"
 #include "SvgText.h"
 #include "glyphs/Glyphs.h"
@@ -88,20 +89,24 @@ TEST(SvgCanvas, StripesFilledAColourAtATimeDrawWhatOneByOneDraws)
 {
     constexpr TColor Bar = 0x00204080;
     for (const TColor space : {TColor(0x00F0E0D0), clWhite})
-        for (const bool textUnder : {false, true})
+        // No text, one, and enough glyphs that the inked areas are sorted
+        // into columns before the stripes look for them.
+        for (const int texts : {0, 1, 8})
             for (const int turns : {0, 1, 2, 3}) {
-                SCOPED_TRACE(::testing::Message() << "space " << space << ", text " << textUnder << ", turns " << turns);
+                const bool textUnder = texts > 0;
+                SCOPED_TRACE(::testing::Message() << "space " << space << ", texts " << texts << ", turns " << turns);
                 const TStripe items[] = {{2, 0, Bar}, {3, 0, space}, {1, 18, Bar}, {4, 0, Bar}, {2, 5, space}, {3, 0, Bar}};
                 const TStripes stripes{items, 3, 15, 30, TPoint{36, 36}, turns};
                 const auto svgOf = [&](bool atOnce, TPen& pen, TBrush& brush) {
                     std::string document = drawing::SvgHeader(80, 80, 80, 80, "stripes");
                     drawing::TSvgCanvas canvas(document);
                     canvas.FillRect(0, 0, 80, 80, clWhite);
-                    if (textUnder) {
-                        // Across the middle, where each turn puts spaces.
-                        canvas.SetFont({"", 14, clBlack});
-                        canvas.SetBrush({clWhite, TBrushStyle::bsClear});
-                        canvas.TextOut(10, 28, "WWWWW");
+                    // Across the middle, where each turn puts spaces, and
+                    // further texts about the stripes' corners.
+                    canvas.SetBrush({clWhite, TBrushStyle::bsClear});
+                    for (int t = 0; t < texts; ++t) {
+                        canvas.SetFont({"", t == 0 ? 14 : 5, clBlack});
+                        canvas.TextOut(t == 0 ? 10 : 4 + 9 * (t % 4), t == 0 ? 28 : 20 + 11 * (t / 4), "WWWWW");
                     }
                     canvas.SetPen({3, clBlack});
                     if (atOnce)
@@ -126,6 +131,29 @@ TEST(SvgCanvas, StripesFilledAColourAtATimeDrawWhatOneByOneDraws)
                     EXPECT_EQ(std::count(atOnce.begin(), atOnce.end(), 'M'), space == clWhite ? 2 : 3) << atOnce;
                 }
             }
+}
+
+// The spaces left out over a long symbol's text: each stripe looks only at
+// the glyphs about it, so the work grows with the text's length and not
+// with its square (as it did when every stripe looked at every glyph).
+TEST(SvgCanvas, LeavingOutSpacesLooksAtTheGlyphsAboutEachStripe)
+{
+    const auto examined = [](std::size_t length) {
+        TBarcode barcode;
+        barcode.Typ = bcCode128B;
+        barcode.SetModul(2);
+        barcode.Text = std::string(length, 'A');
+        const drawing::TPictureSettings settings;
+        const drawing::TPlacement placement = drawing::PlaceSymbol(barcode, settings);
+        std::string document;
+        drawing::TSvgCanvas canvas(document);
+        drawing::PaintPlaced(barcode, placement, canvas);
+        canvas.Finish();
+        return canvas.InkExamined();
+    };
+    const std::uint64_t shorter = examined(2048), longer = examined(8192);
+    EXPECT_GE(shorter, 2048u) << "each glyph was looked at";
+    EXPECT_LT(longer, 5 * shorter) << "four times the text: " << shorter << " then " << longer << " looks";
 }
 
 // A text of no size has glyphs of no size, written as such.

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Draws an EAN-13 with the installed engine alone, on a canvas of its own
-// that keeps a grey bitmap, and writes it as a PGM file for a decoder.
+// that keeps a grey bitmap, and writes it as a PGM file for a decoder; with
+// a second file, a QR Code as well (libzint stays the engine's own).
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <vector>
 
 #include <qelvo/Barcode.h>
+#include <qelvo/MatrixSymbol.h>
 #include <qelvo/Version.h>
 
 namespace {
@@ -48,8 +50,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: draw_ean13 OUT.pgm\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: draw_ean13 OUT.pgm [QR.pgm]\n");
         return 2;
     }
     try {
@@ -64,7 +66,18 @@ int main(int argc, char** argv)
         TGreyCanvas canvas(barcode.Width() + 40, 100);
         barcode.PaintTo(canvas);
         std::printf("engine %s: EAN-13 %d pixels wide\n", QELVO_VERSION_STRING, barcode.Width());
-        return canvas.Save(argv[1]) ? 0 : 1;
+        if (!canvas.Save(argv[1]))
+            return 1;
+        if (argc == 3) {
+            const qelvo::TMatrixSymbol qr("Qelvo QR", qelvo::TMatrixOptions{});
+            qelvo::TMatrixLook look;
+            look.Modul = 3;
+            TGreyCanvas qrCanvas(int(qr.PixelWidth(look)), int(qr.PixelHeight(look)));
+            qr.PaintTo(qrCanvas, look);
+            std::printf("QR Code %s\n", qr.SizeName().c_str());
+            return qrCanvas.Save(argv[2]) ? 0 : 1;
+        }
+        return 0;
     } catch (const qelvo::Exception& e) {
         std::fprintf(stderr, "draw_ean13: %s\n", e.what());
         return 1;

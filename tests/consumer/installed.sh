@@ -28,6 +28,13 @@ expect_ean13() {
   [[ $got == "$expected" ]] || fail "$1 reads as '$got', not '$expected'"
 }
 
+# The consumer's QR Code, read by zbar.
+expect_qr() {
+  local got
+  got=$(zbarimg --quiet --nodbus "$1" 2>&1) || fail "zbarimg read nothing in $1: $got"
+  [[ $got == "QR-Code:Qelvo QR" ]] || fail "$1 reads as '$got', not the QR Code"
+}
+
 # Both decoders' reading of a picture, which must be the EAN-13 with its
 # add-on that draw_pictures writes.
 expect_ean13_addon() {
@@ -75,7 +82,7 @@ check_shared_libraries() {
   done
   exports=$(nm -D --defined-only -C "$1/libqelvo-tbarcode.so")
   for symbol in 'qelvo::TBarcode::PaintTo' 'qelvo::Modulo10CheckDigit' 'typeinfo for qelvo::Exception' \
-    'vtable for qelvo::TCanvas'; do
+    'vtable for qelvo::TCanvas' 'qelvo::TMatrixSymbol::TMatrixSymbol'; do
     grep -qF "$symbol" <<<"$exports" || fail "libqelvo-tbarcode.so does not export $symbol"
   done
   # Neither the encoders' helpers nor an exported class's private functions.
@@ -213,8 +220,9 @@ case $mode in
     rm -rf "$work"
     cmake -S "$here" -B "$work" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" "$@" >/dev/null
     cmake --build "$work" >/dev/null
-    "$work/draw_ean13" "$work/ean13.pgm"
+    "$work/draw_ean13" "$work/ean13.pgm" "$work/qr.pgm"
     expect_ean13 "$work/ean13.pgm"
+    expect_qr "$work/qr.pgm"
     check_pictures "$work"
     mkdir -m 700 "$work/runtime"
     QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/runtime "$work/draw_ean13_qt" "$work/ean13.png"
@@ -239,8 +247,9 @@ case $mode in
       fail "pkg-config does not find the engine"
     cmake -S "$here" -B "$work" -G Ninja -DQELVO_USE_PKG_CONFIG=ON "$@" >/dev/null
     cmake --build "$work" >/dev/null
-    "$work/draw_ean13" "$work/ean13.pgm"
+    "$work/draw_ean13" "$work/ean13.pgm" "$work/qr.pgm"
     expect_ean13 "$work/ean13.pgm"
+    expect_qr "$work/qr.pgm"
     check_pictures "$work"
     ;;
 

@@ -58,15 +58,15 @@ Label Paint(TBarcode& b, const TStandardLayout& settings = {}, QRgb outside = Ou
 
 bool Dark(QRgb p) { return qGray(p) < 128; }
 
-bool Inside(const TPixelRect& r, int x, int y, int slack = 0)
+bool Inside(const TRect& r, int x, int y, int slack = 0)
 {
-    return x >= r.Left - slack && x <= r.Right + slack && y >= r.Top - slack && y <= r.Bottom + slack;
+    return x >= r.X0 - slack && x < r.X1 + slack && y >= r.Y0 - slack && y < r.Y1 + slack;
 }
 
 // The rectangles bars may cover: the symbol, its add-on, the long guards.
-std::vector<TPixelRect> BarRects(const TLayout& l)
+std::vector<TRect> BarRects(const TLayout& l)
 {
-    std::vector<TPixelRect> rects{l.Symbol.Bounds()};
+    std::vector<TRect> rects{l.Symbol.Bounds()};
     if (!l.AddOn.Stripes.empty())
         rects.push_back(l.AddOn.Bounds());
     rects.insert(rects.end(), l.LongBars.begin(), l.LongBars.end());
@@ -158,12 +158,12 @@ TEST(StandardLayout, QuietZonesAndHeightsPerSymbology)
         EXPECT_EQ(l.Symbol.Width, b.Width());
         ASSERT_EQ(l.LongBars.size(), row.LongBars);
         // Guards run exactly 5 modules further than the data bars.
-        for (const TPixelRect& r : l.LongBars) {
-            EXPECT_EQ(r.Top, l.Symbol.Origin.Y + row.BarHeight + 1);
-            EXPECT_EQ(r.Bottom, l.Symbol.Origin.Y + row.BarHeight + 5 * x);
+        for (const TRect& r : l.LongBars) {
+            EXPECT_EQ(r.Y0, l.Symbol.Origin.Y + row.BarHeight + 1);
+            EXPECT_EQ(r.Y1, l.Symbol.Origin.Y + row.BarHeight + 5 * x + 1);
         }
-        EXPECT_EQ(l.Label.Left, 0);
-        EXPECT_EQ(l.Label.Top, 0);
+        EXPECT_EQ(l.Label.X0, 0);
+        EXPECT_EQ(l.Label.Y0, 0);
         EXPECT_EQ(l.Width(), l.QuietZoneLeft + l.Symbol.Width + l.QuietZoneRight);
     }
 }
@@ -185,7 +185,7 @@ TEST(StandardLayout, HeightOfTheOtherSymbologiesIsFifteenPercentOfTheirLengthOrT
     given.BarHeight = 50;
     const TLayout e = given.Compute(ean);
     EXPECT_EQ(e.BarHeight, 50);
-    EXPECT_EQ(e.LongBars.front().Bottom, 60);
+    EXPECT_EQ(e.LongBars.front().Y1, 61);
 }
 
 TEST(StandardLayout, QuietZonesCanBeGivenButNeverCutTheText)
@@ -203,9 +203,9 @@ TEST(StandardLayout, QuietZonesCanBeGivenButNeverCutTheText)
     TBarcode ean = MakeBarcode(bcCodeEAN13, "400638133393", 2, true);
     s.QuietZoneLeft = 0;
     const TLayout e = s.Compute(ean);
-    const TPixelRect& first = e.Texts.front().Ink;
-    EXPECT_LT(first.Right, e.Symbol.Origin.X);
-    EXPECT_GE(first.Left, e.Label.Left);
+    const TRect& first = e.Texts.front().Ink;
+    EXPECT_LE(first.X1, e.Symbol.Origin.X);
+    EXPECT_GE(first.X0, e.Label.X0);
     EXPECT_GT(e.QuietZoneLeft, 0);
 }
 
@@ -255,13 +255,13 @@ TEST(StandardLayout, RetailDigitsStandUnderTheirCharactersWithTheCheckDigit)
             EXPECT_EQ(t.Text, row.Digits.substr(i, 1)) << i;
             EXPECT_EQ(t.Font.Name, StandardLayoutFont);
             EXPECT_EQ(t.Font.Size < normal, bool(row.Small[i])) << i;
-            const double centre = (t.Ink.Left + t.Ink.Right) / 2.0;
+            const double centre = (t.Ink.X0 + (t.Ink.X1 - 1)) / 2.0;
             EXPECT_NEAR(centre, Column(l, row.Centres[i]), 2.0) << i;
-            EXPECT_GT(t.Ink.Top, l.Symbol.Origin.Y + l.BarHeight) << i;
+            EXPECT_GT(t.Ink.Y0, l.Symbol.Origin.Y + l.BarHeight) << i;
             // Each digit within its 7-module character.
             if (!row.Small[i] && row.Centres[i] > 0) {
-                EXPECT_GE(t.Ink.Left, Column(l, row.Centres[i] - 3.5)) << i;
-                EXPECT_LE(t.Ink.Right, Column(l, row.Centres[i] + 3.5)) << i;
+                EXPECT_GE(t.Ink.X0, Column(l, row.Centres[i] - 3.5)) << i;
+                EXPECT_LE(t.Ink.X1, Column(l, row.Centres[i] + 3.5) + 1) << i;
             }
         }
     }
@@ -273,21 +273,21 @@ TEST(StandardLayout, AddOnFollowsAfterNineModulesWithItsDigitsAbove)
         SCOPED_TRACE(addOn);
         TBarcode b = MakeBarcode(bcCodeEAN13, "978014300723", 2, true);
         const TLayout l = WithAddOn(addOn).Compute(b);
-        const TPixelRect main = l.Symbol.Bounds();
-        const TPixelRect add = l.AddOn.Bounds();
-        EXPECT_EQ(add.Left - main.Right - 1, 9 * 2);
-        EXPECT_EQ(add.Right - add.Left + 1, addOn.size() == 5 ? 47 * 2 : 20 * 2);
+        const TRect main = l.Symbol.Bounds();
+        const TRect add = l.AddOn.Bounds();
+        EXPECT_EQ(add.X0 - main.X1, 9 * 2);
+        EXPECT_EQ(add.Width(), addOn.size() == 5 ? 47 * 2 : 20 * 2);
         EXPECT_EQ(l.QuietZoneRight, 5 * 2);
         // Bars end with the guards; digits above them, level with the top.
-        EXPECT_EQ(add.Bottom, l.LongBars.front().Bottom);
+        EXPECT_EQ(add.Y1, l.LongBars.front().Y1);
         ASSERT_EQ(l.Texts.size(), 13 + addOn.size());
         for (std::size_t k = 0; k < addOn.size(); ++k) {
             const TLayoutText& t = l.Texts[13 + k];
             EXPECT_EQ(t.Text, addOn.substr(k, 1));
-            EXPECT_LT(t.Ink.Bottom, add.Top);
-            EXPECT_NEAR(t.Ink.Top, main.Top, 1);
-            const double centre = (t.Ink.Left + t.Ink.Right) / 2.0;
-            EXPECT_NEAR(centre, add.Left + (7.5 + 9.0 * double(k)) * 2, 2.0);
+            EXPECT_LE(t.Ink.Y1, add.Y0);
+            EXPECT_NEAR(t.Ink.Y0, main.Y0, 1);
+            const double centre = (t.Ink.X0 + (t.Ink.X1 - 1)) / 2.0;
+            EXPECT_NEAR(centre, add.X0 + (7.5 + 9.0 * double(k)) * 2, 2.0);
         }
     }
 }
@@ -304,9 +304,9 @@ TEST(StandardLayout, OtherTextIsCentredUnderTheSymbol)
         const TLayoutText& t = l.Texts.front();
         EXPECT_EQ(t.Text, shown);
         EXPECT_EQ(t.Font.Size, StandardFontSize(2));
-        const TPixelRect bars = l.Symbol.Bounds();
-        EXPECT_NEAR((t.Ink.Left + t.Ink.Right) / 2.0, (bars.Left + bars.Right) / 2.0, 1.0);
-        EXPECT_NEAR(t.Ink.Top, bars.Bottom + 1 + 2, 1);
+        const TRect bars = l.Symbol.Bounds();
+        EXPECT_NEAR((t.Ink.X0 + (t.Ink.X1 - 1)) / 2.0, (bars.X0 + (bars.X1 - 1)) / 2.0, 1.0);
+        EXPECT_NEAR(t.Ink.Y0, bars.Y1 + 2, 1);
     }
 
     // A long numeric Code 128 C is narrower than its digits at the standard
@@ -315,8 +315,8 @@ TEST(StandardLayout, OtherTextIsCentredUnderTheSymbol)
     const TLayout l = TStandardLayout{}.Compute(digits);
     ASSERT_EQ(l.Texts.size(), 1u);
     EXPECT_LT(l.Texts.front().Font.Size, StandardFontSize(1));
-    EXPECT_GE(l.Texts.front().Ink.Left, l.Label.Left);
-    EXPECT_LE(l.Texts.front().Ink.Right, l.Label.Right);
+    EXPECT_GE(l.Texts.front().Ink.X0, l.Label.X0);
+    EXPECT_LE(l.Texts.front().Ink.X1, l.Label.X1);
 
     TStandardLayout bare;
     bare.ShowText = false;
@@ -330,9 +330,9 @@ TEST(StandardLayout, PaintsOnlyWithinTheLabelAndTextNeverOnTheBars)
         TBarcode b = MakeBarcode(c.Typ, c.Text, 2, c.Checksum);
         const Label label = Paint(b, WithAddOn(c.AddOn));
         const TLayout& l = label.Layout;
-        const std::vector<TPixelRect> bars = BarRects(l);
+        const std::vector<TRect> bars = BarRects(l);
         for (const TLayoutText& t : l.Texts)
-            for (const TPixelRect& r : bars)
+            for (const TRect& r : bars)
                 EXPECT_FALSE(t.Ink.Intersects(r)) << t.Text;
 
         std::vector<int> inkPixels(l.Texts.size(), 0);
@@ -346,7 +346,7 @@ TEST(StandardLayout, PaintsOnlyWithinTheLabelAndTextNeverOnTheBars)
                 }
                 if (!Dark(p))
                     continue;
-                if (std::any_of(bars.begin(), bars.end(), [&](const TPixelRect& r) { return Inside(r, x, y); }))
+                if (std::any_of(bars.begin(), bars.end(), [&](const TRect& r) { return Inside(r, x, y); }))
                     continue;
                 bool inText = false;
                 for (std::size_t i = 0; i < l.Texts.size(); ++i)
@@ -360,9 +360,9 @@ TEST(StandardLayout, PaintsOnlyWithinTheLabelAndTextNeverOnTheBars)
         for (std::size_t i = 0; i < l.Texts.size(); ++i)
             EXPECT_GT(inkPixels[i], 0) << "no ink for " << l.Texts[i].Text;
         // The long guards are painted whole.
-        for (const TPixelRect& r : l.LongBars)
-            for (int y = r.Top; y <= r.Bottom; ++y)
-                for (int x = r.Left; x <= r.Right; ++x)
+        for (const TRect& r : l.LongBars)
+            for (auto y = int(r.Y0); y < r.Y1; ++y)
+                for (auto x = int(r.X0); x < r.X1; ++x)
                     ASSERT_TRUE(Dark(label.Image.pixel(x, y))) << x << "," << y;
     }
 }
@@ -378,14 +378,14 @@ TEST(StandardLayout, DigitsStandAboutEightAndAThirdModulesHigh)
         ASSERT_EQ(eight.Text, "8");
         int top = label.Image.height(), bottom = -1;
         const int belowBars = label.Layout.Symbol.Origin.Y + label.Layout.BarHeight + 1;
-        for (int y = std::max(eight.Ink.Top - 2, belowBars); y <= eight.Ink.Bottom + 2; ++y)
-            for (int x = eight.Ink.Left; x <= eight.Ink.Right; ++x)
+        for (int y = std::max(int(eight.Ink.Y0) - 2, belowBars); y < eight.Ink.Y1 + 2; ++y)
+            for (auto x = int(eight.Ink.X0); x < eight.Ink.X1; ++x)
                 if (Dark(label.Image.pixel(x, y))) {
                     top = std::min(top, y);
                     bottom = std::max(bottom, y);
                 }
         EXPECT_NEAR(bottom - top + 1, 2.75 / 0.33 * modul, 0.05 * 8.33 * modul + 1);
-        EXPECT_NEAR(top, eight.Ink.Top, 1);
+        EXPECT_NEAR(top, eight.Ink.Y0, 1);
     }
 }
 
@@ -511,8 +511,8 @@ TEST(StandardLayout, LabelSitsAtTheBarcodesLeftAndTop)
     b.Left = 100;
     b.Top = 40;
     const TLayout l = TStandardLayout{}.Compute(b);
-    EXPECT_EQ(l.Label.Left, 100);
-    EXPECT_EQ(l.Label.Top, 40);
+    EXPECT_EQ(l.Label.X0, 100);
+    EXPECT_EQ(l.Label.Y0, 40);
     EXPECT_EQ(l.Symbol.Origin, (TPoint{100 + 14, 40}));
 
     b.Left = std::numeric_limits<std::int32_t>::max() - 10;
@@ -531,11 +531,11 @@ TEST(StandardLayout, EverySymbologyLaysOutOrRefusesCleanly)
                 try {
                     const TLayout l = TStandardLayout{}.Compute(b);
                     PaintLayout(l, canvas);
-                    EXPECT_GE(l.Symbol.Origin.X - l.Label.Left, l.QuietZoneLeft);
+                    EXPECT_GE(l.Symbol.Origin.X - l.Label.X0, l.QuietZoneLeft);
                     for (const TLayoutText& shown : l.Texts) {
-                        EXPECT_GE(shown.Ink.Left, l.Label.Left);
-                        EXPECT_LE(shown.Ink.Right, l.Label.Right);
-                        EXPECT_LE(shown.Ink.Bottom, l.Label.Bottom);
+                        EXPECT_GE(shown.Ink.X0, l.Label.X0);
+                        EXPECT_LE(shown.Ink.X1, l.Label.X1);
+                        EXPECT_LE(shown.Ink.Y1, l.Label.Y1);
                         EXPECT_EQ(shown.Text.find_first_of("\x01\x7f"), std::string::npos);
                     }
                 } catch (const Exception&) {

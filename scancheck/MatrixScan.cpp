@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+#define ZX_USE_UTF8 1
+#include "MatrixScan.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <ZXing/ReadBarcode.h>
+
+namespace qelvo {
+
+namespace {
+
+// zxing-cpp's name of each symbology, in TMatrixType order; empty where it
+// has no reader.
+constexpr std::string_view ZXingFormats[MatrixTypeCount] = {"QRCode", "", "DataMatrix", "PDF417", "", "Aztec"};
+
+// Far beyond any symbol a scanner takes in at two pixels a module.
+constexpr std::int64_t MaxScanSide = 1 << 14;
+
+TScanResult Judge(const TMatrixSymbol& symbol, const ZXing::Result& read)
+{
+    TScanResult result;
+    result.Expected = symbol.Data();
+    if (!read.isValid()) {
+        result.Outcome = TScanOutcome::DoesNotRead;
+        return result;
+    }
+    if (symbol.CarriesText()) {
+        result.Read = read.text();
+    } else {
+        const ZXing::ByteArray& bytes = read.bytes();
+        result.Read.assign(bytes.begin(), bytes.end());
+    }
+    result.Format = ZXing::ToString(read.format());
+    result.SymbologyId = read.symbologyIdentifier();
+    result.Outcome = result.Read == result.Expected ? TScanOutcome::ReadsAsTyped : TScanOutcome::ReadsAsOther;
+    return result;
+}
+
+ZXing::Result Read(const TMatrixSymbol& symbol, const TGrayImage& image, bool thorough)
+{
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormatsFromString(std::string(ZXingFormats[symbol.Typ()])));
+    hints.setTryHarder(thorough);
+    hints.setTryRotate(thorough);
+    hints.setTryDownscale(thorough);
+    const ZXing::ImageView view(image.Pixels, image.Width, image.Height, ZXing::ImageFormat::Lum, image.Stride);
+    return ZXing::ReadBarcode(view, hints);
+}
+
+}  // namespace
+
+bool HasMatrixDecoder(TMatrixType typ) { return IsValidMatrixType(typ) && !ZXingFormats[typ].empty(); }
+
+std::vector<std::uint8_t> GrayOfScene(const TScene& scene, int& width, int& height)
+{
+    const TRect& picture = scene.Picture;
+    if (picture.Empty() || picture.Width() > MaxScanSide || picture.Height() > MaxScanSide)
+        throw Exception("TMatrixSymbol: the picture is too large to check (" + std::to_string(picture.Width()) + "x" +
+                        std::to_string(picture.Height()) + " pixels)");
+    width = static_cast<int>(picture.Width());
+    height = static_cast<int>(picture.Height());
+    const auto grey = [](TColor c) {
+        return (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 3 * 128 ? std::uint8_t{0} : std::uint8_t{0xFF};
+    };
+    std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height), grey(scene.Background));
+    for (const TSceneItem& item : scene.Items) {
+        const auto* rect = std::get_if<TSceneRect>(&item);
+        if (!rect) {
+            if (std::holds_alternative<TSceneText>(item))
+                continue;
+            throw std::logic_error("internal error: a slanted element in an upright scene");
+        }
+        const std::int64_t x0 = std::max(rect->Area.X0, picture.X0) - picture.X0;
+        const std::int64_t x1 = std::min(rect->Area.X1, picture.X1) - picture.X0;
+        const std::int64_t y0 = std::max(rect->Area.Y0, picture.Y0) - picture.Y0;
+        const std::int64_t y1 = std::min(rect->Area.Y1, picture.Y1) - picture.Y0;
+        for (std::int64_t y = y0; y < y1; ++y)
+            std::fill(pixels.begin() + y * width + x0, pixels.begin() + y * width + std::max(x0, x1), grey(rect->Color));
+    }
+    return pixels;
+}
+
+TScanResult CheckMatrixScan(const TMatrixSymbol& symbol, const TGrayImage& image)
+{
+    if (!HasMatrixDecoder(symbol.Typ())) {
+        TScanResult result;
+        result.Expected = symbol.Data();
+        return result;
+    }
+    if (!image.Pixels || image.Width <= 0 || image.Height <= 0 || image.Stride < image.Width)
+        return Judge(symbol, ZXing::Result());
+    return Judge(symbol, Read(symbol, image, true));
+}
+
+TScanResult CheckMatrixAlone(const TMatrixSymbol& symbol)
+{
+    if (!HasMatrixDecoder(symbol.Typ()))
+        return CheckMatrixScan(symbol, {});
+    TMatrixOptions options = symbol.Options();
+    options.QuietZone = std::max(symbol.QuietZone(), 2);
+    const TMatrixSymbol framed(symbol.Data(), options);
+    TMatrixLook look;
+    look.Modul = 2;
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> pixels = GrayOfScene(framed.Scene(look), width, height);
+    return Judge(symbol, Read(symbol, {pixels.data(), width, height, width}, false));
+}
+
+}  // namespace qelvo

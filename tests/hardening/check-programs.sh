@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The hardening every built program and library carries, read from the ELF
+# files with readelf:
+#   check-programs.sh FILE...
+# Position-independent (an executable is of type DYN), full RELRO (a
+# GNU_RELRO segment and immediate binding), the stack protector (calls of
+# __stack_chk_fail), FORTIFY in a program (calls of some __*_chk function; a
+# library may have no call whose size is known), and on x86-64
+# control-flow protection: an ENDBR64 opening the program's main or the
+# library's exported functions. (The ELF note of IBT and SHSTK cannot
+# tell: Debian 12's C start files carry none, so no program linked here has
+# it.)
+set -uo pipefail
+failed=0
+fail() {
+  echo "$1: $2" >&2
+  failed=1
+}
+for file in "$@"; do
+  [[ -f $file ]] || { fail "$file" "missing"; continue; }
+  header=$(readelf -h "$file") || { fail "$file" "not an ELF file"; continue; }
+  grep -q 'Type:[[:space:]]*DYN' <<<"$header" || fail "$file" "not position-independent"
+  segments=$(readelf -lW "$file")
+  grep -q 'GNU_RELRO' <<<"$segments" || fail "$file" "no RELRO segment"
+  dynamic=$(readelf -dW "$file")
+  grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "$file" "no immediate binding (BIND_NOW)"
+  symbols=$(readelf --dyn-syms -W "$file")
+  grep -q '__stack_chk_fail' <<<"$symbols" || fail "$file" "no stack protector"
+  program=0
+  grep -q 'INTERP' <<<"$segments" && program=1
+  if ((program)); then
+    grep -v __stack_chk_fail <<<"$symbols" | grep -Eq '__[a-z_0-9]+_chk(@|[[:space:]]|$)' ||
+      fail "$file" "no FORTIFY"
+  fi
+  if grep -q 'Machine:.*X86-64' <<<"$header"; then
+    # Where main, or a few functions of ours the library exports, begin.
+    if ((program)); then
+      starts=$(readelf -sW "$file" | awk '$4 == "FUNC" && $8 == "main" { print $2; exit }')
+    else
+      starts=$(awk '$4 == "FUNC" && $5 == "GLOBAL" && $7 != "UND" && $8 ~ /qelvo/ { print $2 }' <<<"$symbols" | head -n 3)
+    fi
+    [[ -n $starts ]] || fail "$file" "no function to look at for control-flow protection"
+    for start in $starts; do
+      first=$(objdump -d --no-show-raw-insn --start-address=$((16#$start)) --stop-address=$((16#$start + 4)) "$file" |
+        awk '/^ *[0-9a-f]+:/ { print $2; exit }')
+      [[ $first == endbr64 ]] || fail "$file" "the function at 0x$start does not open with ENDBR64 (no -fcf-protection)"
+    done
+  fi
+done
+exit $failed
