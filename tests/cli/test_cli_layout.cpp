@@ -262,6 +262,22 @@ TEST_F(LayoutTest, HeightQuietZoneAndColoursAsAsked)
     EXPECT_EQ(h.width() - 1 - row.Last, 6);
     EXPECT_NEAR(DarkRunDown(h, row.First, top), 160, 1);
 
+    // The same picture from a height in modules (80 of 2 pixels), in pixels
+    // said as such and in bare pixels.
+    std::string first;
+    for (const char* height : {"160", "80x", "160px"}) {
+        ASSERT_EQ(RunCli({"-t", "Code39", "-H", height, "--quiet-zone", "3", "-o", At("u.png"), "AB"}).Status, 0)
+            << height;
+        const std::string bytes = ReadFile(At("u.png"));
+        if (first.empty()) {
+            first = bytes;
+            const QImage u = QImage(QString::fromStdString(At("u.png"))).convertToFormat(QImage::Format_RGB32);
+            const int uTop = FirstDarkRow(u);
+            EXPECT_NEAR(DarkRunDown(u, RunsAlong(u, uTop + 10).First, uTop), 160, 1);
+        }
+        EXPECT_EQ(bytes, first) << height;
+    }
+
     ASSERT_EQ(RunCli({"--fg", "navy", "--bg", "#ffffcc", "-o", At("c.svg"), "400638133393"}).Status, 0);
     const std::string svg = ReadFile(At("c.svg"));
     EXPECT_NE(svg.find("#000080"), std::string::npos);
@@ -303,7 +319,9 @@ TEST_F(LayoutTest, RefusedOptionsWriteNothing)
         {{"--fg", "white", "--bg", "black", "400638133393"}, 2, "the bars must be darker than the background"},
         {{"--fg", "#999999", "400638133393"}, 2, "times darker than the background by luminance; scanners need 3"},
         {{"--fg", "red", "400638133393"}, 2, "under a scanner's red light the bars look as light as the background"},
-        {{"-H", "25cm", "400638133393"}, 2, "-H takes pixels (50) or millimetres (25mm), not '25cm'"},
+        {{"-H", "25cm", "400638133393"}, 2, "-H takes pixels (50 or 50px), millimetres (25mm) or modules (80x), not '25cm'"},
+        {{"-H", "px", "400638133393"}, 2, "-H must be a whole number"},
+        {{"-H", "0x", "400638133393"}, 2, "-H must be a height in pixels or in modules (80x) above 0"},
         {{"-H", "mm", "400638133393"}, 2, "-H must be a height in pixels or in millimetres"},
         {{"-H", "-3mm", "400638133393"}, 2, "-H must be a height in pixels or in millimetres"},
         {{"-H", "0.001mm", "400638133393"}, 2, "-H 0.001mm is 0 pixels at --xdim 0.33 and -m 2"},
