@@ -296,6 +296,44 @@ TEST_F(LayoutTest, HeightQuietZoneAndColoursAsAsked)
     }
 }
 
+// -f info tells the picture the same options write: its PNG's size in
+// pixels, and in millimetres by the resolution the PNG itself states.
+TEST_F(LayoutTest, InfoTellsThePictureWritten)
+{
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Data, Text, QuietLeft, QuietRight;
+    };
+    const std::vector<Case> cases{
+        {{"400638133393"}, "4006381333931", "4 006381 333931", "11", "7"},
+        {{"--scale", "3", "--xdim", "0.5", "400638133393"}, "4006381333931", "4 006381 333931", "11", "7"},
+        {{"-t", "UPCA", "01234567890"}, "012345678905", "0 12345 67890 5", "9", "9"},
+        {{"-t", "EAN8", "--quiet-zone", "4", "9638507"}, "96385074", "9638 5074", "4", "4"},
+        {{"-t", "Code39", "--show", "none", "AB1"}, "AB1", "", "10", "10"},
+        {{"--layout", "classic", "--show", "both", "-t", "Code128B", "Ab1"}, "Ab1", "Ab1 Code128B", "10", "10"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> info{"-f", "info"}, png{"-o", At("info.png")};
+        info.insert(info.end(), c.Args.begin(), c.Args.end());
+        png.insert(png.end(), c.Args.begin(), c.Args.end());
+        const CliResult r = RunCli(info);
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        ASSERT_EQ(RunCli(png).Status, 0);
+        const QImage picture(QString::fromStdString(At("info.png")));
+        const auto args = ::testing::PrintToString(c.Args);
+        EXPECT_EQ(JsonField(r.Out, "picture_width"), std::to_string(picture.width())) << args;
+        EXPECT_EQ(JsonField(r.Out, "picture_height"), std::to_string(picture.height())) << args;
+        if (c.Args[0] != "--layout") {
+            const double widthMm = picture.width() * 1000.0 / picture.dotsPerMeterX();
+            EXPECT_NEAR(std::stod(JsonField(r.Out, "picture_width_mm")), widthMm, 0.02) << args;
+        }
+        EXPECT_EQ(JsonField(r.Out, "data"), c.Data) << args;
+        EXPECT_EQ(JsonField(r.Out, "text"), c.Text) << args;
+        EXPECT_EQ(JsonField(r.Out, "quiet_zone_left"), c.QuietLeft) << args;
+        EXPECT_EQ(JsonField(r.Out, "quiet_zone_right"), c.QuietRight) << args;
+    }
+}
+
 // Each refusal names its reason, exits with its status and writes nothing.
 TEST_F(LayoutTest, RefusedOptionsWriteNothing)
 {
