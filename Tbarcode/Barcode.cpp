@@ -166,19 +166,17 @@ TLineCode DecodeLineCode(const std::array<std::int32_t, 4>& widths, char c)
     }
 }
 
-std::string TEncoding::ApplyCheckSum(std::string_view digits) const
+std::string ApplyCheckSum(TCheckSumMethod method, std::string_view digits)
 {
-    if (Settings.CheckSumMethod == csmModulo10)
+    if (method == csmModulo10)
         return Modulo10CheckDigit(digits);
     return std::string(digits);
 }
 
-std::string TEncoding::FitDigits(std::size_t n) const
+std::string FitDigits(std::string_view text, std::size_t n)
 {
-    if (Text.size() >= n)
-        return Text;
-    std::string fitted(n - Text.size(), '0');
-    fitted += Text;
+    std::string fitted(text.size() < n ? n - text.size() : 0, '0');
+    fitted += text;
     return fitted;
 }
 
@@ -320,18 +318,9 @@ std::string_view TBarcode::TypeCaption() const
 
 std::string TBarcode::ApplyCheckSum(std::string_view digits) const
 {
-    if (CheckSumMethod == csmModulo10)
-        return Modulo10CheckDigit(digits);
-    return std::string(digits);
+    return qelvo::ApplyCheckSum(CheckSumMethod, digits);
 }
 
-std::string TBarcode::FitDigits(std::size_t n) const
-{
-    if (Text.size() >= n)
-        return Text;
-    std::string fitted(n - Text.size(), '0');
-    fitted += Text;
-    return fitted;
-}
+std::string TBarcode::FitDigits(std::size_t n) const { return qelvo::FitDigits(Text, n); }
 
 }  // namespace qelvo

@@ -236,7 +236,7 @@ void EncodeCode39(TEncoding& e)
     TCode39Writer writer(e.Lines, characters, e.Checksum);
     for (const char c : e.Text)
         writer.Add(c);
-    // Told apart from the drawing loop, which stays a plain copy.
+    // Reported in a loop of its own, so that the drawing loop stays a plain copy.
     if (e.Keeping())
         for (std::size_t i = 0; i < e.Text.size(); ++i)
             if (!IsDataCharacter(FindCode39(e.Text[i])))

@@ -45,7 +45,8 @@ private:
 };
 
 // One encoding's result, immutable. Copies share it, so a copy costs a
-// reference count; it is safe to read from many threads at once.
+// reference count; it is safe to read from many threads at once. A symbol
+// moved from holds nothing until another is assigned to it.
 class QELVO_API TEncodedSymbol {
 public:
     // The settings as encoding left them: Ratio clamped, Text trimmed and

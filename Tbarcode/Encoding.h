@@ -15,6 +15,11 @@
 
 namespace qelvo {
 
+// The digits with the check digit of `method` appended (none for csmNone).
+std::string ApplyCheckSum(TCheckSumMethod method, std::string_view digits);
+// `text` with zeros in front up to n characters; never shorter.
+std::string FitDigits(std::string_view text, std::size_t n);
+
 // One change an encoder made to the text it read; Alterations.cpp words it.
 struct TAlterationNote {
     TAlterationKind Kind;
@@ -65,9 +70,11 @@ public:
     const bool Checksum;
     std::string& Lines;  // each encoder appends its symbol
 
-    std::string ApplyCheckSum(std::string_view digits) const;
-    // Text with zeros in front up to n characters; never shorter.
-    std::string FitDigits(std::size_t n) const;
+    std::string ApplyCheckSum(std::string_view digits) const
+    {
+        return qelvo::ApplyCheckSum(Settings.CheckSumMethod, digits);
+    }
+    std::string FitDigits(std::size_t n) const { return qelvo::FitDigits(Text, n); }
 
     void SetCaption(std::string caption)
     {

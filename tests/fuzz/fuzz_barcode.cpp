@@ -25,6 +25,7 @@
 
 #include "Barcode.h"
 #include "RecordingCanvas.h"
+#include "Scene.h"
 
 using namespace qelvo;
 using qelvo::test::RecordingCanvas;
@@ -272,6 +273,42 @@ void CheckAlterations(const TBarcode& settings, bool linesOk)
             Fail("an alteration outside Text or without words", a.Message);
 }
 
+// The symbol as a value is what the component encoded, and its classic
+// scene holds what PaintTo drew: each element's corners, or the rectangle
+// they cover, then the captions.
+void CheckSymbolValue(const TBarcode& settings, const Outcome& outcome)
+{
+    std::optional<TEncodedSymbol> symbol;
+    if (!Succeeds("Encode", [&] { symbol.emplace(Encode(settings)); }))
+        Fail("Encode raised where EncodeLines did not");
+    if (symbol->Lines() != outcome.lines || symbol->Settings().Text != outcome.forLines.Text ||
+        symbol->CaptionText() != outcome.forLines.CaptionText() || symbol->ModuleWidth() != outcome.forLines.ModuleWidth())
+        Fail("the encoded symbol differs from what EncodeLines gave");
+    std::optional<TScene> scene;
+    const bool sceneOk = Succeeds("ClassicScene", [&] { scene.emplace(ClassicScene(*symbol)); });
+    if (sceneOk != outcome.paintOk)
+        Fail(sceneOk ? "ClassicScene passed what PaintTo raised" : "ClassicScene raised where PaintTo did not");
+    if (!sceneOk)
+        return;
+    const auto& polygons = outcome.canvas.polygons;
+    if (scene->Items.size() != polygons.size() + outcome.canvas.texts.size())
+        Fail("the classic scene has other items than PaintTo drew");
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        const TQuad& p = polygons[i].Points;
+        if (const auto* r = std::get_if<TSceneRect>(&scene->Items[i])) {
+            const auto [x0, x1] = std::minmax({p[0].X, p[1].X, p[2].X, p[3].X});
+            const auto [y0, y1] = std::minmax({p[0].Y, p[1].Y, p[2].Y, p[3].Y});
+            if (!IsUpright(p) || !(r->Area == TRect::Covering(x0, y0, x1, y1)) || r->Color != polygons[i].BrushColor)
+                Fail("a scene rectangle differs from the element drawn", "element " + std::to_string(i));
+        } else if (const auto* q = std::get_if<TScenePolygon>(&scene->Items[i])) {
+            if (!(q->Corners == p) || q->Fill != polygons[i].BrushColor)
+                Fail("a scene polygon differs from the element drawn", "element " + std::to_string(i));
+        } else {
+            Fail("a scene caption stands among the elements", "item " + std::to_string(i));
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -316,5 +353,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckPolygons(settings, lines, forLines, canvas);
         CheckCaptions(settings, forPaint, canvas);
     }
+    CheckSymbolValue(settings, outcome);
     return 0;
 }
