@@ -147,10 +147,18 @@ def program(ctx, name, source, target="Qelvo::qtcanvas"):
 
 
 def engine_in_brief(ctx):
-    (source,) = of_section(ctx["blocks"], "The engine in brief", ["cpp"])
+    """The Qt program, read back; the encoded symbol's program, whose data
+    and caption are printed, and whose scenes are not empty."""
+    source, symbol = of_section(ctx["blocks"], "The engine in brief", ["cpp", "cpp"])
     work = program(ctx, "brief", source)
     run(["build/brief", "-platform", "offscreen"], cwd=work, env=ctx["env"])
     zbar_reads(os.path.join(work, "brief.png"), EAN13)
+
+    work = program(ctx, "symbol", symbol, "Qelvo::tbarcode")
+    libdir = libdir_of(ctx["prefix"])
+    printed = run(["build/symbol"], cwd=work, env=dict(ctx["env"], LD_LIBRARY_PATH=libdir)).stdout.split()
+    if len(printed) != 4 or printed[:2] != ["4006381333931", "400638133393"] or "0" in printed[2:]:
+        fail(f"the symbol program printed {printed}")
 
 
 def use_the_engine(ctx):
