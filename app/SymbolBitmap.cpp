@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "QtCanvas.h"
+#include "StandardLayout.h"
 
 namespace qelvo {
 
@@ -71,11 +72,29 @@ private:
 
 }  // namespace
 
+void CheckDrawableLength(const TBarcode& barcode)
+{
+    const std::int64_t fit = MaxSymbolLength / barcode.Modul();
+    if (static_cast<std::int64_t>(barcode.Text.size()) > fit)
+        throw Exception("The text is too long to draw: it has " + std::to_string(barcode.Text.size()) +
+                        " characters, and at most " + std::to_string(fit) + " fit the longest symbol, of " +
+                        std::to_string(MaxSymbolLength) + " pixels");
+}
+
 TExtent SymbolExtent(TBarcode& barcode)
 {
+    CheckDrawableLength(barcode);
     TExtentCanvas canvas;
     barcode.PaintTo(canvas);
     return canvas.Extent();
+}
+
+int QuietMarginPixels(const TBarcode& barcode)
+{
+    if (!IsValidBarcodeType(barcode.Typ))
+        return 0;
+    const TQuietZones quiet = StandardQuietZones(barcode.Typ);
+    return std::max(quiet.Left, quiet.Right) * barcode.Modul();
 }
 
 QImage PaintSymbolBitmap(TBarcode& barcode)
@@ -83,8 +102,9 @@ QImage PaintSymbolBitmap(TBarcode& barcode)
     const TExtent extent = SymbolExtent(barcode);
     if (extent.IsEmpty())
         throw Exception("The symbol is empty: there is nothing to copy");
-    const std::int64_t w = extent.Width();
-    const std::int64_t h = extent.Height();
+    const std::int64_t margin = QuietMarginPixels(barcode);
+    const std::int64_t w = extent.Width() + 2 * margin;
+    const std::int64_t h = extent.Height() + 2 * margin;
     if (w > MaxBitmapSide || h > MaxBitmapSide || w * h > MaxBitmapPixels)
         throw Exception("The symbol is too large to copy (" + std::to_string(w) + " x " + std::to_string(h) +
                         " pixels)");
@@ -97,12 +117,20 @@ QImage PaintSymbolBitmap(TBarcode& barcode)
     // Moving the origin by whole pixels moves every element by exactly as
     // much, so the bitmap holds the same pixels as any canvas shows.
     TBarcode shifted = barcode;
-    shifted.Left = static_cast<std::int32_t>(barcode.Left - extent.Left);
-    shifted.Top = static_cast<std::int32_t>(barcode.Top - extent.Top);
+    shifted.Left = static_cast<std::int32_t>(barcode.Left - extent.Left + margin);
+    shifted.Top = static_cast<std::int32_t>(barcode.Top - extent.Top + margin);
     QPainter painter(&bitmap);
     TQtCanvas canvas(painter);
     shifted.PaintTo(canvas);
     return bitmap;
+}
+
+TShift ShiftIntoPage(const TExtent& extent, std::int64_t margin)
+{
+    if (extent.IsEmpty())
+        return {};
+    const auto along = [margin](std::int64_t first) { return first < 0 ? margin - first : std::int64_t{0}; };
+    return {along(extent.Left), along(extent.Top)};
 }
 
 int PrintScale(int dpi)

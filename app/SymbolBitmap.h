@@ -24,14 +24,38 @@ struct TExtent {
     std::int64_t Height() const { return IsEmpty() ? 0 : Bottom - Top + 1; }
 };
 
+// The longest symbol the window draws, copies or prints, in pixels: past
+// any label (8.7 m at 96 dpi), and short enough that a paste of megabytes
+// is refused at once rather than encoded and painted.
+inline constexpr std::int64_t MaxSymbolLength = 32767;
+
+// Raises, before anything is encoded, when the barcode's text is too long
+// for its symbol to be drawn: every character takes a module at least.
+void CheckDrawableLength(const TBarcode& barcode);
+
 // Every pixel that painting the barcode at its settings covers on an image:
 // the rotated elements and the caption cells. Encodes, and raises what
-// encoding raises.
+// encoding raises (and CheckDrawableLength).
 TExtent SymbolExtent(TBarcode& barcode);
 
-// The symbol painted afresh into a white bitmap of its extent, so that the
-// whole symbol is there whatever the angle and wherever the origin lies.
+// The white margin a copied symbol carries on every side: the symbology's
+// wider quiet zone, in its narrow modules, so that pasted beside text it
+// still scans.
+int QuietMarginPixels(const TBarcode& barcode);
+
+// The symbol painted afresh into a white bitmap of its extent and its quiet
+// margin, so that the whole symbol is there whatever the angle and wherever
+// the origin lies.
 QImage PaintSymbolBitmap(TBarcode& barcode);
+
+// How far to move the origin so that no part of `extent` lies above or left
+// of the page's corner: a turned symbol reaches there from its origin. Moved
+// in, it keeps `margin` pixels clear of that edge, its quiet zone.
+struct TShift {
+    std::int64_t X = 0;
+    std::int64_t Y = 0;
+};
+TShift ShiftIntoPage(const TExtent& extent, std::int64_t margin);
 
 // Printer pixels per screen pixel (96 per inch): the whole number nearest to
 // dpi / 96, at least 1, so that every bar stays whole device pixels wide.

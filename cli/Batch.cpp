@@ -22,6 +22,7 @@
 #include "DataCheck.h"
 #include "Escapes.h"
 #include "GatheredOutput.h"
+#include "Grading.h"
 #include "NamePattern.h"
 #include "OutputFile.h"
 #include "Progress.h"
@@ -88,11 +89,20 @@ void CheckFolder(const TNamePattern& pattern)
         throw EWriteError("cannot write into '" + folder + "': " + std::strerror(error));
 }
 
-int JobCount(const TOptions& options)
+// Drawing keeps a CPU busy, so a gathered output has a thread for each CPU
+// the process may use. A file of its own for each line waits on the file
+// system too (replacing a file on ext4 waits for its data): 20,000 SVG
+// files replaced on one CPU take 27 s with one thread and 3.7 s with four,
+// on two CPUs 4.8 s with two, 2.1 s with eight.
+constexpr int ThreadsPerCpuForFiles = 4;
+constexpr int MaxDefaultThreads = 256;
+
+int JobCount(const TOptions& options, bool filesPerLine)
 {
     if (options.Jobs > 0)
         return options.Jobs;
-    return UsableCpus();
+    const int cpus = UsableCpus();
+    return filesPerLine ? std::min(cpus * ThreadsPerCpuForFiles, MaxDefaultThreads) : cpus;
 }
 
 // A failure escaping a line's work fails that line only.
@@ -109,7 +119,7 @@ void Guard(TOutcome& outcome, TWork work)
 class TBatch {
 public:
     TBatch(const TOptions& options, TFormat format, const TNamePattern& pattern)
-        : FOptions(options), FFormat(format), FPattern(pattern), FWorkers(JobCount(options))
+        : FOptions(options), FFormat(format), FPattern(pattern), FWorkers(JobCount(options, pattern.HasFields()))
     {
         FOutcomes.resize(ChunkLines);
     }
@@ -213,7 +223,7 @@ private:
         outcome.Error = std::move(produced.Error);
         outcome.Notice = std::move(produced.Notice);
         if (!produced.Verdict.empty())
-            outcome.Verdict = outcome.Name + ": " + produced.Verdict;
+            outcome.Verdict = PrefixLines(outcome.Name + ": ", produced.Verdict);
         if (outcome.Status == esOk)
             WriteWhole(outcome.Name, produced.Bytes);
     }
@@ -248,7 +258,7 @@ private:
             if (!outcome.Notice.empty())
                 PrintError("line " + std::to_string(lines[i].Number) + ": " + outcome.Notice);
             if (FOptions.Verify && !outcome.Verdict.empty())
-                PrintError("verify: line " + std::to_string(lines[i].Number) + ": " + outcome.Verdict);
+                PrintVerdict("verify: line " + std::to_string(lines[i].Number) + ": ", outcome.Verdict);
             if (FGathered && outcome.Status == esOk)
                 FGathered->Add(std::move(outcome.Record));
             else if (FGathered)

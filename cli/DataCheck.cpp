@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TextRules.h"
+#include "bcchksum.h"
 
 namespace qelvo::cli {
 
@@ -66,6 +67,72 @@ std::string Told(const TBarcode& barcode, const std::vector<TAlteration>& report
     return line;
 }
 
+// Codabar's characters in the order of their values for the modulo-16
+// check character; the start and stop characters count 16 to 19.
+constexpr std::string_view CodabarValues = "0123456789-$:/.+ABCD";
+
+bool IsCodabarFrame(char c) { return c >= 'A' && c <= 'D'; }
+
+// The data with its modulo-16 check character before the stop character
+// (the engine frames a text without one in "A" ... "B", so that frame counts).
+std::string WithCodabarCheck(std::string_view text)
+{
+    const bool framed = text.size() >= 2 && IsCodabarFrame(text.front()) && IsCodabarFrame(text.back());
+    std::string whole = framed ? std::string(text) : "A" + std::string(text) + "B";
+    int sum = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        const std::size_t value = CodabarValues.find(whole[i]);
+        // What the engine skips is refused later; it carries no value.
+        const bool inside = i > 0 && i + 1 < whole.size();
+        if (value != std::string_view::npos && !(inside && value >= 16))
+            sum += static_cast<int>(value);
+    }
+    const char check = CodabarValues[static_cast<std::size_t>((16 - sum % 16) % 16)];
+    std::string out(text);
+    out.insert(framed ? out.size() - 1 : out.size(), 1, check);
+    return out;
+}
+
+// The engine adds no check character to these, by its own rule; -c asks
+// for the symbology's standard one, so the exporter appends it to the text.
+// An invalid text is left for the engine to refuse.
+void AddStandardCheck(const TOptions& options, TBarcode& barcode)
+{
+    if (!options.Checksum || barcode.CheckSumMethod == csmNone)
+        return;
+    switch (barcode.Typ) {
+    case bcCode_2_5_interleaved:
+    case bcCode_2_5_industrial:
+    case bcCode_2_5_matrix:
+        if (const std::string_view digits = TrimBlanks(barcode.Text); !digits.empty() && IsDigits(digits))
+            barcode.Text = Modulo10CheckDigit(digits);
+        return;
+    case bcCodeCodabar:
+        barcode.Text = WithCodabarCheck(barcode.Text);
+        return;
+    default:
+        return;
+    }
+}
+
+// UPC-E written whole, as scanners read it: number system, six digits and
+// the check digit. The engine takes the number system from the type, so the
+// exporter hands it the seven digits after it. Returns the refusal, or empty.
+std::string TakeUPCENumberSystem(TBarcode& barcode)
+{
+    if (barcode.Typ != bcCodeUPC_E0 && barcode.Typ != bcCodeUPC_E1)
+        return {};
+    const std::string_view digits = TrimBlanks(barcode.Text);
+    if (digits.size() != 8 || !IsDigits(digits))
+        return {};
+    const char system = barcode.Typ == bcCodeUPC_E0 ? '0' : '1';
+    if (digits.front() != system)
+        return std::string(barcode.TypeCaption()) + " " + Quoted(barcode.Text) + ": number system " + digits.front() +
+               " is not this type's " + system + " (UPC_E0 is number system 0, UPC_E1 number system 1)";
+    barcode.Text = std::string(digits.substr(1));
+    return {};
+}
+
 // The engine refuses a fixed-length code whose digits, after its check
 // digit rule, do not number the whole code with an assertion of its own;
 // the exporter says what is wrong in its words.
@@ -101,6 +168,11 @@ bool HasFourWidths(TBarcodeType typ)
 TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::optional<TEncodedSymbol>& symbol,
                       std::string& notice, std::string& error)
 {
+    if (const std::string refusal = TakeUPCENumberSystem(barcode); !refusal.empty()) {
+        error = refusal + "; nothing written";
+        return esEncodeFailed;
+    }
+    AddStandardCheck(options, barcode);
     // As zint does: a code typed without its check digit gets it (unless
     // --check-method none asks for no check digits at all).
     const std::size_t whole = WholeCodeLength(barcode.Typ);

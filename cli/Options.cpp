@@ -11,6 +11,7 @@
 
 #include "Colours.h"
 #include "DataCheck.h"
+#include "Grading.h"
 #include "Numbers.h"
 #include "TypeNames.h"
 
@@ -196,6 +197,10 @@ const std::vector<TOptionRule>& OptionTable()
         {0, "esc", false, [](TOptions& o, auto&, auto&) { o.Escapes = true; }},
         {0, "verify", false, [](TOptions& o, auto&, auto&) { o.Verify = true; }},
         {0, "strict", false, [](TOptions& o, auto&, auto&) { o.Strict = true; }},
+        {0, "min-grade", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.MinGrade = ParseMinGrade(n, v); }},
+        {0, "simulate-print", true,
+         [](TOptions& o, const std::string& n, const std::string& v) { o.SimulatePrint = ParsePrintSimulation(n, v); }},
         {0, "lenient", false, [](TOptions& o, auto&, auto&) { o.Lenient = true; }},
         {'h', "help", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::Help; }},
         {0, "version", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::Version; }},

@@ -16,6 +16,12 @@ namespace qelvo::cli {
 // The exporter draws with the drawing library.
 using namespace qelvo::drawing;
 
+// --simulate-print: a printer's resolution and how far its ink spreads.
+struct TPrintSimulation {
+    double Dpi = 203;
+    double Spread = 0;  // printer dots each ink edge grows by
+};
+
 struct TOptions {
     enum class TAction { Encode, Batch, ListTypes, Help, Version };
     TAction Action = TAction::Encode;
@@ -44,10 +50,12 @@ struct TOptions {
     bool Verify = false;  // report what a scanner reads of each symbol
     bool Strict = false;  // refuse every symbol that does not read as typed
     bool Lenient = false; // draw what the engine draws by its own rules, telling what changes
+    double MinGrade = 1.5;  // --strict refuses a symbol graded below it (C, as GS1 asks of retail)
+    std::optional<TPrintSimulation> SimulatePrint;  // graded as printed so
 
     std::string Text;       // Encode
     std::string BatchFile;  // Batch; "-" is standard input
-    int Jobs = 0;           // Batch; 0: all cores
+    int Jobs = 0;           // Batch; 0: a thread for each CPU it may use
 };
 
 // An option as the command line knows it: the one list that --help, the

@@ -6,6 +6,7 @@
 #include "DataCheck.h"
 #include "ExitStatus.h"
 #include "Records.h"
+#include "Grading.h"
 #include "Pictures.h"
 #ifndef QELVO_STATIC_CLI
 #include "ReadBack.h"
@@ -14,6 +15,21 @@
 namespace qelvo::cli {
 
 namespace {
+
+#ifndef QELVO_STATIC_CLI
+// The verifier's grade and the application checks, a line each after the
+// decoders' verdict; --strict refuses a low grade or a failed check.
+void AddGrade(const TOptions& options, const TBarcode& barcode, std::string_view typed, const TGrayImage& image,
+              std::string& verdict)
+{
+    TBarcode graded = barcode;
+    graded.Text = std::string(typed);
+    const TGradeReport report = GradeLabel(options, graded, image);
+    verdict += "\n" + report.Lines;
+    if (options.Strict && !report.Refusal.empty())
+        throw Exception("--strict: " + report.Refusal + "; nothing written");
+}
+#endif
 
 // The raster as the scan check reads it: each row behind its filter byte.
 TGrayImage GrayImage(const TRaster& raster)
@@ -92,6 +108,7 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
             verdict += "; " + read.Second;
         if (options.Strict && read.Outcome != TScanOutcome::ReadsAsTyped)
             throw Exception("--strict: the symbol " + read.Verdict + "; nothing written");
+        AddGrade(options, barcode, typed, image, verdict);
     });
 #endif
 }

@@ -13,6 +13,7 @@
 #include "Escapes.h"
 #include "ExitStatus.h"
 #include "NamePattern.h"
+#include "Grading.h"
 #include "Options.h"
 #include "OutputFile.h"
 #include "Symbol.h"
@@ -43,7 +44,7 @@ TExitStatus EncodeOne(const TOptions& options)
     if (!produced.Notice.empty())
         PrintError(produced.Notice);
     if (options.Verify && !produced.Verdict.empty())
-        PrintError("verify: " + OutputName(output) + ": " + produced.Verdict);
+        PrintVerdict("verify: " + OutputName(output) + ": ", produced.Verdict);
     if (produced.Status != esOk) {
         PrintError(produced.Error);
         return produced.Status;

@@ -10,12 +10,13 @@ set(QELVO_APP_ID org.qelvo.barcode)
 # The Debian package of each component.
 set(QELVO_PACKAGE_window qelvo-barcode)
 set(QELVO_PACKAGE_exporter qelvo-barcode-cli)
+set(QELVO_PACKAGE_server qelvo-barcode-server)
 set(QELVO_PACKAGE_tbarcode libqelvo-tbarcode${PROJECT_VERSION_MAJOR})
 set(QELVO_PACKAGE_qtcanvas libqelvo-qtcanvas${PROJECT_VERSION_MAJOR})
 set(QELVO_PACKAGE_drawing libqelvo-drawing${PROJECT_VERSION_MAJOR})
 set(QELVO_PACKAGE_dev libqelvo-barcode-dev)
 set(QELVO_PACKAGE_qtcanvas-dev libqelvo-qtcanvas-dev)
-set(QELVO_COMPONENTS window exporter tbarcode qtcanvas drawing dev qtcanvas-dev)
+set(QELVO_COMPONENTS window exporter server tbarcode qtcanvas drawing dev qtcanvas-dev)
 
 # The programs link the engine statically: they install and run on their own,
 # with no library search path to get right.
@@ -92,7 +93,7 @@ function(qelvo_gzip source output)
         DEPENDS ${source} VERBATIM)
 endfunction()
 set(compressed)
-foreach(page_component qelvo-barcode:window qelvo-barcode-cli:exporter)
+foreach(page_component qelvo-barcode:window qelvo-barcode-cli:exporter qelvo-barcode-server:server)
     string(REPLACE ":" ";" page_component ${page_component})
     list(GET page_component 0 page)
     list(GET page_component 1 component)

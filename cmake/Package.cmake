@@ -3,6 +3,7 @@
 # -DCMAKE_INSTALL_PREFIX=/usr, one per install component, by use:
 #   qelvo-barcode          the window (a desktop takes this)
 #   qelvo-barcode-cli      the exporter, without Qt (a server takes this)
+#   qelvo-barcode-server   the label service over HTTP, without Qt
 #   libqelvo-tbarcode1     the engine's shared library
 #   libqelvo-qtcanvas1     its Qt canvas
 #   libqelvo-drawing1      its SVG, PNG and PDF pictures
@@ -37,6 +38,8 @@ foreach(component ${QELVO_COMPONENTS})
     set(CPACK_DEBIAN_${upper}_PACKAGE_NAME ${QELVO_PACKAGE_${component}})
 endforeach()
 set(CPACK_DEBIAN_EXPORTER_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION web)
+set(CPACK_DEBIAN_SERVER_PACKAGE_SUGGESTS "nginx")
 set(CPACK_DEBIAN_TBARCODE_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_QTCANVAS_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_DRAWING_PACKAGE_SECTION libs)
@@ -87,6 +90,14 @@ own. It refuses a text its symbol would alter, and with --verify or
 --strict reads the written picture back.
 .
 It needs no graphical toolkit: its fonts' outlines are built in.")
+set(CPACK_DEBIAN_SERVER_DESCRIPTION "barcode label service over HTTP
+qelvo-barcode-server serves the labels of qelvo-barcode-cli over HTTP:
+GET /v1/TYPE.svg|png|pdf with the exporter's options as parameters, and a
+batch of texts as one PDF. It draws with the exporter's own code, caches
+labels it has drawn, exposes Prometheus metrics and drains on SIGTERM.
+.
+A socket-activated systemd unit is installed, not enabled, and an nginx
+example is among the documents.")
 set(CPACK_DEBIAN_TBARCODE_DESCRIPTION "Qelvo barcode engine - shared library
 TBarcode encodes 23 one-dimensional symbologies and paints them, rotated and
 captioned, on any canvas a program gives it. Standard C++ only.")

@@ -116,6 +116,16 @@ inline QImage ScreenRectangle(const TForm1& form)
     return form.Image1->Picture().copy(b.Left, b.Top, b.Width(), b.Height + 1);
 }
 
+// The image inside a white margin of `margin` pixels on every side: the
+// copy's quiet zone around the screen's pixels.
+inline QImage WithWhiteMargin(const QImage& image, int margin)
+{
+    QImage framed(image.width() + 2 * margin, image.height() + 2 * margin, QImage::Format_RGB32);
+    framed.fill(Qt::white);
+    QPainter(&framed).drawImage(margin, margin, image);
+    return framed;
+}
+
 // The image on white with 20 pixels to spare on every side: the decoder
 // wants a quiet zone around the symbol.
 inline QImage Framed(const QImage& image)

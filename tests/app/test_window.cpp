@@ -320,18 +320,55 @@ private slots:
         QVERIFY(!IsBlank(Picture()));
     }
 
-    // A long paste reaches the engine whole; nothing is cut without a word.
-    void pasteKeepsEveryCharacter()
+    // A paste too long to draw is refused whole, with a word, and the field
+    // keeps its text; the longest that may be drawn is drawn. Set from
+    // elsewhere, such a text is refused by the redraw, the copy and the print.
+    void pasteTooLongToDrawIsRefusedWhole()
     {
         Choose(Form().ComboBox1, bcCode128C);
+        const qsizetype longest = qsizetype(MaxSymbolLength / Form().Barcode1.Modul());
+        const QString tooLong = QStringLiteral("The text is too long to draw: ");
+        Form().Edit1->setText(QStringLiteral("1234"));
+        const QImage before = Picture();
         QGuiApplication::clipboard()->setText(QString(1'000'000, QLatin1Char('7')));
         FWindow->Recorder.Boxes.clear();
         Form().Edit1->setFocus();
         QTest::keySequence(Form().Edit1, QKeySequence::Paste);
-        QCOMPARE(Form().Edit1->text().size(), 1'000'000);
-        QCOMPARE(Form().Barcode1.Text.size(), std::size_t{1'000'000});
+        QCoreApplication::processEvents();  // the message comes once the field is done
+        QCOMPARE(Form().Edit1->text(), QStringLiteral("1234"));
+        QCOMPARE(Form().Barcode1.Text, std::string("1234"));
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 1u);
+        QCOMPARE(FWindow->Recorder.Boxes[0].Kind, TMessageKind::Error);
+        QCOMPARE(FWindow->Recorder.Boxes[0].Text,
+                 tooLong + QStringLiteral("at most %1 characters fit the longest symbol, of %2 pixels; the field "
+                                          "keeps the text it had.")
+                               .arg(longest)
+                               .arg(MaxSymbolLength));
+        QCOMPARE(Picture(), before);
+
+        FWindow->Recorder.Boxes.clear();
+        Form().Edit1->setText(QString(longest, QLatin1Char('7')));
         QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
         ExpectPictureAsEngine();
+        // One character more, typed, is refused the same way.
+        Form().Edit1->end(false);
+        QTest::keyClick(Form().Edit1, Qt::Key_7);
+        QCoreApplication::processEvents();
+        QCOMPARE(Form().Edit1->text().size(), longest);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 1u);
+
+        TBarcode tooLongToCopy = Form().Barcode1;
+        tooLongToCopy.Text.assign(1'000'000, '7');
+        try {
+            PaintSymbolBitmap(tooLongToCopy);
+            QFAIL("a bitmap of a symbol too long to draw");
+        } catch (const Exception& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     tooLong + QStringLiteral("it has 1000000 characters, and at most %1 fit the longest symbol, "
+                                              "of %2 pixels")
+                                   .arg(longest)
+                                   .arg(MaxSymbolLength));
+        }
     }
 
     // The field's text reaches the engine as UTF-8; Codabar skips what it
@@ -539,8 +576,11 @@ private slots:
         QCOMPARE(FWindow->Recorder.Boxes.front().Text, QStringLiteral("条形码已复制到剪贴板，请在WORD中粘帖排版"));
         const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
         TBarcode b = Form().Barcode1;
-        QCOMPARE(copied.size(), QSize(b.Width(), b.Height + 1));
-        QCOMPARE(copied, ScreenRectangle(Form()));
+        // EAN-13's quiet zone is 11 modules of 2 pixels on each side.
+        const int margin = 11 * 2;
+        QCOMPARE(QuietMarginPixels(b), margin);
+        QCOMPARE(copied.size(), QSize(b.Width() + 2 * margin, b.Height + 1 + 2 * margin));
+        QCOMPARE(copied, WithWhiteMargin(ScreenRectangle(Form()), margin));
     }
 
     void copyOfEveryTypeIsTheScreenRectangle_data() { AddSampleRows(); }
@@ -555,7 +595,7 @@ private slots:
         QCOMPARE(FWindow->Recorder.Boxes.size(), 1u);
         QCOMPARE(FWindow->Recorder.Boxes.front().Kind, TMessageKind::Information);
         const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(copied, ScreenRectangle(Form()));
+        QCOMPARE(copied, WithWhiteMargin(ScreenRectangle(Form()), QuietMarginPixels(Form().Barcode1)));
     }
 
     // Rotated, or reaching past the image's edge, the copy still holds the
@@ -586,9 +626,11 @@ private slots:
         TBarcode b = Form().Barcode1;
         const double theta = b.Angle * 3.14159265358979323846 / 180;
         const double w = b.Width(), h = b.Height;
-        QVERIFY(std::abs(copied.width() - (std::abs(w * std::cos(theta)) + std::abs(h * std::sin(theta)))) < 3);
-        QVERIFY(std::abs(copied.height() - (std::abs(w * std::sin(theta)) + std::abs(h * std::cos(theta)))) < 3);
-        const Decoded d = Decode(Framed(copied), {.Formats = "EAN-13"});
+        const int margin = QuietMarginPixels(b);
+        QVERIFY(std::abs(copied.width() - 2 * margin - (std::abs(w * std::cos(theta)) + std::abs(h * std::sin(theta)))) < 3);
+        QVERIFY(std::abs(copied.height() - 2 * margin - (std::abs(w * std::sin(theta)) + std::abs(h * std::cos(theta)))) < 3);
+        // The copy's own margin is quiet zone enough for a decoder.
+        const Decoded d = Decode(copied, {.Formats = "EAN-13"});
         if (b.Angle == 0 || b.Angle == 90 || b.Angle == 180) {
             QVERIFY(d.Found);
             QCOMPARE(d.Text, SampleDecoded);
@@ -597,8 +639,8 @@ private slots:
         // Every dark pixel of the bitmap is one the engine paints there.
         const TExtent extent = SymbolExtent(b);
         TBarcode shifted = b;
-        shifted.Left -= int(extent.Left);
-        shifted.Top -= int(extent.Top);
+        shifted.Left -= int(extent.Left) - margin;
+        shifted.Top -= int(extent.Top) - margin;
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
                  PaintOnImage(shifted, copied.width(), copied.height()));
     }

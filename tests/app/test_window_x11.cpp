@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <QClipboard>
 #include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -13,9 +14,12 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QMap>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QPainter>
 #include <QTest>
+#include <QTransform>
 
 #include "Decoding.h"
 #include "Zbar.h"
@@ -43,6 +47,18 @@ QByteArray Run(const QString& program, const QStringList& args, int* exitCode = 
     return p.readAllStandardOutput();
 }
 
+// This process's resident memory.
+long ResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line; !(line = status.readLine()).isEmpty();)
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
 // cups-pdf writes into the printing user's home as the system knows it.
 QDir PdfFolder()
 {
@@ -62,13 +78,33 @@ TPdfFiles PdfFiles()
     return files;
 }
 
+// The numbers of the jobs this run's scheduler has finished: other runs on
+// the machine print into the same folder, each file named "...-job_N.pdf".
+QSet<QString> OurFinishedJobs()
+{
+    QSet<QString> jobs;
+    const QByteArray listing = Run("lpstat", {"-W", "completed", "-o"});
+    for (const QByteArray& line : listing.split('\n')) {
+        const QByteArray id = line.split(' ').front();
+        if (const qsizetype dash = id.lastIndexOf('-'); dash >= 0)
+            jobs.insert(QString::fromLatin1(id.mid(dash + 1)));
+    }
+    return jobs;
+}
+
 QStringList WrittenSince(const TPdfFiles& before)
 {
     QStringList written;
     const TPdfFiles now = PdfFiles();
-    for (auto it = now.begin(); it != now.end(); ++it)
+    const QSet<QString> ours = OurFinishedJobs();
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        const QString name = QFileInfo(it.key()).completeBaseName();
+        const qsizetype job = name.lastIndexOf(QStringLiteral("-job_"));
+        if (job < 0 || !ours.contains(name.mid(job + 5)))
+            continue;
         if (!before.contains(it.key()) || before.value(it.key()) != it.value())
             written << it.key();
+    }
     return written;
 }
 
@@ -182,11 +218,83 @@ private slots:
         const QImage pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
         QVERIFY(!pasted.isNull());
 
-        QCOMPARE(pasted.convertToFormat(QImage::Format_RGB32), ScreenRectangle(Form()));
+        const int margin = QuietMarginPixels(Form().Barcode1);
+        QCOMPARE(pasted.convertToFormat(QImage::Format_RGB32), WithWhiteMargin(ScreenRectangle(Form()), margin));
 
-        const Decoded d = Decode(Framed(pasted), {.Formats = "EAN-13"});
+        // The white margin as a word processor gets it: nothing dark within
+        // the quiet zone's width of any edge, bars right after it.
+        int left = pasted.width(), right = -1, top = pasted.height(), bottom = -1;
+        for (int y = 0; y < pasted.height(); ++y)
+            for (int x = 0; x < pasted.width(); ++x)
+                if (IsDark(pasted, x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        QCOMPARE(left, margin);
+        QCOMPARE(pasted.width() - 1 - right, margin);
+        QCOMPARE(top, margin);
+        QCOMPARE(pasted.height() - 1 - bottom, margin);
+
+        // Read as pasted, with no margin of the test's own.
+        const Decoded d = Decode(pasted, {.Formats = "EAN-13"});
         QVERIFY(d.Found);
         QCOMPARE(d.Text, SampleDecoded);
+        const ZbarResult z = ZbarRead(pasted);
+        QVERIFY2(z.Error.empty(), z.Error.c_str());
+        QCOMPARE(z.Symbols, std::vector<std::string>{SampleDecoded});
+    }
+
+    // Megabytes pasted from another process: refused whole at once with a
+    // message, the memory they take no more than a few copies of the text,
+    // and the window answers the next keystroke.
+    void hugePasteIsRefusedAndTheWindowAnswers()
+    {
+        DrawSample();
+        constexpr qsizetype Size = 8 << 20;
+        QProcess xclip;
+        QSignalSpy finished(&xclip, &QProcess::finished);
+        xclip.start("xclip", {"-selection", "clipboard", "-i"});
+        QVERIFY(xclip.waitForStarted());
+        xclip.write(QByteArray(Size, '7'));
+        xclip.closeWriteChannel();
+        // xclip owns the selection once it has read its input.
+        for (int i = 0; i < 2000 && QGuiApplication::clipboard()->text().size() != Size; ++i)
+            QTest::qWait(10);
+        QCOMPARE(QGuiApplication::clipboard()->text().size(), Size);
+
+        const long before = ResidentKiB();
+        FWindow->Recorder.Boxes.clear();
+        Form().Edit1->selectAll();
+        QTest::keySequence(Form().Edit1, QKeySequence::Paste);
+        QCoreApplication::processEvents();  // the message comes once the field is done
+        const long grown = ResidentKiB() - before;
+        QCOMPARE(Form().Edit1->text(), Sample);
+        QCOMPARE(FWindow->Recorder.Count(TMessageKind::Error), 1u);
+        QVERIFY(FWindow->Recorder.Boxes[0].Text.startsWith(QStringLiteral("The text is too long to draw: ")));
+        // The selection as it comes over X and as text: a few bytes a
+        // character (laid out in the field, it took about 60). The
+        // sanitizer's allocator holds freed memory back, so its build
+        // cannot tell.
+#if !defined(__SANITIZE_ADDRESS__)
+        QVERIFY2(grown < Size * 8 / 1024, qPrintable(QStringLiteral("%1 KiB more").arg(grown)));
+#else
+        Q_UNUSED(grown);
+#endif
+
+        FWindow->Recorder.Boxes.clear();
+        Form().Edit1->selectAll();
+        QTest::keyClicks(Form().Edit1, Sample);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
+        const Decoded d = Decode(Framed(ScreenRectangle(Form())), {.Formats = "EAN-13"});
+        QVERIFY(d.Found);
+        QCOMPARE(d.Text, SampleDecoded);
+        // xclip serves the selection until another owner takes it.
+        QGuiApplication::clipboard()->clear();
+        if (!finished.wait(5000))
+            xclip.kill();
+        xclip.waitForFinished();
     }
 
     // No printer: a clear error and no confirmation. Once a printer exists,
@@ -332,6 +440,93 @@ private slots:
         QVERIFY2(lowest - top <= captionRows * perScreenPixel + 2,
                  qPrintable(QStringLiteral("white over the bars down to row %1, the symbol spans %2 to %3")
                                 .arg(lowest).arg(top).arg(bottom)));
+    }
+
+    void turnedSymbolIsPrintedWholeOnThePage_data()
+    {
+        QTest::addColumn<QString>("angle");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("type");
+        for (const char* angle : {"90", "30"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 degrees, no caption").arg(angle))) << angle << int(bcoNone) << int(bcCodeEAN13);
+            QTest::newRow(qPrintable(QStringLiteral("%1 degrees, text").arg(angle))) << angle << int(bcoCode) << int(bcCodeEAN13);
+            QTest::newRow(qPrintable(QStringLiteral("%1 degrees, type").arg(angle))) << angle << int(bcoTyp) << int(bcCodeEAN13);
+            QTest::newRow(qPrintable(QStringLiteral("%1 degrees, both").arg(angle))) << angle << int(bcoBoth) << int(bcCodeEAN13);
+            QTest::newRow(qPrintable(QStringLiteral("Code 128 at %1 degrees, both").arg(angle))) << angle << int(bcoBoth) << int(bcCode128B);
+        }
+    }
+
+    // Turned about its origin the symbol reaches above the page; it is moved
+    // down whole, clear of the page's edge, and both decoders read the page
+    // turned back as a scanner held at the angle would.
+    void turnedSymbolIsPrintedWholeOnThePage()
+    {
+        QFETCH(QString, angle);
+        QFETCH(int, mode);
+        QFETCH(int, type);
+        if (QPrinterInfo::defaultPrinter().isNull())
+            AddDefaultQueue();
+        DrawSample();
+        // Code 128 carries the sample's digits as typed, with its own check.
+        const bool ean = type == bcCodeEAN13;
+        const std::string expected = ean ? SampleDecoded : Sample.toStdString();
+        Choose(Form().ComboBox1, type);
+        Choose(Form().ComboBox2, mode);
+        Form().Edit2->setText(angle);
+        QTest::mouseClick(Form().Image1, Qt::LeftButton, {}, QPoint(20, 20));
+        TBarcode b = Form().Barcode1;
+        QVERIFY2(SymbolExtent(b).Top < 0, "the turned symbol reaches above its origin's page");
+        const TPdfFiles before = PdfFiles();
+        QTest::mouseClick(Form().Button2, Qt::LeftButton);
+        QCOMPARE(FWindow->Recorder.Count(TMessageKind::Error), 0u);
+        const QStringList pdfs = WaitForPdfs(before);
+        QCOMPARE(pdfs.size(), 1);
+
+        QTemporaryDir raster;
+        QVERIFY(raster.isValid());
+        int rc = 0;
+        Run("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", pdfs.front(), raster.filePath("page")}, &rc);
+        QCOMPARE(rc, 0);
+        const QImage page = QImage(raster.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!page.isNull());
+        if (qEnvironmentVariableIsSet("QELVO_KEEP_PAGE"))
+            page.save(qEnvironmentVariable("QELVO_KEEP_PAGE") + angle + QString::number(mode) + QString::number(type) +
+                      QStringLiteral(".png"));
+
+        // Ink only inside the printable area, none on its first row.
+        const QRectF printable = QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution)
+                                     .pageLayout()
+                                     .paintRectPixels(300);
+        int top = page.height(), left = page.width(), bottom = -1;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (IsDark(page, x, y)) {
+                    top = std::min(top, y);
+                    left = std::min(left, x);
+                    bottom = y;
+                }
+        // The whole turned symbol, a quiet zone below the printable top.
+        const int dpi = QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution).resolution();
+        const double perScreenPixel = PrintScale(dpi) * 300.0 / dpi;
+        const TExtent extent = SymbolExtent(b);
+        const double expectedTop = printable.top() + QuietMarginPixels(b) * perScreenPixel;
+        QVERIFY2(std::abs(top - expectedTop) <= 3,
+                 qPrintable(QStringLiteral("ink from row %1, not %2").arg(top).arg(expectedTop)));
+        QVERIFY2(std::abs(bottom - top + 1 - extent.Height() * perScreenPixel) <= 3 + 2 * perScreenPixel,
+                 qPrintable(QStringLiteral("ink %1 rows high, the symbol %2").arg(bottom - top + 1).arg(extent.Height() * perScreenPixel)));
+        QVERIFY2(left >= int(printable.left()), qPrintable(QStringLiteral("ink from column %1").arg(left)));
+
+        // Turned back upright (the engine turns counter-clockwise).
+        QImage upright = page.transformed(QTransform().rotate(angle.toDouble()), Qt::SmoothTransformation);
+        QImage flat(upright.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter(&flat).drawImage(0, 0, upright);
+        const Decoded d = Decode(flat, {.Formats = ean ? "EAN-13" : "Code128"});
+        QVERIFY2(d.Found, "zxing-cpp finds no symbol on the page");
+        QCOMPARE(d.Text, expected);
+        const ZbarResult z = ZbarRead(flat);
+        QVERIFY2(z.Error.empty(), z.Error.c_str());
+        QCOMPARE(z.Symbols, std::vector<std::string>{expected});
     }
 };
 

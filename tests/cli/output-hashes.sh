@@ -54,6 +54,11 @@ cases() {
 -o o.svg --strict --layout classic -t Code39 AB1
 -o o.png 4006381333932
 -o o.png -t Code39 Ab1
+-f lines -t Code_2_5_interleaved -c 1234567890123
+-f info -t CodeCodabar -c A40156B
+-f lines -t UPC_E0 01234565
+-o o.png --verify --simulate-print 203 400638133393
+-o o.png --strict --quiet-zone 0 400638133393
 --batch CODES -f lines -o all.txt
 --batch CODES -f info -o all.json
 --batch CODES -c -o all.pdf

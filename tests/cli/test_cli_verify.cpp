@@ -11,26 +11,42 @@ namespace {
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
+// Standard error without the grade's and the application checks' lines,
+// which test_cli_grade holds to their own figures: the decoders' verdicts.
+std::string VerdictsOnly(const std::string& err)
+{
+    std::string out;
+    for (std::size_t at = 0; at < err.size();) {
+        const std::size_t end = std::min(err.find('\n', at), err.size());
+        const std::string line = err.substr(at, end - at + 1);
+        if (line.find(": grade ") == std::string::npos && line.find(": application: ") == std::string::npos &&
+            line.find(": grade: not measured") == std::string::npos)
+            out += line;
+        at = end + 1;
+    }
+    return out;
+}
+
 TEST_F(CliTest, VerifyTellsWhatAScannerReadsOfEachFile)
 {
     const CliResult typed = RunCli({"--verify", "-c", "-o", At("ean.png"), "690123456789"});
     ASSERT_EQ(typed.Status, 0) << typed.Err;
     EXPECT_TRUE(Exists(At("ean.png")));
-    EXPECT_EQ(typed.Err, "qelvo-barcode-cli: verify: " + At("ean.png") +
+    EXPECT_EQ(VerdictsOnly(typed.Err), "qelvo-barcode-cli: verify: " + At("ean.png") +
                              ": reads as typed: \"6901234567892\" (EAN-13); zbar reads \"6901234567892\" (EAN-13)\n");
 
     // With --lenient and without --strict an altered text is still written.
     const CliResult other = RunCli({"--lenient", "--verify", "-t", "Code39", "-o", At("c39.svg"), "Ab1"});
     ASSERT_EQ(other.Status, 0) << other.Err;
     EXPECT_TRUE(Exists(At("c39.svg")));
-    EXPECT_EQ(other.Err, "qelvo-barcode-cli: lenient: Code39 'Ab1': character 2 'b' is skipped: Code39 cannot carry it\n"
+    EXPECT_EQ(VerdictsOnly(other.Err), "qelvo-barcode-cli: lenient: Code39 'Ab1': character 2 'b' is skipped: Code39 cannot carry it\n"
                          "qelvo-barcode-cli: verify: " + At("c39.svg") +
                              ": reads as other data: \"A1\" (Code39), not \"Ab1\"; zbar reads \"A1\" (CODE-39)\n");
 
     const CliResult none = RunCli({"--verify", "-t", "PostNet", "90210"});
     ASSERT_EQ(none.Status, 0) << none.Err;
     EXPECT_FALSE(none.Out.empty());  // the line codes, on standard output
-    EXPECT_EQ(none.Err, "qelvo-barcode-cli: verify: standard output: no decoder reads PostNet here: not verified\n");
+    EXPECT_EQ(VerdictsOnly(none.Err), "qelvo-barcode-cli: verify: standard output: no decoder reads PostNet here: not verified\n");
 }
 
 // zbar reads the same picture in process, and says what it reads even where
@@ -55,7 +71,7 @@ TEST_F(CliTest, VerifyReportsZbarsReadingToo)
         args.insert(args.end(), c.Args.begin(), c.Args.end());
         const CliResult r = RunCli(args);
         EXPECT_EQ(r.Status, 0) << ::testing::PrintToString(args);
-        EXPECT_EQ(r.Err, "qelvo-barcode-cli: verify: " + At("z.png") + ": " + c.Verdict + "\n");
+        EXPECT_EQ(VerdictsOnly(r.Err), "qelvo-barcode-cli: verify: " + At("z.png") + ": " + c.Verdict + "\n");
     }
     // A run without the check never loads zbar.
     const CliResult plain = RunCli(CliRun({"-o", At("p.png"), "-c", "690123456789"}).WithEnv("LD_DEBUG=libs"));
@@ -151,7 +167,7 @@ TEST_F(CliTest, StrictBatchWritesOnlyTheLinesThatReadAsTyped)
                                        .WithInput("AB1\nAb1\nCODE 39\n"));
     EXPECT_EQ(files.Status, 1);
     EXPECT_EQ(Names(Dir), (std::vector<std::string>{"line-1.png", "line-3.png"}));
-    EXPECT_EQ(files.Err,
+    EXPECT_EQ(VerdictsOnly(files.Err),
               "qelvo-barcode-cli: verify: line 1: " + At("line-1.png") + ": reads as typed: \"AB1\" (Code39); zbar reads \"AB1\" (CODE-39)\n"
               "qelvo-barcode-cli: line 2: lenient: Code39 'Ab1': character 2 'b' is skipped: Code39 cannot carry it\n"
               "qelvo-barcode-cli: verify: line 2: " + At("line-2.png") +

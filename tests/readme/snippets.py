@@ -15,6 +15,7 @@ import os
 import re
 import shlex
 import shutil
+import socket
 import subprocess
 import sys
 
@@ -55,7 +56,7 @@ def of_section(all_blocks, section, languages):
 def run(command, cwd, env=None, expect_ok=True):
     result = subprocess.run(command, cwd=cwd, env=env, shell=isinstance(command, str),
                             executable="/bin/bash" if isinstance(command, str) else None,
-                            capture_output=True, text=True)
+                            capture_output=True, text=True, errors="replace")
     if expect_ok and result.returncode != 0:
         fail(f"'{command}' exited {result.returncode}: {result.stdout}{result.stderr}")
     return result
@@ -200,6 +201,29 @@ def use_the_engine(ctx):
             fail(f"{picture} reads as {got}")
 
 
+def label_service(ctx):
+    """The service's commands against the build's server, on a free port of
+    the loopback instead of 8080, which the test then stops by its PID; the
+    label it served reads as the EAN-13 asked for."""
+    (text,) = of_section(ctx["blocks"], "The label service", ["sh"])
+    work = fresh(os.path.join(ctx["work"], "service"))
+    os.symlink(ctx["build"], os.path.join(work, "build"))
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        port = str(probe.getsockname()[1])
+    start = "build/server/qelvo-barcode-server &"
+    if start not in text or "8080" not in text:
+        fail(f"the service's block no longer starts the server with '{start}' on 8080")
+    script = text.replace(start, f"build/server/qelvo-barcode-server --listen 127.0.0.1:{port} --quiet &\n"
+                          "server=$!; trap 'kill $server; wait $server' EXIT\n"
+                          "for _ in $(seq 100); do curl -sf -o /dev/null http://127.0.0.1:PORT/healthz && break; "
+                          "sleep 0.1; done").replace("8080", port).replace("PORT", port)
+    run(script, cwd=work, env=ctx["env"])
+    zbar_reads(os.path.join(work, "ean.png"), EAN13)
+    if not open(os.path.join(work, "labels.pdf"), "rb").read(5) == b"%PDF-":
+        fail("the batch gave no PDF")
+
+
 def install(ctx):
     """Commands for the reader's own machine, which a test does not run as
     written (they build the whole project again and install as root): they
@@ -215,8 +239,10 @@ CHECKS = {
     "engine-in-brief": engine_in_brief,
     "use-the-engine": use_the_engine,
     "install": install,
+    "label-service": label_service,
 }
-SECTIONS = {"Two commands", "The exporter", "The engine in brief", "Use the engine in your program", "Install"}
+SECTIONS = {"Two commands", "The exporter", "The engine in brief", "Use the engine in your program", "Install",
+            "The label service"}
 
 
 def claimed(ctx):

@@ -1,0 +1,366 @@
+// SPDX-License-Identifier: MIT
+// A decoder that reads a clean picture says nothing of a printed label; a
+// verifier's grade and the application's rules do.
+#include "Grading.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "DataCheck.h"
+#include "Pictures.h"
+#include "RasterCanvas.h"
+#include "StandardLayout.h"
+#include "Usage.h"
+#include "Verifier.h"
+
+namespace qelvo::cli {
+
+namespace {
+
+using namespace qelvo::verifier;
+
+// What the application standards ask of a label, by symbology: the
+// X-dimension's range and the least bar height. Retail symbols follow GS1
+// (80 % to 200 % of 0.33 mm, bars 22.85 mm at 100 %, EAN-8's 18.23 mm);
+// the others the industrial rule of at least 7.5 mil modules and bars 15 %
+// of the symbol's length or 6.35 mm, whichever is more.
+struct TLabelRule {
+    double MinXMm;
+    double MaxXMm;          // 0: no upper bound
+    double NominalHeightMm; // bars at X = 0.33 mm, growing with X; 0: the industrial rule
+};
+
+constexpr TLabelRule RetailRule{0.264, 0.660, 22.85};
+constexpr TLabelRule Ean8Rule{0.264, 0.660, 18.23};
+constexpr TLabelRule AddOnRule{0.264, 0.660, 0};
+constexpr TLabelRule IndustrialRule{0.191, 0, 0};
+constexpr double RetailXMm = 0.33;
+constexpr double IndustrialLeastHeightMm = 6.35;
+constexpr double IndustrialHeightShare = 0.15;
+
+const TLabelRule& RuleFor(TBarcodeType typ)
+{
+    switch (typ) {
+    case bcCodeEAN13: case bcCodeUPC_A: case bcCodeUPC_E0: case bcCodeUPC_E1: return RetailRule;
+    case bcCodeEAN8: return Ean8Rule;
+    case bcCodeUPC_Supp2: case bcCodeUPC_Supp5: return AddOnRule;
+    default: return IndustrialRule;
+    }
+}
+
+// A colour's reflectance under the verifier's 660 nm light: its red
+// channel, sRGB undone.
+float RedReflectance(TColor colour)
+{
+    const double c = (colour & 0xFF) / 255.0;
+    return static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+}
+
+// Each grey of the picture between the bars' and the background's, as the
+// reflectance between theirs.
+std::array<float, 256> ReflectanceOfGreys(TColor bars, TColor background)
+{
+    const float rb = RedReflectance(bars), rs = RedReflectance(background);
+    const int gb = Grey(bars), gs = Grey(background);
+    std::array<float, 256> table{};
+    for (int g = 0; g < 256; ++g) {
+        const double ink = gs == gb ? 0.0 : std::clamp(double(gs - g) / double(gs - gb), 0.0, 1.0);
+        table[std::size_t(g)] = static_cast<float>(rs + ink * (rb - rs));
+    }
+    return table;
+}
+
+// The picture turned back by the symbol's quarter turns, so that its bars
+// stand upright with the start on the left.
+TReflectanceImage Upright(const TReflectanceImage& image, int quarterTurns)
+{
+    TReflectanceImage out = image;
+    for (int q = 0; q < quarterTurns; ++q) {
+        // A quarter turn clockwise undoes one counter-clockwise.
+        TReflectanceImage turned;
+        turned.Width = out.Height;
+        turned.Height = out.Width;
+        turned.PixelsPerMm = out.PixelsPerMm;
+        turned.R.resize(out.R.size());
+        for (int y = 0; y < out.Height; ++y)
+            for (int x = 0; x < out.Width; ++x)
+                turned.R[std::size_t(x) * std::size_t(turned.Width) + std::size_t(out.Height - 1 - y)] = out.At(x, y);
+        out = std::move(turned);
+    }
+    return out;
+}
+
+std::string Fixed(double value, int decimals)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    return buf;
+}
+
+std::string Percent(double share) { return std::to_string(std::lround(share * 100)) + "%"; }
+
+// The grade's line: each parameter at its worst scan line.
+std::string GradeLine(const TSymbolGrade& grade)
+{
+    const auto worst = [&](auto value, bool least) {
+        const TProfile* pick = &grade.Lines.front();
+        for (const TProfile& p : grade.Lines)
+            if (least ? value(p) < value(*pick) : value(p) > value(*pick))
+                pick = &p;
+        return pick;
+    };
+    // A failed Rmin first, then the highest Rmin.
+    const TProfile& rmin = *worst([](const TProfile& p) { return p.RminGrade * 2.0 - p.Rmin; }, true);
+    const TProfile& sc = *worst([](const TProfile& p) { return p.SC; }, true);
+    const TProfile& ec = *worst([](const TProfile& p) { return p.ECmin; }, true);
+    const TProfile& mod = *worst([](const TProfile& p) { return p.MOD; }, true);
+    const TProfile& defects = *worst([](const TProfile& p) { return p.Defects; }, false);
+    const TProfile& v = *worst([](const TProfile& p) { return p.Decodability; }, true);
+    const TProfile* failed = nullptr;
+    for (const TProfile& p : grade.Lines)
+        if (!p.Decodes && !failed)
+            failed = &p;
+    std::string line = "grade " + GradeText(grade) + " (" + GradeLetter(grade.Overall) + "): ";
+    line += "Rmin " + Percent(rmin.Rmin) + " " + GradeLetter(rmin.RminGrade);
+    line += ", SC " + Percent(sc.SC) + " " + GradeLetter(sc.SCGrade);
+    line += ", ECmin " + Percent(ec.ECmin) + " " + GradeLetter(ec.ECminGrade);
+    line += ", MOD " + Fixed(mod.MOD, 2) + " " + GradeLetter(mod.MODGrade);
+    line += ", defects " + Fixed(defects.Defects, 2) + " " + GradeLetter(defects.DefectsGrade);
+    line += ", decodability " + Fixed(v.Decodability, 2) + " " + GradeLetter(v.DecodabilityGrade);
+    line += ", decode " + std::string(1, failed ? 'F' : 'A');
+    line += "; scan lines";
+    for (const TProfile& p : grade.Lines)
+        line += " " + std::to_string(p.Grade());
+    if (failed)
+        line += " (" + failed->Why + ")";
+    return line;
+}
+
+// The lowest parameter of the lowest scan line, to say why a grade is low.
+std::string WeakestOf(const TSymbolGrade& grade)
+{
+    const TProfile& p = *std::min_element(grade.Lines.begin(), grade.Lines.end(),
+                                          [](const TProfile& a, const TProfile& b) { return a.Grade() < b.Grade(); });
+    const std::pair<const char*, int> parameters[] = {
+        {"decode", p.DecodeGrade}, {"Rmin", p.RminGrade},     {"SC", p.SCGrade},
+        {"ECmin", p.ECminGrade},   {"MOD", p.MODGrade},       {"defects", p.DefectsGrade},
+        {"decodability", p.DecodabilityGrade},
+    };
+    const auto& weakest = *std::min_element(std::begin(parameters), std::end(parameters),
+                                            [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::string why = std::string(weakest.first) + " " + GradeLetter(weakest.second);
+    if (!p.Decodes)
+        why += ": " + p.Why;
+    return why;
+}
+
+struct TCheck {
+    std::string Text;
+    bool Ok;
+};
+
+std::vector<TCheck> ApplicationChecks(const TOptions& options, const TBarcode& barcode, const TIntended& intended,
+                                      const TSymbolGrade& grade, double pixelsPerMm)
+{
+    std::vector<TCheck> checks;
+    const TLabelRule& rule = RuleFor(barcode.Typ);
+    const double x = intended.ModulePixels / pixelsPerMm;
+    const bool retail = rule.MaxXMm > 0;
+    std::string xText = "X " + Fixed(x, 3) + " mm";
+    if (retail)
+        xText += " (" + Percent(x / RetailXMm) + ", " + Percent(rule.MinXMm / RetailXMm) + " to " +
+                 Percent(rule.MaxXMm / RetailXMm) + ")";
+    else
+        xText += " (at least " + Fixed(rule.MinXMm, 3) + ")";
+    checks.push_back({xText, x + 1e-9 >= rule.MinXMm && (!retail || x <= rule.MaxXMm + 1e-9)});
+
+    const double length = std::accumulate(intended.Elements.begin(), intended.Elements.end(), 0.0) / pixelsPerMm;
+    const double least = rule.NominalHeightMm > 0 ? rule.NominalHeightMm * x / RetailXMm
+                         : rule.MaxXMm > 0        ? 0
+                                                  : std::max(IndustrialLeastHeightMm, IndustrialHeightShare * length);
+    if (least > 0) {
+        const double height = grade.BarHeightPixels / pixelsPerMm;
+        // A pixel's rounding is no fault of the label.
+        const bool ok = height + 1 / pixelsPerMm + 1e-9 >= least;
+        checks.push_back({"bar height " + Fixed(height, 2) + " mm (at least " + Fixed(least, 2) + ")", ok});
+    }
+
+    const TQuietZones quiet = StandardQuietZones(barcode.Typ);
+    double left = 0, right = 0;
+    if (!grade.Lines.empty()) {
+        left = grade.Lines.front().QuietLeftPixels;
+        right = grade.Lines.front().QuietRightPixels;
+        for (const TProfile& p : grade.Lines) {
+            left = std::min(left, p.QuietLeftPixels);
+            right = std::min(right, p.QuietRightPixels);
+        }
+    }
+    left /= intended.ModulePixels;
+    right /= intended.ModulePixels;
+    checks.push_back({"quiet zones " + Fixed(left, 1) + "/" + Fixed(right, 1) + " modules (at least " +
+                          std::to_string(quiet.Left) + "/" + std::to_string(quiet.Right) + ")",
+                      // Half a module short is an edge's spread or rounding.
+                      left + 0.5 >= quiet.Left && right + 0.5 >= quiet.Right});
+
+    // From the colours themselves, whatever the picture's greys make of them.
+    const double rBars = RedReflectance(options.Foreground), rSpaces = RedReflectance(options.Background);
+    const double sc = rSpaces - rBars;
+    checks.push_back({"red-light contrast " + Percent(std::max(sc, 0.0)) + " (" + GradeLetter(SCGradeOf(sc)) + ")",
+                      SCGradeOf(sc) >= options.MinGrade - 1e-9 && RminGradeOf(rBars, rSpaces) == 4});
+    return checks;
+}
+
+// The whole of `text` as a decimal number, whatever the locale.
+bool WholeNumber(std::string_view text, double& x)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+TIntended IntendedOf(TBarcode& barcode, int scale)
+{
+    TIntended intended;
+    const std::string lines = barcode.EncodeLines();
+    intended.Kind = HasFourWidths(barcode.Typ) ? TWidthKind::Modules : TWidthKind::TwoWidths;
+    intended.ModulePixels = double(barcode.ModuleWidth()[0]) * scale;
+    bool lastBar = false;
+    for (const char c : lines) {
+        const TLineCode code = barcode.DecodeLineCode(c);
+        if (code.Kind == lkShortBar)
+            return {};
+        const bool bar = code.Kind == lkBar;
+        const double width = double(code.Width) * scale;
+        if (intended.Elements.empty() && !bar)
+            continue;
+        if (!intended.Elements.empty() && bar == lastBar)
+            intended.Elements.back() += width;
+        else
+            intended.Elements.push_back(width);
+        lastBar = bar;
+    }
+    if (!intended.Elements.empty() && !lastBar)
+        intended.Elements.pop_back();
+    const TQuietZones quiet = StandardQuietZones(barcode.Typ);
+    intended.QuietLeftPixels = quiet.Left * intended.ModulePixels;
+    intended.QuietRightPixels = quiet.Right * intended.ModulePixels;
+    return intended;
+}
+
+TGradeReport GradeLabel(const TOptions& options, TBarcode& barcode, const TGrayImage& image)
+{
+    TGradeReport report;
+    const int turns = QuarterTurns(barcode.Angle);
+    const TIntended intended = IntendedOf(barcode, options.Picture.Scale);
+    // The grade holds the picture as reflectances, four bytes a pixel.
+    constexpr std::int64_t MaxGradedPixels = std::int64_t{1} << 24;
+    if (std::int64_t(image.Width) * image.Height > MaxGradedPixels) {
+        report.Lines = "grade: not measured, the picture is too large to grade (" + std::to_string(image.Width) +
+                       " x " + std::to_string(image.Height) + " pixels)";
+        return report;
+    }
+    if (turns < 0 || intended.Elements.empty()) {
+        report.Lines = turns < 0 ? "grade: not measured, the symbol is turned by " + Fixed(barcode.Angle, 1) + " degrees"
+                                 : "grade: not measured, " + std::string(barcode.TypeCaption()) +
+                                       "'s bars differ in height";
+        return report;
+    }
+    double pixelsPerMm = PngPixelsPerMetre(barcode, options.Picture) / 1000.0;
+    TReflectanceImage picture = Upright(
+        FromGrey(image.Pixels, image.Width, image.Height, image.Stride, pixelsPerMm,
+                 ReflectanceOfGreys(options.Foreground, options.Background)),
+        turns);
+    TIntended meant = intended;
+    if (options.SimulatePrint) {
+        try {
+            picture = SimulatePrint(picture, options.SimulatePrint->Dpi, options.SimulatePrint->Spread,
+                                    RedReflectance(options.Foreground), RedReflectance(options.Background));
+        } catch (const std::invalid_argument&) {
+            throw Exception("--simulate-print " + Fixed(options.SimulatePrint->Dpi, 0) +
+                            ": the printed label would be too large to grade");
+        }
+        const double factor = picture.PixelsPerMm / pixelsPerMm;
+        for (double& e : meant.Elements)
+            e *= factor;
+        meant.ModulePixels *= factor;
+        meant.QuietLeftPixels *= factor;
+        meant.QuietRightPixels *= factor;
+        pixelsPerMm = picture.PixelsPerMm;
+    }
+    const double xMm = intended.ModulePixels / (PngPixelsPerMetre(barcode, options.Picture) / 1000.0);
+    const TSymbolGrade grade = Grade(picture, meant, ApertureFor(xMm));
+    report.Lines = grade.Lines.empty() ? "grade " + GradeText(grade) + " (F): " + grade.Why : GradeLine(grade);
+    if (options.SimulatePrint)
+        report.Lines += " (printed at " + Fixed(options.SimulatePrint->Dpi, 0) + " dpi, ink spread " +
+                        Fixed(options.SimulatePrint->Spread, 2) + " dots)";
+    const std::vector<TCheck> checks = ApplicationChecks(options, barcode, meant, grade, pixelsPerMm);
+    std::string failed;
+    report.Lines += "\napplication:";
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        report.Lines += (i ? "; " : " ") + checks[i].Text + (checks[i].Ok ? " ok" : " FAILS");
+        if (!checks[i].Ok)
+            failed += (failed.empty() ? "" : "; ") + checks[i].Text;
+    }
+    if (grade.Overall + 1e-9 < options.MinGrade)
+        report.Refusal = "the symbol grades " + GradeText(grade) + " (" + GradeLetter(grade.Overall) +
+                         "), below --min-grade " + Fixed(options.MinGrade, 1) + ": " +
+                         (grade.Lines.empty() ? grade.Why : WeakestOf(grade));
+    else if (!failed.empty())
+        report.Refusal = "the label fails its application checks: " + failed;
+    return report;
+}
+
+double ParseMinGrade(const std::string& option, const std::string& value)
+{
+    constexpr std::pair<const char*, double> Letters[] = {{"A", 3.5}, {"B", 2.5}, {"C", 1.5}, {"D", 0.5}, {"F", 0}};
+    for (const auto& [letter, grade] : Letters)
+        if (value == letter || (value.size() == 1 && std::toupper(static_cast<unsigned char>(value[0])) == letter[0]))
+            return grade;
+    double grade = -1;
+    if (!WholeNumber(value, grade) || !(grade >= 0 && grade <= 4))
+        throw EUsageError(option + " takes A, B, C, D or F, or a grade from 0 to 4; not '" + value + "'");
+    return grade;
+}
+
+TPrintSimulation ParsePrintSimulation(const std::string& option, const std::string& value)
+{
+    const auto number = [&](const std::string& text, double least, double most) {
+        double x = 0;
+        if (!WholeNumber(text, x) || !(x >= least && x <= most))
+            throw EUsageError(option + " takes DPI[:SPREAD], a resolution of 50 to 2400 dpi and an ink spread of -2 "
+                              "to 2 dots; not '" + value + "'");
+        return x;
+    };
+    const std::size_t colon = value.find(':');
+    TPrintSimulation simulation;
+    simulation.Dpi = number(value.substr(0, colon), 50, 2400);
+    if (colon != std::string::npos)
+        simulation.Spread = number(value.substr(colon + 1), -2, 2);
+    return simulation;
+}
+
+std::string PrefixLines(const std::string& prefix, const std::string& verdict)
+{
+    std::string out;
+    std::istringstream lines(verdict);
+    for (std::string line; std::getline(lines, line);)
+        out += (out.empty() ? "" : "\n") + prefix + line;
+    return out;
+}
+
+void PrintVerdict(const std::string& prefix, const std::string& verdict)
+{
+    std::istringstream lines(verdict);
+    for (std::string line; std::getline(lines, line);)
+        PrintError(prefix + line);
+}
+
+}  // namespace qelvo::cli
