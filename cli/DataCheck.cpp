@@ -159,6 +159,8 @@ bool HasFourWidths(TBarcodeType typ)
     case bcCode93: case bcCode93Extended:
     case bcCodeEAN8: case bcCodeEAN13: case bcCodeUPC_A: case bcCodeUPC_E0: case bcCodeUPC_E1:
     case bcCodeUPC_Supp2: case bcCodeUPC_Supp5:
+    case bcCode128: case bcCodeGS1_128: case bcCodeEAN14: case bcCodeSSCC18:
+    case bcCodeISBN: case bcCodeISSN: case bcCodeISMN:
         return true;
     default:
         return false;

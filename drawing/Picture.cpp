@@ -63,6 +63,7 @@ TPrepared Prepare(const TBarcode& barcode, const TPictureOptions& o)
     s.Dpi = o.Dpi;
     s.ShowText = o.ShowText;
     s.Code39Stars = o.Code39Stars;
+    s.BearerFrame = o.BearerFrame;
     if (classic) {
         if (height > 0)
             p.Barcode.Height = height;

@@ -39,6 +39,7 @@ struct TPictureOptions {
     std::string AddOn;                // two or five digits after an EAN-13 or UPC-A (plStandard)
     bool ShowText = true;             // plStandard: the human-readable digits
     bool Code39Stars = false;         // plStandard: Code 39's text between its '*' delimiters
+    bool BearerFrame = true;          // plStandard: ITF-14's bearers as a frame, else above and below
     std::int32_t Scale = 1;           // PNG pixels per picture pixel
     std::int32_t Dpi = 96;            // the resolution a plClassic PNG states; 0: what makes a module
                                       // XDimensionMm wide, as plStandard's always is

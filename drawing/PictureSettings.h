@@ -22,6 +22,7 @@ struct TPictureSettings {
     int BarHeight = 0;     // pixels; 0: the standard's
     bool ShowText = true;
     bool Code39Stars = false;
+    bool BearerFrame = true;  // ITF-14: a frame, else bars above and below
 };
 
 using qelvo::EOutOfMemory;

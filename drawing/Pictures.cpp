@@ -47,6 +47,7 @@ TPlacement PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings, cons
     standard.AddOn = addOn;
     standard.ShowText = settings.ShowText;
     standard.ShowCode39Delimiters = settings.Code39Stars;
+    standard.BearerFrame = settings.BearerFrame;
     barcode.Left = barcode.Top = 0;
     TLayout layout = standard.Compute(barcode);
     if (layout.Width() > MaxCanvasSide || layout.Height() > MaxCanvasSide)

@@ -31,6 +31,10 @@ const std::array<TSample, BarcodeTypeCount> Samples{{
     {"1234", true},    {"1234567", true},  {"690123456789", true}, {"01234567890", true},
     {"123456", true},  {"123456", true},   {"12", true},           {"12345", true},
     {"EAN128", false}, {"Ean128", false},  {"123456", true},
+    // the GS1 and book types after the original 23
+    {"Auto 128", false}, {"(01)09501101530003(10)AB-123", false}, {"0950110153000", false},
+    {"0950110153000", false}, {"09501101530000001", false}, {"978-0-14-300723-4", false},
+    {"0317-8471", false}, {"979-0-2306-7118-7", false},
 }};
 
 void AddSampleRows()
@@ -183,6 +187,8 @@ private slots:
             "Code128A", "Code128B", "Code128C", "Code93", "Code93Extended", "CodeMSI", "CodePostNet",
             "CodeCodabar", "CodeEAN8", "CodeEAN13", "CodeUPC_A", "CodeUPC_E0", "CodeUPC_E1",
             "CodeUPC_Supp2", "CodeUPC_Supp5", "CodeEAN128A", "CodeEAN128B", "CodeEAN128C",
+            // added after the original 23, which keep their positions
+            "Code128", "CodeGS1_128", "CodeITF14", "CodeEAN14", "CodeSSCC18", "CodeISBN", "CodeISSN", "CodeISMN",
         };
         QStringList items;
         for (int i = 0; i < f.ComboBox1->count(); ++i)

@@ -113,11 +113,16 @@ def exporter(ctx):
         refused = comment.strip().startswith("refused")
         words = shlex.split(command)
         output = words[words.index("-o") + 1] if "-o" in words else None
+        target = os.path.join(work, output) if output else None
+        # Files are written whole through a rename: a new inode.
+        stamp = lambda: (lambda st: (st.st_ino, st.st_mtime_ns, st.st_size))(os.stat(target))
+        before = stamp() if target and os.path.exists(target) else None
         result = run(line, cwd=work, expect_ok=False)
         if refused:
             if result.returncode not in (1, 2) or not result.stderr.strip():
                 fail(f"'{line}' exited {result.returncode} without a message, not refused")
-            if output and os.path.exists(os.path.join(work, output)):
+            after = stamp() if target and os.path.exists(target) else None
+            if after != before:
                 fail(f"'{line}' was refused but wrote {output}")
         else:
             if result.returncode != 0:
