@@ -5,8 +5,8 @@
 
 #include "DataCheck.h"
 #include "ExitStatus.h"
-#include "Records.h"
 #include "Grading.h"
+#include "Records.h"
 #include "Pictures.h"
 #ifndef QELVO_STATIC_CLI
 #include "ReadBack.h"
