@@ -250,7 +250,6 @@ std::string_view ZintHint(std::string_view option)
         {"--quietzones", "the standard layout draws the quiet zones; --quiet-zone MODULES sets them"},
         {"--nobackground", "every picture has its background here; --bg sets its colour"},
         {"--gs1", "GS1-128 is -t EAN128A, EAN128B or EAN128C here"},
-        {"--vers", "the MSI check digit is --check-method here"},
     };
     for (const auto& [zint, hint] : hints)
         if (option == zint)
@@ -302,7 +301,8 @@ void SettleMatrix(TOptions& o)
         for (const auto& [set, name] : given)
             if (set)
                 throw EUsageError(name + " belongs to the matrix symbologies (QRCODE, MICROQR, DATAMATRIX, PDF417, "
-                                         "MICROPDF417, AZTEC)");
+                                         "MICROPDF417, AZTEC)" +
+                                  (name == "--vers" ? "; the MSI check digit is --check-method here" : ""));
         return;
     }
 #ifdef QELVO_STATIC_CLI
