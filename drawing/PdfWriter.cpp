@@ -165,6 +165,19 @@ public:
         FPending = true;
     }
 
+    void FillExact(const TExactRect& r)
+    {
+        if (FPending && FFillColour != r.Color)
+            Flush();
+        SetFill(r.Color);
+        for (const double v : {r.X0, r.Y0, r.X1 - r.X0, r.Y1 - r.Y0}) {
+            AppendNumber(FOut, v);
+            FOut += ' ';
+        }
+        FOut += "re\n";
+        FPending = true;
+    }
+
     void Flush()
     {
         if (FPending)
@@ -372,7 +385,13 @@ TPdfWriter::TDrawnPage TPdfWriter::DrawPage(TBarcode& barcode, const TPictureSet
 {
     const TPlacement placement = PlaceSymbol(barcode, settings, addOn);
     return Draw(placement.Frame.Width, placement.Frame.Height, CanvasPixelMm(barcode, settings), stream,
-                [&](TCanvas& canvas) { PaintPlaced(barcode, placement, canvas); });
+                [&](TPdfCanvas& canvas) {
+                    PaintPlaced(barcode, placement, canvas);
+                    // The heights the canvas's whole pixels round, exactly.
+                    if (placement.Layout)
+                        for (const TExactRect& r : ExactTrims(*placement.Layout))
+                            canvas.FillExact(r);
+                });
 }
 
 TPdfWriter::TDrawnPage TPdfWriter::DrawNotePage(std::string_view note)
