@@ -170,6 +170,11 @@ std::vector<TCheck> ApplicationChecks(const TOptions& options, const TBarcode& b
                                       const TSymbolGrade& grade, double pixelsPerMm, double roundingMm)
 {
     std::vector<TCheck> checks;
+    if (const auto range = ApplicationRatios(barcode.Typ, barcode.CaptionText())) {
+        const double n = DrawnRatio(barcode.ModuleWidth());
+        checks.push_back({"N " + Fixed(n, 2) + " drawn (" + Fixed(range->Min, 2) + " to " + Fixed(range->Max, 2) + ")",
+                          n + 1e-9 >= range->Min && n <= range->Max + 1e-9});
+    }
     const TLabelRule& rule = RuleFor(barcode.Typ);
     const double x = intended.ModulePixels / pixelsPerMm;
     const bool retail = rule.MaxXMm > 0;
