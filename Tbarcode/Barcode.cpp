@@ -36,6 +36,14 @@ const std::array<TBCdata, BarcodeTypeCount> BarcodeTypeTable{{
     {"EAN128A", false},
     {"EAN128B", false},
     {"EAN128C", true},
+    {"Code128", false},
+    {"GS1-128", false},
+    {"ITF-14", true},
+    {"EAN-14", true},
+    {"SSCC-18", true},
+    {"ISBN", false},
+    {"ISSN", false},
+    {"ISMN", false},
 }};
 
 const std::array<std::string_view, BarcodeTypeCount> BarcodeTypeNames{
@@ -43,6 +51,8 @@ const std::array<std::string_view, BarcodeTypeCount> BarcodeTypeNames{
     "bcCode128A", "bcCode128B", "bcCode128C", "bcCode93", "bcCode93Extended", "bcCodeMSI", "bcCodePostNet",
     "bcCodeCodabar", "bcCodeEAN8", "bcCodeEAN13", "bcCodeUPC_A", "bcCodeUPC_E0", "bcCodeUPC_E1",
     "bcCodeUPC_Supp2", "bcCodeUPC_Supp5", "bcCodeEAN128A", "bcCodeEAN128B", "bcCodeEAN128C",
+    "bcCode128", "bcCodeGS1_128", "bcCodeITF14", "bcCodeEAN14", "bcCodeSSCC18", "bcCodeISBN", "bcCodeISSN",
+    "bcCodeISMN",
 };
 
 namespace {
@@ -74,6 +84,14 @@ const std::array<TEncoder, BarcodeTypeCount> Encoders{{
     &EncodeCode128,
     &EncodeCode128,
     &EncodeCode128,
+    &EncodeCode128Auto,
+    &EncodeGS1_128,
+    &EncodeITF14,
+    &EncodeEAN14,
+    &EncodeSSCC18,
+    &EncodeISBN,
+    &EncodeISSN,
+    &EncodeISMN,
 }};
 
 // Wider than any symbol a canvas can show, small enough that no sum of
@@ -85,6 +103,12 @@ double RatioLowerBound(int typ)
 {
     if (typ == bcCode_2_5_matrix)
         return 2.25;
+    // GS1 allows ITF-14 2.25 to 3 and names 2.5; from 2.5 up, whole pixels
+    // of a narrow module of 2 or more never round below 2.25.
+    if (typ == bcCodeITF14)
+        return 2.5;
+    if (typ == bcCodeISBN || typ == bcCodeISSN || typ == bcCodeISMN)
+        return 2.0;
     if (typ == bcCode_2_5_interleaved || typ == bcCode_2_5_industrial || typ == bcCode39 ||
         typ == bcCode39Extended || (typ >= bcCodeCodabar && typ <= bcCodeUPC_Supp5))
         return 2.0;

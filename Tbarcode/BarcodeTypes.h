@@ -13,7 +13,8 @@
 namespace qelvo {
 
 // Ordinals matter: they index BarcodeTypeTable and are the positions of the
-// window's list items. Any byte value can be stored; only 0..22 encode.
+// window's list items. Any byte value can be stored; only 0..30 encode.
+// The first 23 are the original symbologies; the GS1 and book types follow.
 enum TBarcodeType : std::uint8_t {
     bcCode_2_5_interleaved,
     bcCode_2_5_industrial,
@@ -38,8 +39,16 @@ enum TBarcodeType : std::uint8_t {
     bcCodeEAN128A,
     bcCodeEAN128B,
     bcCodeEAN128C,
+    bcCode128,      // subsets switched for the shortest symbol, Latin-1 through FNC4
+    bcCodeGS1_128,  // GS1 element strings: "(01)09501101530003(10)AB-123"
+    bcCodeITF14,    // a GTIN-14 in interleaved 2 of 5, with bearer bars
+    bcCodeEAN14,    // a GTIN-14 as GS1-128 (01)
+    bcCodeSSCC18,   // an SSCC as GS1-128 (00)
+    bcCodeISBN,     // ISBN-10 or -13 as EAN-13 978/979
+    bcCodeISSN,     // ISSN as EAN-13 977, the issue as a 2-digit add-on
+    bcCodeISMN,     // ISMN as EAN-13 979-0
 };
-inline constexpr int BarcodeTypeCount = 23;
+inline constexpr int BarcodeTypeCount = 31;
 
 enum TBarcodeOption : std::uint8_t { bcoNone, bcoCode, bcoTyp, bcoBoth };
 
@@ -58,7 +67,7 @@ extern QELVO_API const std::array<TBCdata, BarcodeTypeCount> BarcodeTypeTable;
 // window's list item.
 extern QELVO_API const std::array<std::string_view, BarcodeTypeCount> BarcodeTypeNames;
 
-// True when t names one of the 23 symbologies.
+// True when t names one of the symbologies.
 constexpr bool IsValidBarcodeType(int t) { return t >= 0 && t < BarcodeTypeCount; }
 
 struct TLineCode {

@@ -314,6 +314,21 @@ int FindCode128Pair(std::string_view pair)
     return SearchPair(pair);
 }
 
+void AppendCode128Symbol(std::string& lines, std::span<const int> values)
+{
+    if (values.empty() || values[0] < Code128StartA.Value || values[0] > Code128StartC.Value)
+        throw Exception("TBarcode: internal Error");
+    const TStartCodes& start =
+        values[0] == Code128StartA.Value ? Code128StartCodesA : values[0] == Code128StartB.Value ? Code128StartCodesB : Code128StartCodesC;
+    TCode128Writer writer(lines, start, values.size() - 1);
+    for (const int v : values.subspan(1)) {
+        if (v < 0 || v >= static_cast<int>(Code128Table.size()))
+            throw Exception("TBarcode: internal Error");
+        writer.Add(v);
+    }
+    writer.Finish();
+}
+
 int FindCode128Char(TBarcodeType typ, char c)
 {
     const TByteIndex* index = CharIndexFor(typ);

@@ -181,6 +181,14 @@ void EncodeUPCE0(TEncoding& e);
 void EncodeUPCE1(TEncoding& e);
 void EncodeUPCSupp2(TEncoding& e);
 void EncodeUPCSupp5(TEncoding& e);
+void EncodeCode128Auto(TEncoding& e);
+void EncodeGS1_128(TEncoding& e);
+void EncodeITF14(TEncoding& e);
+void EncodeEAN14(TEncoding& e);
+void EncodeSSCC18(TEncoding& e);
+void EncodeISBN(TEncoding& e);
+void EncodeISSN(TEncoding& e);
+void EncodeISMN(TEncoding& e);
 
 // The character column of Code 128's subset A or B; -1 for a character the
 // subset lacks and for every character of subset C.

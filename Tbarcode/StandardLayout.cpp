@@ -8,6 +8,8 @@
 #include <limits>
 #include <span>
 
+#include "BookNumbers.h"
+
 namespace qelvo {
 
 namespace {
@@ -92,8 +94,25 @@ constexpr std::array<TRetailGeometry, 5> RetailGeometries{{
      {{{0, 1, -4, true}, {1, 6, 6.5, false}, {7, 1, 55, true}, {}}}},
 }};
 
+bool IsBookNumber(TBarcodeType typ) { return typ == bcCodeISBN || typ == bcCodeISSN || typ == bcCodeISMN; }
+
+// A book, serial or music number: its EAN-13 and the line above it.
+TBookNumber BookNumberOf(const TBarcodeSettings& b)
+{
+    switch (b.Typ) {
+    case bcCodeISBN:
+        return ISBNToEAN13(b.Text);
+    case bcCodeISSN:
+        return ISSNToEAN13(b.Text);
+    default:
+        return ISMNToEAN13(b.Text);
+    }
+}
+
 const TRetailGeometry* FindRetailGeometry(TBarcodeType typ)
 {
+    if (IsBookNumber(typ))
+        typ = bcCodeEAN13;
     for (const TRetailGeometry& g : RetailGeometries)
         if (g.Typ == typ)
             return &g;
@@ -238,8 +257,8 @@ void CheckSettings(const TStandardLayout& s, const TBarcodeSettings& b)
         throw Exception("TStandardLayout: BarHeight must not be negative");
     if (s.AddOn.empty())
         return;
-    if (b.Typ != bcCodeEAN13 && b.Typ != bcCodeUPC_A)
-        throw Exception("TStandardLayout: an add-on can only follow an EAN-13 or UPC-A symbol");
+    if (b.Typ != bcCodeEAN13 && b.Typ != bcCodeUPC_A && !IsBookNumber(b.Typ))
+        throw Exception("TStandardLayout: an add-on can only follow an EAN-13, UPC-A or book number symbol");
     if ((s.AddOn.size() != 2 && s.AddOn.size() != 5) || !AllDigits(s.AddOn))
         throw Exception("TStandardLayout: an add-on has 2 or 5 digits, not \"" + Printable(s.AddOn) + "\"");
 }
@@ -276,13 +295,21 @@ public:
         FBottom = FBarHeight;
         FRight = FSymbolWidth - 1;
 
+        FAddOn = FSettings.AddOn;
+        if (FBarcode.Typ == bcCodeISSN && FAddOn.empty())
+            FAddOn = BookNumberOf(FBarcode).AddOn;
         const TQuietZones zones = QuietZones();
+        FTextTop = FBarHeight + 1;
+        if (FBarcode.Typ == bcCodeITF14)
+            AddBearers(zones);
         if (const TRetailGeometry* g = FindRetailGeometry(FBarcode.Typ))
             AddRetailParts(*g, lines);
         else if (FSettings.ShowText)
             AddCentredText(zones);
-        if (!FSettings.AddOn.empty())
+        if (!FAddOn.empty())
             AddAddOn();
+        if (IsBookNumber(FBarcode.Typ) && FSettings.ShowText)
+            AddLineAbove();
         return Place(zones);
     }
 
@@ -298,15 +325,17 @@ private:
     double FExactBarRows = 0;  // what the bars cover in a vector picture
     std::int64_t FBottom = 0;  // of the bars, long ones included
     std::int64_t FRight = 0;   // the last bar's column, add-on included
-    std::vector<TRect> FLongBars;
+    std::vector<TRect> FLongBars;  // and ITF-14's bearers
     std::vector<TPlacedText> FTexts;
+    std::string FAddOn;
+    std::int64_t FTextTop = 0;  // the first row the text below the bars may take
 
     std::int64_t Modules(std::int64_t n) const { return n * FX; }
     // The top of the text below the bars, a module below them in a raster
     // and in a vector picture alike.
     std::int64_t TextBelowTop() const
     {
-        const double barsEnd = std::max(static_cast<double>(FBarHeight + 1), std::ceil(FExactBarRows - 1e-9));
+        const double barsEnd = std::max(static_cast<double>(FTextTop), std::ceil(FExactBarRows - 1e-9));
         return static_cast<std::int64_t>(barsEnd) + Modules(TextGapModules);
     }
     double ModuleCentre(double modules) const { return modules * static_cast<double>(FX) - 0.5; }
@@ -314,7 +343,7 @@ private:
     TQuietZones QuietZones() const
     {
         TQuietZones zones = StandardQuietZones(FBarcode.Typ);
-        if (!FSettings.AddOn.empty())
+        if (!FAddOn.empty())
             zones.Right = AddOnQuietModules;
         if (FSettings.QuietZoneLeft >= 0)
             zones.Left = FSettings.QuietZoneLeft;
@@ -362,6 +391,38 @@ private:
             }
     }
 
+    // Bars above and below the symbol and its quiet zones, and at the
+    // sides for a frame; the text goes below them.
+    void AddBearers(const TQuietZones& zones)
+    {
+        const std::int64_t b = Modules(ITF14BearerModules);
+        const std::int64_t side = FSettings.BearerFrame ? b : 0;
+        const std::int64_t left = -Modules(zones.Left) - side;
+        const std::int64_t right = FSymbolWidth - 1 + Modules(zones.Right) + side;
+        const std::int64_t bottom = FBarHeight + b;
+        FLongBars.push_back(TRect::Covering(left, -b, right, -1));
+        FLongBars.push_back(TRect::Covering(left, FBarHeight + 1, right, bottom));
+        if (FSettings.BearerFrame) {
+            FLongBars.push_back(TRect::Covering(left, 0, left + b - 1, FBarHeight));
+            FLongBars.push_back(TRect::Covering(right - b + 1, 0, right, FBarHeight));
+        }
+        FBottom = bottom;
+        FTextTop = bottom + 1;
+    }
+
+    // The book number's line, centred above the symbol.
+    void AddLineAbove()
+    {
+        const std::string text = Printable(FSymbol.CaptionText());
+        const double room = static_cast<double>(Modules(95 + 11 + 7));
+        const double inkEms = (static_cast<double>(text.size()) - 1) * FaceAdvance + InkRight - InkLeft;
+        const double fitting = std::floor(room / inkEms * PointsPerPixel);
+        const int size = fitting < FFontSize ? std::max(1, static_cast<int>(fitting)) : FFontSize;
+        const double baseline = -static_cast<double>(Modules(TextGapModules)) - 1 - LetterBottom * EmPixels(size);
+        const double centre = (static_cast<double>(FSymbolWidth) - 1) / 2;
+        FTexts.push_back({text, size, CentredCellX(centre, text.size(), EmPixels(size)), baseline, false});
+    }
+
     void AddCentredText(const TQuietZones& zones)
     {
         std::string text = Printable(FSymbol.CaptionText());
@@ -384,8 +445,8 @@ private:
     void AddAddOn()
     {
         TBarcodeSettings settings;
-        settings.Typ = FSettings.AddOn.size() == 2 ? bcCodeUPC_Supp2 : bcCodeUPC_Supp5;
-        settings.Text = FSettings.AddOn;
+        settings.Typ = FAddOn.size() == 2 ? bcCodeUPC_Supp2 : bcCodeUPC_Supp5;
+        settings.Text = FAddOn;
         settings.SetModul(FBarcode.Modul());
         settings.Ratio = FBarcode.Ratio;
         settings.Color = FBarcode.Color;
@@ -415,7 +476,7 @@ private:
         FRight = left + width - 1;
         if (!FSettings.ShowText)
             return;
-        for (std::size_t k = 0; k < FSettings.AddOn.size(); ++k) {
+        for (std::size_t k = 0; k < FAddOn.size(); ++k) {
             const double centre = static_cast<double>(left) +
                                   ModuleCentre(AddOnFirstCentre + AddOnPitch * static_cast<double>(k));
             FTexts.push_back({addOn.Settings().Text.substr(k, 1), FFontSize, CentredCellX(centre, 1, EmPixels(FFontSize)),
@@ -429,6 +490,8 @@ private:
         // A vector picture's bars may reach below the raster's by a fraction.
         const auto bottom = FBottom + (FLayout.BarExtra > 0 ? 1 : 0);
         TRect label = TRect::Covering(-Modules(zones.Left), 0, FRight + Modules(zones.Right), bottom);
+        for (const TRect& bar : FLongBars)
+            label = Union(label, bar);
         for (const TPlacedText& t : FTexts)
             label = Union(label, Union(t.Cell(), t.Ink()));
         const std::int64_t dx = std::int64_t(FBarcode.Left) - label.X0;
@@ -544,7 +607,10 @@ TRect TLayoutBars::Bounds() const
 TQuietZones StandardQuietZones(TBarcodeType typ)
 {
     switch (typ) {
-    case bcCodeEAN13: return {11, 7};
+    case bcCodeEAN13:
+    case bcCodeISBN:
+    case bcCodeISSN:
+    case bcCodeISMN: return {11, 7};
     case bcCodeEAN8: return {7, 7};
     case bcCodeUPC_A: return {9, 9};
     case bcCodeUPC_E0:

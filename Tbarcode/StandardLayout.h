@@ -86,6 +86,10 @@ public:
     bool ShowText = true;
     // Code 39's text with its "*" start and stop characters.
     bool ShowCode39Delimiters = false;
+    // ITF-14's bearer bars: a frame around the symbol and its quiet zones
+    // (printed straight on corrugated board), or bars above and below only
+    // (on labels).
+    bool BearerFrame = true;
 
     // Encodes `barcode` (with EncodeLines' side effects) and places the
     // label with its top-left corner at (Left, Top).
@@ -119,6 +123,10 @@ struct TQuietZones {
     std::int32_t Left;
     std::int32_t Right;
 };
+
+// ITF-14's bearer bars are 5 modules thick: GS1 asks for at least 2, and
+// its nominal 4.8 mm at X = 1.016 mm is 4.7.
+inline constexpr std::int32_t ITF14BearerModules = 5;
 
 // The symbology's quiet zones in modules.
 QELVO_API TQuietZones StandardQuietZones(TBarcodeType typ);

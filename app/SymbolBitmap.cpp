@@ -72,8 +72,18 @@ private:
 
 }  // namespace
 
+void CheckDrawableLength(const TBarcode& barcode)
+{
+    const std::int64_t fit = MaxSymbolLength / barcode.Modul();
+    if (static_cast<std::int64_t>(barcode.Text.size()) > fit)
+        throw Exception("The text is too long to draw: it has " + std::to_string(barcode.Text.size()) +
+                        " characters, and at most " + std::to_string(fit) + " fit the longest symbol, of " +
+                        std::to_string(MaxSymbolLength) + " pixels");
+}
+
 TExtent SymbolExtent(TBarcode& barcode)
 {
+    CheckDrawableLength(barcode);
     TExtentCanvas canvas;
     barcode.PaintTo(canvas);
     return canvas.Extent();

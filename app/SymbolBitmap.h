@@ -24,9 +24,18 @@ struct TExtent {
     std::int64_t Height() const { return IsEmpty() ? 0 : Bottom - Top + 1; }
 };
 
+// The longest symbol the window draws, copies or prints, in pixels: past
+// any label (8.7 m at 96 dpi), and short enough that a paste of megabytes
+// is refused at once rather than encoded and painted.
+inline constexpr std::int64_t MaxSymbolLength = 32767;
+
+// Raises, before anything is encoded, when the barcode's text is too long
+// for its symbol to be drawn: every character takes a module at least.
+void CheckDrawableLength(const TBarcode& barcode);
+
 // Every pixel that painting the barcode at its settings covers on an image:
 // the rotated elements and the caption cells. Encodes, and raises what
-// encoding raises.
+// encoding raises (and CheckDrawableLength).
 TExtent SymbolExtent(TBarcode& barcode);
 
 // The white margin a copied symbol carries on every side: the symbology's

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 
 #include <QBoxLayout>
 #include <QClipboard>
@@ -15,6 +14,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QTimer>
+#include <QValidator>
 
 #include "Picture.h"
 #include "QtCanvas.h"
@@ -48,6 +49,24 @@ Control* Place(Control* control, QRect geometry)
     control->setGeometry(geometry);
     return control;
 }
+
+// Takes no text longer than the longest symbol holds; the field's length
+// limit, one past it, cuts a paste of megabytes before the field records
+// it character by character for its undo, and the cut text is refused
+// whole here. The field then says inputRejected, and the window why.
+class TDrawableLength final : public QValidator {
+public:
+    TDrawableLength(const TBarcode& barcode, QObject* parent) : QValidator(parent), FBarcode(barcode) {}
+
+    State validate(QString& input, int&) const override
+    {
+        // UTF-16 units are never more than the UTF-8 bytes the engine gets.
+        return input.size() > MaxSymbolLength / FBarcode.Modul() ? Invalid : Acceptable;
+    }
+
+private:
+    const TBarcode& FBarcode;
+};
 
 QLabel* MakeStatusPanel(QStatusBar* bar, int width, const QString& text)
 {
@@ -135,9 +154,10 @@ void TForm1::CreateControls()
     Label1 = MakeLabel("条码类别和字符显示方式：", Panel1, {4, 136, 156, 13});
 
     Edit1 = Place(new QLineEdit(Panel1), {84, 10, 269, 21});
-    // Qt's default limit of 32767 would cut a long paste without a word; the
-    // engine takes any length and reports a symbol too wide to draw.
-    Edit1->setMaxLength(std::numeric_limits<int>::max());
+    // A paste longer than a symbol can be is refused whole, with a message,
+    // where the field's length limit alone would cut it without a word.
+    Edit1->setMaxLength(static_cast<int>(MaxSymbolLength / Barcode1.Modul() + 1));
+    Edit1->setValidator(new TDrawableLength(Barcode1, Edit1));
 
     ComboBox1 = Place(new QComboBox(Panel1), {84, 50, 269, 21});
     ComboBox1->setEditable(true);
@@ -216,6 +236,7 @@ void TForm1::Route(Sender* sender, Signal signal, void (TForm1::*handler)(Args..
 void TForm1::ConnectHandlers()
 {
     Route(Edit1, &QLineEdit::textChanged, &TForm1::Edit1Change);
+    Route(Edit1, &QLineEdit::inputRejected, &TForm1::Edit1Rejected);
     Route(ComboBox1, &QComboBox::activated, &TForm1::ComboBox1Click);
     Route(Edit2, &QLineEdit::textChanged, &TForm1::Edit2Change);
     Route(Image1, &TImage::MouseDown, &TForm1::Image1MouseDown);
@@ -252,12 +273,33 @@ void TForm1::Edit1Change()
     const std::string typed = Edit1->text().toStdString();
     Barcode1.Text = typed;
     ShowNothingDrawn(*StatusPanel2);  // stays when painting raises
+    CheckDrawableLength(Barcode1);
     {
         TImageCanvas canvas(*Image1);
         Barcode1.PaintTo(canvas.Canvas());
     }
     // The check reads the picture as shown, captions and all.
     ShowScanCheck(*StatusPanel2, Barcode1, typed, Image1->Picture());
+}
+
+void TForm1::Edit1Rejected()
+{
+    // The field refuses a text in two steps, cut and then invalid, and is
+    // amid its change: one message, once it is done.
+    if (FRejectionPending)
+        return;
+    FRejectionPending = true;
+    QTimer::singleShot(0, this, [this] {
+        FRejectionPending = false;
+        Guarded([this] { RefuseTooLong(); });
+    });
+}
+
+void TForm1::RefuseTooLong()
+{
+    throw Exception("The text is too long to draw: at most " + std::to_string(MaxSymbolLength / Barcode1.Modul()) +
+                    " characters fit the longest symbol, of " + std::to_string(MaxSymbolLength) +
+                    " pixels; the field keeps the text it had");
 }
 
 void TForm1::ComboBox1Click()

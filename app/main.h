@@ -55,6 +55,7 @@ public:
     void FormCreate();
     void FormClose();
     void Edit1Change();  // the redraw
+    void Edit1Rejected();  // a text too long to draw
     void ComboBox1Click();
     void Edit2Change();
     void Image1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -75,6 +76,9 @@ protected:
 
 private:
     bool FCloseNoticeShown = false;
+    bool FRejectionPending = false;
+
+    [[noreturn]] void RefuseTooLong();
 
     void CreateControls();
     void ConnectHandlers();

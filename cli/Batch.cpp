@@ -89,11 +89,20 @@ void CheckFolder(const TNamePattern& pattern)
         throw EWriteError("cannot write into '" + folder + "': " + std::strerror(error));
 }
 
-int JobCount(const TOptions& options)
+// Drawing keeps a CPU busy, so a gathered output has a thread for each CPU
+// the process may use. A file of its own for each line waits on the file
+// system too (replacing a file on ext4 waits for its data): 20,000 SVG
+// files replaced on one CPU take 27 s with one thread and 3.7 s with four,
+// on two CPUs 4.8 s with two, 2.1 s with eight.
+constexpr int ThreadsPerCpuForFiles = 4;
+constexpr int MaxDefaultThreads = 256;
+
+int JobCount(const TOptions& options, bool filesPerLine)
 {
     if (options.Jobs > 0)
         return options.Jobs;
-    return UsableCpus();
+    const int cpus = UsableCpus();
+    return filesPerLine ? std::min(cpus * ThreadsPerCpuForFiles, MaxDefaultThreads) : cpus;
 }
 
 // A failure escaping a line's work fails that line only.
@@ -110,7 +119,7 @@ void Guard(TOutcome& outcome, TWork work)
 class TBatch {
 public:
     TBatch(const TOptions& options, TFormat format, const TNamePattern& pattern)
-        : FOptions(options), FFormat(format), FPattern(pattern), FWorkers(JobCount(options))
+        : FOptions(options), FFormat(format), FPattern(pattern), FWorkers(JobCount(options, pattern.HasFields()))
     {
         FOutcomes.resize(ChunkLines);
     }

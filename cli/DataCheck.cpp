@@ -161,6 +161,8 @@ bool HasFourWidths(TBarcodeType typ)
     case bcCode93: case bcCode93Extended:
     case bcCodeEAN8: case bcCodeEAN13: case bcCodeUPC_A: case bcCodeUPC_E0: case bcCodeUPC_E1:
     case bcCodeUPC_Supp2: case bcCodeUPC_Supp5:
+    case bcCode128: case bcCodeGS1_128: case bcCodeEAN14: case bcCodeSSCC18:
+    case bcCodeISBN: case bcCodeISSN: case bcCodeISMN:
         return true;
     default:
         return false;
@@ -174,6 +176,8 @@ std::optional<TRatioRange> PermittedRatios(TBarcodeType typ)
     case bcCode_2_5_interleaved: case bcCode_2_5_industrial: case bcCode_2_5_matrix:
     case bcCodeCodabar: case bcCodeMSI:
         return TRatioRange{2.0, 3.0};
+    case bcCodeITF14:
+        return TRatioRange{2.25, 3.0};
     default:
         return std::nullopt;
     }
@@ -237,7 +241,7 @@ TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::optional<
             error = std::string(barcode.TypeCaption()) + " " + Quoted(barcode.Text) + ": wide elements " +
                     FormatRatio(n) + " times the narrow (-r " + FormatRatio(barcode.Ratio) + " at -m " +
                     std::to_string(barcode.Modul()) + "), outside the " + FormatRatio(ratios->Min) + " to " +
-                    FormatRatio(ratios->Max) + (data.size() == 14 && barcode.Typ == bcCode_2_5_interleaved
+                    FormatRatio(ratios->Max) + (ratios->Min > 2.0
                                                      ? " GS1 asks of ITF-14"
                                                      : " the symbology permits") +
                     "; nothing written (--lenient writes it)";

@@ -29,8 +29,8 @@ TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::optional<
 bool HasFourWidths(TBarcodeType typ);
 
 // The wide-to-narrow ratios N a two-width symbology's own standard permits
-// (Code 39, the 2 of 5 family, Codabar, MSI: 2.0 to 3.0); none for the
-// others. An application may ask for less: ApplicationRatios.
+// (Code 39, the 2 of 5 family, Codabar, MSI: 2.0 to 3.0; GS1's ITF-14 2.25
+// to 3.0); none for the others. An application may ask for less: ApplicationRatios.
 struct TRatioRange {
     double Min, Max;
 };

@@ -11,6 +11,7 @@
 #include "DataCheck.h"
 #include "Grading.h"
 #include "Numbers.h"
+#include "PrinterSize.h"
 #include "TypeNames.h"
 
 namespace qelvo::cli {
@@ -114,7 +115,10 @@ const std::vector<TOptionRule>& OptionTable()
              o.Angle = *x;
          }},
         {'m', "modul", true,
-         [](TOptions& o, const std::string& n, const std::string& v) { o.Modul = WholeInRange(n, v, 1, 49); }},
+         [](TOptions& o, const std::string& n, const std::string& v) {
+             o.Modul = WholeInRange(n, v, 1, 49);
+             o.ModulGiven = true;
+         }},
         {'r', "ratio", true,
          [](TOptions& o, const std::string& n, const std::string& v) {
              o.Ratio = RealInRange(n, v, 0, 100, "a number above 0 and at most 100");
@@ -191,6 +195,13 @@ const std::vector<TOptionRule>& OptionTable()
         {0, "simulate-print", true,
          [](TOptions& o, const std::string& n, const std::string& v) { o.SimulatePrint = ParsePrintSimulation(n, v); }},
         {0, "lenient", false, [](TOptions& o, auto&, auto&) { o.Lenient = true; }},
+        {0, "gs1", false, [](TOptions& o, auto&, auto&) { o.GS1 = true; }},
+        {0, "bearers", true,
+         [](TOptions& o, const std::string& n, const std::string& v) {
+             if (v != "frame" && v != "bars")
+                 throw EUsageError(n + " must be frame or bars, not '" + v + "'");
+             o.Picture.BearerFrame = v == "frame";
+         }},
         {'h', "help", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::Help; }},
         {0, "version", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::Version; }},
     };
@@ -228,10 +239,31 @@ std::string ExtensionOf(const std::string& name)
 
 // What one option means depends on another: heights in millimetres, the
 // quiet zone, and what the standard layout cannot draw.
+// --dpi with the standard layout: the module in whole printer dots, the
+// X-dimension what they measure, and a PNG that states that resolution.
+void SnapModuleToDots(TOptions& o)
+{
+    TPictureSettings& p = o.Picture;
+    if (o.ModulGiven)
+        throw EUsageError("-m and --dpi both set the module's pixels; --dpi takes them from --xdim");
+    if (p.Scale != 1)
+        throw EUsageError("--scale and --dpi both set the PNG's pixels; --dpi takes them from --xdim");
+    const TPrinterModule m = SnapToDots(o.Typ, p.XDimMm, p.Dpi);
+    if (!m.Permitted && !o.Lenient)
+        throw EUsageError(m.Report + " (--lenient draws it anyway)");
+    if (m.Drawn > 49)
+        throw EUsageError(m.Report + ": more than the 49 pixels a module can have");
+    o.Modul = m.Drawn;
+    p.XDimMm = m.DrawnMm;
+    o.SizeReport = m.Report;
+}
+
 void Settle(TOptions& o)
 {
     TPictureSettings& p = o.Picture;
     const bool standard = p.Layout == TLayoutKind::Standard;
+    if (standard && o.DpiGiven)
+        SnapModuleToDots(o);
     if (o.HeightMm) {
         const double pixels = std::round(*o.HeightMm / p.XDimMm * o.Modul);
         if (!(pixels >= 1 && pixels <= 100000))
@@ -250,9 +282,6 @@ void Settle(TOptions& o)
             throw EUsageError("-a draws turned symbols with --layout classic only; the standard layout is upright");
         if (o.ShowText == bcoTyp || o.ShowText == bcoBoth)
             throw EUsageError("--show type|both belongs to --layout classic; the standard layout shows the code or none");
-        if (o.DpiGiven)
-            throw EUsageError("--dpi belongs to --layout classic; with the standard layout a PNG's resolution "
-                              "follows from -m, --scale and --xdim");
         if (o.HeightGiven)
             p.BarHeight = o.Height;
     }
@@ -268,10 +297,26 @@ void Settle(TOptions& o)
 
 }  // namespace
 
+// The type that carries GS1 data where `typ` is asked for with --gs1.
+TBarcodeType GS1TypeOf(TBarcodeType typ)
+{
+    switch (typ) {
+    case bcCode128: case bcCode128A: case bcCode128B: case bcCode128C:
+    case bcCodeEAN128A: case bcCodeEAN128B: case bcCodeEAN128C: case bcCodeGS1_128:
+        return bcCodeGS1_128;
+    case bcCodeEAN14: case bcCodeSSCC18:
+        return typ;
+    default:
+        throw EUsageError("--gs1: " + std::string(BarcodeTypeTable[typ].DisplayName) +
+                          " carries no GS1 data (GS1_128, EAN14 and SSCC18 do)");
+    }
+}
+
 void TakeAddOn(const TOptions& options, std::string& text, std::string& addOn)
 {
     addOn = options.AddOn;
-    const bool retail = options.Typ == bcCodeEAN13 || options.Typ == bcCodeUPC_A;
+    const bool retail = options.Typ == bcCodeEAN13 || options.Typ == bcCodeUPC_A || options.Typ == bcCodeISBN ||
+                        options.Typ == bcCodeISMN;
     const auto plus = text.find('+');
     const bool numeric = BarcodeTypeTable[options.Typ].NumericOnly;
     const bool split = plus != std::string::npos && numeric;
@@ -285,7 +330,7 @@ void TakeAddOn(const TOptions& options, std::string& text, std::string& addOn)
         return;
     const std::string name(BarcodeTypeTable[options.Typ].DisplayName);
     if (!retail)
-        throw EUsageError("an add-on follows an EAN13 or UPC_A symbol only, not " + name);
+        throw EUsageError("an add-on follows an EAN13, UPC_A, ISBN or ISMN symbol only, not " + name);
     if (options.Picture.Layout != TLayoutKind::Standard)
         throw EUsageError("an add-on is drawn by the standard layout only, not with --layout classic");
     if ((addOn.size() != 2 && addOn.size() != 5) ||
@@ -352,6 +397,8 @@ TOptions ParseCommandLine(const std::vector<std::string>& args)
         options.Action = *stop;
         return options;
     }
+    if (options.GS1)
+        options.Typ = GS1TypeOf(options.Typ);
     // Four widths are in proportion only at 2; the engine draws any other
     // ratio as asked, but no scanner need read the result.
     if (!options.Lenient && options.Ratio != 2.0 && HasFourWidths(options.Typ))
@@ -359,7 +406,7 @@ TOptions ParseCommandLine(const std::vector<std::string>& args)
                           std::string(BarcodeTypeTable[options.Typ].DisplayName) +
                           ": its elements have four widths, in proportion only at 2 (--lenient draws it anyway)");
     if (const auto range = PermittedRatios(options.Typ);
-        !options.Lenient && range && !(options.Ratio >= range->Min && options.Ratio <= range->Max))
+        !options.Lenient && options.RatioGiven && range && !(options.Ratio >= range->Min && options.Ratio <= range->Max))
         throw EUsageError("-r " + FormatRatio(options.Ratio) + " is outside the wide-to-narrow ratios " +
                           std::string(BarcodeTypeTable[options.Typ].DisplayName) + " permits, " +
                           FormatRatio(range->Min) + " to " + FormatRatio(range->Max) +

@@ -52,10 +52,13 @@ struct TOptions {
     bool Lenient = false; // draw what the engine draws by its own rules, telling what changes
     double MinGrade = 1.5;  // --strict refuses a symbol graded below it (C, as GS1 asks of retail)
     std::optional<TPrintSimulation> SimulatePrint;  // graded as printed so
+    bool GS1 = false;     // the text is a GS1 element string
+    bool ModulGiven = false;
+    std::string SizeReport;  // the module as --dpi snapped it to printer dots
 
     std::string Text;       // Encode
     std::string BatchFile;  // Batch; "-" is standard input
-    int Jobs = 0;           // Batch; 0: all cores
+    int Jobs = 0;           // Batch; 0: a thread for each CPU it may use
 };
 
 // An option as the command line knows it: the one list that --help, the

@@ -78,6 +78,7 @@ TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const 
     o.AddOn = addOn;
     o.ShowText = p.ShowText;
     o.Code39Stars = p.Code39Stars;
+    o.BearerFrame = p.BearerFrame;
     o.Scale = p.Scale;
     o.Dpi = p.Dpi;
     return o;

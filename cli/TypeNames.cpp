@@ -17,15 +17,18 @@ bool SameIgnoringCase(std::string_view a, std::string_view b)
 }
 
 // Names other tools give a symbology that is exactly one of ours (Zint's -b
-// names among them). CODE128 takes subset B, the one that holds every
-// printable character; UPCE is number system 0.
+// names among them). CODE128 is the automatic one (our list name too);
+// UPCE is number system 0.
 constexpr std::pair<std::string_view, TBarcodeType> OtherNames[] = {
     {"ITF", bcCode_2_5_interleaved},    {"C25INTER", bcCode_2_5_interleaved},
     {"C25IND", bcCode_2_5_industrial},  {"C25STANDARD", bcCode_2_5_matrix},
     {"C25MATRIX", bcCode_2_5_matrix},   {"EXCODE39", bcCode39Extended},
-    {"CODE128", bcCode128B},            {"MSI_PLESSEY", bcCodeMSI},
-    {"Codabar", bcCodeCodabar},         {"UPCA", bcCodeUPC_A},
-    {"UPCE", bcCodeUPC_E0},             {"EANX", bcCodeEAN13},
+    {"MSI_PLESSEY", bcCodeMSI},         {"Codabar", bcCodeCodabar},
+    {"UPCA", bcCodeUPC_A},              {"UPCE", bcCodeUPC_E0},
+    {"EANX", bcCodeEAN13},              {"GS1_128", bcCodeGS1_128},
+    {"EAN128", bcCodeGS1_128},          {"ITF14", bcCodeITF14},
+    {"EAN14", bcCodeEAN14},             {"NVE18", bcCodeSSCC18},
+    {"SSCC18", bcCodeSSCC18},           {"ISBNX", bcCodeISBN},
 };
 
 std::string OtherNamesOf(TBarcodeType typ)

@@ -70,6 +70,8 @@ TExitStatus Run(const std::vector<std::string>& args)
     case TOptions::TAction::Encode:
         break;
     }
+    if (!options.SizeReport.empty())
+        PrintError(options.SizeReport);
     // Told once, before any work, rather than for every symbol.
     if (WantsScanCheck(options))
         if (const std::string missing = ScanCheckMissing(); !missing.empty()) {

@@ -100,6 +100,13 @@ int DistanceCodeOf(std::size_t distance)
 
 // A literal byte, or a copy of Length bytes from Distance back.
 struct TSymbol {
+    // Made in place by emplace_back (a constructor of its own for the
+    // compilers that cannot do so for an aggregate).
+    TSymbol(std::uint16_t code, std::uint16_t length, std::uint16_t distance, std::uint16_t distanceCode)
+        : Code(code), Length(length), Distance(distance), DistanceCode(distanceCode)
+    {
+    }
+
     std::uint16_t Code;  // 0..255 a literal, else a length code
     std::uint16_t Length;
     std::uint16_t Distance;  // less one; 0 for a literal

@@ -16,35 +16,33 @@ namespace {
 
 }  // namespace
 
-void TBox::Add(std::int64_t x, std::int64_t y)
+void TakeIn(TRect& box, std::int64_t x, std::int64_t y)
 {
-    if (X1 < X0) {
-        X0 = X1 = x;
-        Y0 = Y1 = y;
+    if (box.Empty()) {
+        box = {x, y, x + 1, y + 1};
         return;
     }
-    X0 = std::min(X0, x), X1 = std::max(X1, x);
-    Y0 = std::min(Y0, y), Y1 = std::max(Y1, y);
+    box = {std::min(box.X0, x), std::min(box.Y0, y), std::max(box.X1, x + 1), std::max(box.Y1, y + 1)};
 }
 
-TBox SymbolBox(TBarcode& barcode)
+TRect SymbolBox(TBarcode& barcode)
 {
     const std::int64_t width = barcode.Width();
     const double theta = AngleToRadians(barcode.Angle);
-    TBox box;
+    TRect box;
     for (const std::int32_t x : {std::int32_t(0), std::int32_t(std::max<std::int64_t>(width - 1, 0))})
         for (const std::int32_t y : {std::int32_t(0), barcode.Height}) {
             const TPoint p = RotatePoint({x, y}, theta);
-            box.Add(p.X, p.Y);
+            TakeIn(box, p.X, p.Y);
         }
     return box;
 }
 
-TFrame FrameAround(TBarcode& barcode, const TBox& box, const TPictureSettings& settings)
+TFrame FrameAround(TBarcode& barcode, const TRect& box, const TPictureSettings& settings)
 {
     const std::int64_t margin = std::int64_t(settings.QuietZone) * barcode.Modul();
-    const std::int64_t w = box.X1 - box.X0 + 1 + 2 * margin;
-    const std::int64_t h = box.Y1 - box.Y0 + 1 + 2 * margin;
+    const std::int64_t w = box.Width() + 2 * margin;
+    const std::int64_t h = box.Height() + 2 * margin;
     if (w > MaxCanvasSide || h > MaxCanvasSide)
         ThrowTooLarge(w, h);
     barcode.Left = static_cast<std::int32_t>(margin - box.X0);

@@ -8,6 +8,7 @@
 
 #include "Barcode.h"
 #include "PictureSettings.h"
+#include "Scene.h"
 
 namespace qelvo::drawing {
 
@@ -20,18 +21,16 @@ struct TFrame {
     int Height = 0;
 };
 
-struct TBox {
-    std::int64_t X0 = 0, Y0 = 0, X1 = -1, Y1 = -1;
-    void Add(std::int64_t x, std::int64_t y);
-};
+// `box` grown to take in the pixel (x, y); an empty box becomes that pixel.
+void TakeIn(TRect& box, std::int64_t x, std::int64_t y);
 
-// The box the bars cover, turned by the symbol's angle; encodes, so it
+// The pixels the bars cover, turned by the symbol's angle; encodes, so it
 // throws the engine's exceptions.
-TBox SymbolBox(TBarcode& barcode);
+TRect SymbolBox(TBarcode& barcode);
 
 // The picture around `box` with the quiet zone; sets the symbol's Left and
 // Top. Throws EPictureTooLarge.
-TFrame FrameAround(TBarcode& barcode, const TBox& box, const TPictureSettings& settings);
+TFrame FrameAround(TBarcode& barcode, const TRect& box, const TPictureSettings& settings);
 
 struct TPixels {
     std::int64_t Width = 0;

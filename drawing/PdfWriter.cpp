@@ -51,74 +51,59 @@ char* WriteGlyphName(char* at, const glyphs::TFace& face, int glyph)
     return std::to_chars(at, at + IntegerChars, glyph).ptr;
 }
 
-// Canvas pixels from (X0, Y0) up to but not including (X1, Y1).
-struct TArea {
-    std::int64_t X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
-};
-
-// The pixels whose corners the quad's corners are.
-TArea PixelsOf(const TQuad& p)
-{
-    const std::int64_t x0 = std::min(p[0].X, p[2].X), x1 = std::max(p[0].X, p[2].X);
-    const std::int64_t y0 = std::min(p[0].Y, p[2].Y), y1 = std::max(p[0].Y, p[2].Y);
-    return {x0, y0, x1 + 1, y1 + 1};
-}
-
 // The PDF canvas: a page's content stream in canvas pixels, which the page
-// maps onto its physical size. Runs of upright rectangles of one colour are
+// maps onto its physical size. Rectangles in a row of one colour are
 // filled as one path; text is the glyph outlines the other canvases draw.
 // Spaces are painted too, white on white: a rasteriser that snaps
 // rectangles to its pixels gives a pixel a bar and a space share to the one
 // painted last, so leaving spaces out would change such pixels.
-class TPdfCanvas final : public TStateCanvas {
+class TPdfCanvas final {
 public:
     TPdfCanvas(std::string& out, std::vector<TPdfWriter::TGlyphUse>& glyphs) : FOut(out), FGlyphs(glyphs) {}
 
-    void Polygon(const TQuad& p) override
+    // The scene's items in order, each as what it is: a rectangle filled,
+    // a slanted element filled and stroked with its pen, a text as glyph
+    // forms.
+    void Draw(const TScene& scene)
     {
-        if (IsUpright(p) && FPen.Width == 1 && FBrush.Style == TBrushStyle::bsSolid && FBrush.Color == FPen.Color) {
-            FillRect(PixelsOf(p), FPen.Color);
-            return;
+        for (const TSceneItem& item : scene.Items) {
+            if (const auto* r = std::get_if<TSceneRect>(&item)) {
+                if (!r->Area.Empty())
+                    FillRect(r->Area, r->Color);
+            } else if (const auto* polygon = std::get_if<TScenePolygon>(&item)) {
+                Shape(*polygon);
+            } else if (const auto* text = std::get_if<TSceneText>(&item)) {
+                Text(*text);
+            }
         }
+    }
+
+    // A slanted element: filled, and stroked with its pen.
+    void Shape(const TScenePolygon& polygon)
+    {
         Flush();
-        const bool filled = FBrush.Style == TBrushStyle::bsSolid;
-        if (filled)
-            Colour(FBrush.Color, "rg");
-        Colour(FPen.Color, "RG");
-        AppendInteger(FOut, std::max(1, FPen.Width));
+        Colour(polygon.Fill, "rg");
+        Colour(polygon.Pen.Color, "RG");
+        AppendInteger(FOut, std::max(1, polygon.Pen.Width));
         FOut += " w 2 j\n";
         // Through the corner pixels' centres, as the raster canvas steps them.
+        const TQuad& p = polygon.Corners;
         for (std::size_t i = 0; i < p.size(); ++i) {
             Point(p[i].X + 0.5, p[i].Y + 0.5);
             FOut += i == 0 ? " m\n" : " l\n";
         }
-        FOut += filled ? "h B\n" : "h S\n";
-        FFillColour = filled ? std::optional<TColor>(FBrush.Color) : FFillColour;
-    }
-
-    // Each stripe as the one-by-one default would fill it, without the
-    // round trip through a quad per stripe.
-    void FillStripes(const TStripes& stripes) override
-    {
-        std::int64_t x = stripes.Left;
-        for (const TStripe& stripe : stripes.Items) {
-            FillRect(PixelsOf(stripes.Corners(x, stripe)), stripe.Color);
-            x += stripe.Width;
-        }
-        if (stripes.Items.empty())
-            return;
-        const TColor last = stripes.Items.back().Color;
-        FPen = {1, last};
-        FBrush = {last, TBrushStyle::bsSolid};
+        FOut += "h B\n";
+        FFillColour = polygon.Fill;
     }
 
     // Each glyph is a form of its outline in font units, placed at its
     // origin: a page holds a few numbers per character, not its outline.
-    void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override
+    void Text(const TSceneText& text)
     {
-        const TTextLine line(FFont, 1, text);
-        if (FBrush.Style != TBrushStyle::bsClear)
-            FillRect({x, y, std::int64_t(x) + line.Width(), std::int64_t(y) + line.Height()}, FBrush.Color);
+        const TTextLine line(text.Font, 1, text.Text);
+        const std::int64_t x = text.Cell.X, y = text.Cell.Y;
+        if (text.Background.Style != TBrushStyle::bsClear)
+            FillRect({x, y, x + line.Width(), y + line.Height()}, text.Background.Color);
         Flush();
         // The scale is the same for every glyph of the line.
         char scale[2 * NumberChars + 16] = "q ";
@@ -131,7 +116,7 @@ public:
             if (line.Face().Glyphs[glyph].ContourCount == 0)
                 return;
             if (!coloured)
-                SetFill(FFont.Color);
+                SetFill(text.Font.Color);
             coloured = true;
             char place[2 * NumberChars + 48];
             char* at = WriteNumber(place, origin.X);
@@ -148,7 +133,7 @@ public:
         });
     }
 
-    void FillRect(const TArea& area, TColor colour)
+    void FillRect(const TRect& area, TColor colour)
     {
         if (FPending && FFillColour != colour)
             Flush();
@@ -281,10 +266,10 @@ void AppendXrefEntry(std::string& out, std::uint64_t offset)
     out.append(entry, sizeof entry - 1);
 }
 
-// A page of `pixelsWide` × `pixelsHigh` canvas pixels of `pixelMm`, painted
-// by `paint`.
-template <typename TPaint>
-TPdfWriter::TDrawnPage Draw(int pixelsWide, int pixelsHigh, double pixelMm, TContentStream stream, const TPaint& paint)
+// A page of `pixelsWide` × `pixelsHigh` canvas pixels of `pixelMm`, showing
+// `scene` on white.
+TPdfWriter::TDrawnPage Draw(int pixelsWide, int pixelsHigh, double pixelMm, TContentStream stream, const TScene& scene,
+                            const std::vector<TExactRect>& trims = {})
 {
     // Pages come in whole points: rounded up, the white margin at the right
     // and bottom grows by less than a point and the modules keep their size.
@@ -306,7 +291,10 @@ TPdfWriter::TDrawnPage Draw(int pixelsWide, int pixelsHigh, double pixelMm, TCon
     {
         TPdfCanvas canvas(content, page.Glyphs);
         canvas.FillRect({0, 0, pixelsWide, pixelsHigh}, clWhite);
-        paint(canvas);
+        canvas.Draw(scene);
+        // The heights the canvas's whole pixels round, exactly.
+        for (const TExactRect& r : trims)
+            canvas.FillExact(r);
         canvas.Flush();
     }
     page.Deflated = stream == TContentStream::Deflated;
@@ -385,13 +373,7 @@ TPdfWriter::TDrawnPage TPdfWriter::DrawPage(TBarcode& barcode, const TPictureSet
 {
     const TPlacement placement = PlaceSymbol(barcode, settings, addOn);
     return Draw(placement.Frame.Width, placement.Frame.Height, CanvasPixelMm(barcode, settings), stream,
-                [&](TPdfCanvas& canvas) {
-                    PaintPlaced(barcode, placement, canvas);
-                    // The heights the canvas's whole pixels round, exactly.
-                    if (placement.Layout)
-                        for (const TExactRect& r : ExactTrims(*placement.Layout))
-                            canvas.FillExact(r);
-                });
+                SceneOf(barcode, placement), placement.Layout ? ExactTrims(*placement.Layout) : std::vector<TExactRect>{});
 }
 
 TPdfWriter::TDrawnPage TPdfWriter::DrawNotePage(std::string_view note)
@@ -399,13 +381,11 @@ TPdfWriter::TDrawnPage TPdfWriter::DrawNotePage(std::string_view note)
     const TFont font{"", 8, clBlack};
     constexpr int margin = 8;
     const TTextLine line(font, 1, note);
+    TScene scene;
+    scene.Picture = {0, 0, line.Width() + 2 * margin, line.Height() + 2 * margin};
+    scene.Items.emplace_back(TSceneText{std::string(note), font, {margin, margin}, {clWhite, TBrushStyle::bsSolid}, {}});
     // Only a batch has notes.
-    return Draw(line.Width() + 2 * margin, line.Height() + 2 * margin, 25.4 / CanvasDpi, TContentStream::Deflated,
-                [&](TCanvas& canvas) {
-                    canvas.SetFont(font);
-                    canvas.SetBrushColor(clWhite);
-                    canvas.TextOut(margin, margin, note);
-                });
+    return Draw(int(scene.Picture.X1), int(scene.Picture.Y1), 25.4 / CanvasDpi, TContentStream::Deflated, scene);
 }
 
 void TPdfWriter::Add(const TDrawnPage& page)

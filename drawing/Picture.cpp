@@ -35,8 +35,8 @@ TPrepared Prepare(const TBarcode& barcode, const TPictureOptions& o)
         Refuse("a quiet zone is 0 to 1000 modules (-1: the symbology's)");
     if (o.Scale < 1 || o.Scale > 100)
         Refuse("the scale is 1 to 100 pixels a picture pixel");
-    if (o.Dpi < 1 || o.Dpi > 100000)
-        Refuse("the resolution is 1 to 100000 dots per inch");
+    if (o.Dpi < 0 || o.Dpi > 100000)
+        Refuse("the resolution is 1 to 100000 dots per inch (0: from the X-dimension)");
     const bool classic = o.Layout == plClassic;
     if (!classic && o.Layout != plStandard)
         Refuse("no such layout");
@@ -63,10 +63,13 @@ TPrepared Prepare(const TBarcode& barcode, const TPictureOptions& o)
     s.Dpi = o.Dpi;
     s.ShowText = o.ShowText;
     s.Code39Stars = o.Code39Stars;
+    s.BearerFrame = o.BearerFrame;
     if (classic) {
         if (height > 0)
             p.Barcode.Height = height;
     } else {
+        // The standard layout is upright.
+        p.Barcode.Angle = 0;
         s.BarHeight = height;
     }
     return p;

@@ -39,8 +39,10 @@ struct TPictureOptions {
     std::string AddOn;                // two or five digits after an EAN-13 or UPC-A (plStandard)
     bool ShowText = true;             // plStandard: the human-readable digits
     bool Code39Stars = false;         // plStandard: Code 39's text between its '*' delimiters
+    bool BearerFrame = true;          // plStandard: ITF-14's bearers as a frame, else above and below
     std::int32_t Scale = 1;           // PNG pixels per picture pixel
-    std::int32_t Dpi = 96;            // the resolution a plClassic PNG states
+    std::int32_t Dpi = 96;            // the resolution a plClassic PNG states; 0: what makes a module
+                                      // XDimensionMm wide, as plStandard's always is
 };
 
 // A picture larger than this library draws (4M pixels a side, 128M pixels
@@ -57,8 +59,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The whole file of `barcode` drawn as `options` say. The barcode is not
-// changed. Throws what encoding throws (qelvo::Exception), EPictureTooLarge,
+// The whole file of `barcode` drawn as `options` say: plClassic as the
+// barcode is drawn (its angle, captions and colours), plStandard upright
+// whatever its angle. The barcode is not changed. Throws what encoding throws (qelvo::Exception), EPictureTooLarge,
 // EOutOfMemory, and std::invalid_argument for options out of range.
 QELVO_API std::string MakePicture(const TBarcode& barcode, const TPictureOptions& options);
 

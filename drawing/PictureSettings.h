@@ -17,11 +17,12 @@ struct TPictureSettings {
     int QuietZone = -1;    // narrow modules; -1: the symbology's (classic: 10 on every side)
     int Scale = 1;         // PNG: device pixels per canvas pixel
     double XDimMm = 0.33;  // physical width of the narrow module
-    int Dpi = 96;          // PNG metadata of the classic picture
+    int Dpi = 96;          // PNG metadata of the classic picture; 0: from XDimMm
     // The standard layout's own settings.
     int BarHeight = 0;     // pixels; 0: the standard's
     bool ShowText = true;
     bool Code39Stars = false;
+    bool BearerFrame = true;  // ITF-14: a frame, else bars above and below
 };
 
 using qelvo::EOutOfMemory;

@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
-#include "SparseCanvas.h"
 #include "SvgCanvas.h"
 #include "SvgText.h"
 #include "Text.h"
@@ -15,7 +13,7 @@ namespace qelvo::drawing {
 namespace {
 
 // The text cells of the captions, as the engine places them.
-void AddCaptions(const TBarcode& barcode, TBox& box)
+void AddCaptions(const TBarcode& barcode, TRect& box)
 {
     if (barcode.ShowText == bcoNone)
         return;
@@ -23,9 +21,9 @@ void AddCaptions(const TBarcode& barcode, TBox& box)
     font.Size = 4;
     const auto addCell = [&](std::string_view text, int y) {
         const TTextLine line(font, 1, text);
-        box.Add(0, y);
+        TakeIn(box, 0, y);
         // A pixel of slack, as the window's canvas leaves.
-        box.Add(line.Width() + 1, y + line.Height() + 1);
+        TakeIn(box, line.Width() + 1, y + line.Height() + 1);
     };
     if (barcode.ShowText == bcoCode || barcode.ShowText == bcoBoth)
         addCell(barcode.CaptionText(), 0);
@@ -69,7 +67,7 @@ void AppendExactTrims(std::string& document, const std::vector<TExactRect>& trim
 TPlacement PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn)
 {
     if (settings.Layout == TLayoutKind::Classic) {
-        TBox box = SymbolBox(barcode);
+        TRect box = SymbolBox(barcode);
         AddCaptions(barcode, box);
         return {FrameAround(barcode, box, settings), std::nullopt};
     }
@@ -80,6 +78,7 @@ TPlacement PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings, cons
     standard.AddOn = addOn;
     standard.ShowText = settings.ShowText;
     standard.ShowCode39Delimiters = settings.Code39Stars;
+    standard.BearerFrame = settings.BearerFrame;
     barcode.Left = barcode.Top = 0;
     TLayout layout = standard.Compute(barcode);
     if (layout.Width() > MaxCanvasSide || layout.Height() > MaxCanvasSide)
@@ -102,29 +101,16 @@ TScene SceneOf(TBarcode& barcode, const TPlacement& placement)
     // The picture starts white; a --bg colour covers the quiet zone too.
     if (barcode.Color != clWhite)
         scene.Items.emplace_back(TSceneRect{scene.Picture, barcode.Color});
-    std::move(symbol.Items.begin(), symbol.Items.end(), std::back_inserter(scene.Items));
+    // At a quarter turn the elements do not overlap, so those in the page's
+    // colour show nothing and are left out: a writer then has one run of
+    // bars.
+    const bool upright = QuarterTurn(barcode.Angle);
+    for (TSceneItem& item : symbol.Items) {
+        const auto* r = std::get_if<TSceneRect>(&item);
+        if (!(upright && r && r->Color == barcode.Color))
+            scene.Items.push_back(std::move(item));
+    }
     return scene;
-}
-
-void PaintPlaced(TBarcode& barcode, const TPlacement& placement, TCanvas& canvas)
-{
-    if (placement.Layout) {
-        PaintLayout(*placement.Layout, canvas);
-        return;
-    }
-    if (barcode.Color != clWhite) {
-        // The picture starts white; a --bg colour covers the quiet zone too.
-        const int w = placement.Frame.Width - 1, h = placement.Frame.Height - 1;
-        canvas.SetPen({1, barcode.Color});
-        canvas.SetBrushColor(barcode.Color);
-        canvas.Polygon({TPoint{0, 0}, TPoint{0, h}, TPoint{w, h}, TPoint{w, 0}});
-    }
-    if (!QuarterTurn(barcode.Angle)) {
-        barcode.PaintTo(canvas);
-        return;
-    }
-    TSparseCanvas sparse(canvas, barcode.Color);
-    barcode.PaintTo(sparse);
 }
 
 TRaster RasterOf(TBarcode& barcode, const TPlacement& placement, int scale)
@@ -140,12 +126,13 @@ std::string SvgOf(TBarcode& barcode, const TPlacement& placement, const TPicture
 {
     const TFrame& frame = placement.Frame;
     const double mm = CanvasPixelMm(barcode, settings);
+    const TScene scene = SceneOf(barcode, placement);
     std::string document =
         SvgHeader(frame.Width, frame.Height, frame.Width * mm, frame.Height * mm, barcode.TypeCaption());
     TSvgCanvas canvas(document);
     if (!placement.Layout)
         canvas.FillRect(0, 0, frame.Width, frame.Height, clWhite);
-    PaintPlaced(barcode, placement, canvas);
+    canvas.Draw(scene);
     canvas.Finish();
     if (placement.Layout)
         AppendExactTrims(document, ExactTrims(*placement.Layout));
@@ -155,7 +142,7 @@ std::string SvgOf(TBarcode& barcode, const TPlacement& placement, const TPicture
 
 std::uint32_t PngPixelsPerMetre(const TBarcode& barcode, const TPictureSettings& settings)
 {
-    const double perMetre = settings.Layout == TLayoutKind::Classic
+    const double perMetre = settings.Layout == TLayoutKind::Classic && settings.Dpi > 0
                                 ? settings.Dpi / 0.0254
                                 : barcode.Modul() * double(settings.Scale) / (settings.XDimMm / 1000);
     return static_cast<std::uint32_t>(std::lround(std::min(perMetre, 4.0e9)));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A symbol in a picture: where it goes, and the SVG and raster canvases
-// painting it there. The PDF pages are placed the same way (PdfWriter).
+// A symbol in a picture: where it goes, the scene it paints there, and the
+// SVG and raster pictures of that scene. The PDF pages are placed the same
+// way (PdfWriter).
 #pragma once
 
 #include <optional>
@@ -32,9 +33,6 @@ TPlacement PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings, cons
 // the component's write-backs).
 TScene SceneOf(TBarcode& barcode, const TPlacement& placement);
 
-// Paints the placed symbol, background included.
-void PaintPlaced(TBarcode& barcode, const TPlacement& placement, TCanvas& canvas);
-
 // The PNG's pixels: the placed symbol at `scale` pixels per canvas pixel.
 TRaster RasterOf(TBarcode& barcode, const TPlacement& placement, int scale);
 
@@ -42,7 +40,7 @@ TRaster RasterOf(TBarcode& barcode, const TPlacement& placement, int scale);
 std::string SvgOf(TBarcode& barcode, const TPlacement& placement, const TPictureSettings& settings);
 
 // The PNG's pixels per metre: the classic picture's --dpi, or with the
-// standard layout what makes a module --xdim wide.
+// standard layout (or no dpi) what makes a module --xdim wide.
 std::uint32_t PngPixelsPerMetre(const TBarcode& barcode, const TPictureSettings& settings);
 
 }  // namespace qelvo::drawing

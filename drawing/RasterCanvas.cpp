@@ -215,8 +215,7 @@ constexpr unsigned InkSteps = 16;
 // One glyph's ink: the share of each of its pixels that its outline
 // covers, 0 to InkSteps, and where its pixels lie in its line's cell.
 struct TGlyphCoverage {
-    std::int64_t Left = 0, Top = 0;  // pixels
-    std::int64_t Width = 0, Height = 0;
+    TRect Area;                     // pixels of the cell
     std::vector<std::uint8_t> Ink;  // row by row
 };
 
@@ -359,7 +358,7 @@ TGlyphCoverage FillGlyph(const glyphs::TFace& face, int g, double unit, TPointF 
             last = next;
         }
     }
-    TGlyphCoverage out{left, top, width, height, {}};
+    TGlyphCoverage out{{left, top, left + width, top + height}, {}};
     coverage.Shares(out.Ink);
     return out;
 }
@@ -383,21 +382,13 @@ const TGlyphCoverage& GlyphCoverage(const glyphs::TFace& face, int g, double uni
     return kept.emplace(key, std::move(glyph)).first->second;
 }
 
-// A line's cell on the picture: its top-left pixel there and its size,
-// glyph coverage being given from the cell's corner.
-struct TCell {
-    std::int64_t Left, Top, Width, Height;
-
-    // The cell's columns [From, To) that lie on the picture, and its rows.
-    std::pair<std::int64_t, std::int64_t> Columns(const TRaster& r) const
-    {
-        return {std::max<std::int64_t>(0, -Left), std::min(Width, r.Width() - Left)};
-    }
-    std::pair<std::int64_t, std::int64_t> Rows(const TRaster& r) const
-    {
-        return {std::max<std::int64_t>(0, -Top), std::min(Height, r.Height() - Top)};
-    }
-};
+// A line's cell on the picture, glyph coverage being given from the
+// cell's corner: the part of it that lies on the picture, from that corner.
+TRect OnPicture(const TRect& cell, const TRaster& r)
+{
+    return {std::max<std::int64_t>(0, -cell.X0), std::max<std::int64_t>(0, -cell.Y0),
+            std::min(cell.Width(), r.Width() - cell.X0), std::min(cell.Height(), r.Height() - cell.Y0)};
+}
 
 constexpr double CellMargin = 2;  // pixels around a line in its cell
 
@@ -409,15 +400,15 @@ std::uint8_t Shaded(unsigned under, unsigned ink, unsigned share)
 
 // The glyph's ink laid over the pixels of the cell that lie on the
 // picture.
-void Shade(TRaster& raster, const TGlyphCoverage& glyph, const TCell& cell, unsigned ink)
+void Shade(TRaster& raster, const TGlyphCoverage& glyph, const TRect& cell, unsigned ink)
 {
-    const auto [fromX, toX] = cell.Columns(raster);
-    const auto [fromY, toY] = cell.Rows(raster);
-    const std::int64_t x0 = std::max(fromX, glyph.Left), x1 = std::min(toX, glyph.Left + glyph.Width);
-    const std::int64_t y0 = std::max(fromY, glyph.Top), y1 = std::min(toY, glyph.Top + glyph.Height);
+    const TRect shown = OnPicture(cell, raster);
+    const TRect& g = glyph.Area;
+    const std::int64_t x0 = std::max(shown.X0, g.X0), x1 = std::min(shown.X1, g.X1);
+    const std::int64_t y0 = std::max(shown.Y0, g.Y0), y1 = std::min(shown.Y1, g.Y1);
     for (std::int64_t py = y0; py < y1 && x0 < x1; ++py) {
-        std::uint8_t* row = raster.Row(int(cell.Top + py)) + (cell.Left + x0);
-        const std::uint8_t* share = glyph.Ink.data() + (py - glyph.Top) * glyph.Width + (x0 - glyph.Left);
+        std::uint8_t* row = raster.Row(int(cell.Y0 + py)) + (cell.X0 + x0);
+        const std::uint8_t* share = glyph.Ink.data() + (py - g.Y0) * g.Width() + (x0 - g.X0);
         for (std::int64_t i = 0; i < x1 - x0; ++i)
             row[i] = Shaded(row[i], ink, share[i]);
     }
@@ -487,37 +478,19 @@ void TRaster::CopyDown(std::int64_t x0, std::int64_t x1, std::int64_t y0, std::i
         std::copy(from + x0, from + x1, Row(int(y)) + x0);
 }
 
-void TRasterCanvas::Polygon(const TQuad& p)
+void TRasterCanvas::Shape(const TScenePolygon& polygon)
 {
-    const std::uint8_t pen = Grey(FPen.Color);
-    const bool filled = FBrush.Style == TBrushStyle::bsSolid;
-    // An upright element whose outline and fill agree covers its corners'
-    // pixels inclusive, each canvas pixel `scale` pixels square.
-    if (IsUpright(p) && FPen.Width == 1 && filled && FBrush.Color == FPen.Color) {
-        const std::int64_t x0 = std::min(p[0].X, p[2].X), x1 = std::max(p[0].X, p[2].X);
-        const std::int64_t y0 = std::min(p[0].Y, p[2].Y), y1 = std::max(p[0].Y, p[2].Y);
-        const std::int64_t s = FScale;
-        FRaster.Fill(x0 * s, y0 * s, (x1 + 1) * s, (y1 + 1) * s, pen);
-        return;
-    }
-    Shape(p);
-}
-
-void TRasterCanvas::Shape(const TQuad& p)
-{
-    const std::uint8_t pen = Grey(FPen.Color);
-    const bool filled = FBrush.Style == TBrushStyle::bsSolid;
+    const TQuad& p = polygon.Corners;
+    const std::uint8_t pen = Grey(polygon.Pen.Color), fill = Grey(polygon.Fill);
     if (FScale == 1) {
-        if (filled) {
-            std::vector<TFixed> quad;
-            for (const TPoint& corner : p)
-                quad.push_back({std::int64_t(corner.X) * 64, std::int64_t(corner.Y) * 64});
-            FillFixed(FRaster, std::span(&quad, 1), Grey(FBrush.Color));
-        }
+        std::vector<TFixed> quad;
+        for (const TPoint& corner : p)
+            quad.push_back({std::int64_t(corner.X) * 64, std::int64_t(corner.Y) * 64});
+        FillFixed(FRaster, std::span(&quad, 1), fill);
         Outline(p, pen);
         return;
     }
-    if (FPen.Width == 1 && filled && FBrush.Color == FPen.Color) {
+    if (polygon.Pen.Width == 1 && polygon.Fill == polygon.Pen.Color) {
         // Scaled, the element with its corners' canvas pixels, filled
         // without an outline, as the window's canvas fills it.
         std::vector<TFixed> hull;
@@ -526,39 +499,9 @@ void TRasterCanvas::Shape(const TQuad& p)
         FillFixed(FRaster, std::span(&hull, 1), pen);
         return;
     }
-    // Any other pen and brush: a band one canvas pixel wide around the edges
-    // shifted by half a canvas pixel, as the window's canvas strokes it.
-    Stroked(p, std::max(1, FPen.Width), Grey(FBrush.Color), filled, pen);
-}
-
-// Stripes side by side that all cover the same rows: their first row is
-// filled and copied down, which is what filling each in turn gives.
-// Anything else goes stripe by stripe.
-void TRasterCanvas::FillStripes(const TStripes& stripes)
-{
-    const auto& items = stripes.Items;
-    if (items.empty() || stripes.QuarterTurns % 2 != 0 ||
-        std::any_of(items.begin(), items.end(), [&](const TStripe& s) { return s.Top != items[0].Top; })) {
-        TCanvas::FillStripes(stripes);
-        return;
-    }
-    // As Polygon fills an upright element: its corners' pixels inclusive.
-    const std::int64_t s = FScale;
-    std::int64_t x = stripes.Left, from = INT64_MAX, to = INT64_MIN, top = 0, bottom = 0;
-    for (const TStripe& stripe : items) {
-        const TQuad p = stripes.Corners(x, stripe);
-        const std::int64_t x0 = std::min(p[0].X, p[2].X) * s, x1 = (std::max(p[0].X, p[2].X) + 1) * s;
-        top = std::max<std::int64_t>(std::min(p[0].Y, p[2].Y) * s, 0);
-        bottom = (std::max(p[0].Y, p[2].Y) + 1) * s;
-        if (top < bottom)
-            FRaster.Fill(x0, top, x1, top + 1, Grey(stripe.Color));
-        from = std::min(from, x0), to = std::max(to, x1);
-        x += stripe.Width;
-    }
-    FRaster.CopyDown(from, to, top, bottom);
-    // As the stripe-by-stripe default leaves them.
-    SetPen({1, items.back().Color});
-    SetBrushColor(items.back().Color);
+    // Any other pen: a band one canvas pixel wide around the edges shifted
+    // by half a canvas pixel, as the window's canvas strokes it.
+    Stroked(p, std::max(1, polygon.Pen.Width), fill, true, pen);
 }
 
 void TRasterCanvas::Outline(const TQuad& p, std::uint8_t grey)
@@ -648,12 +591,12 @@ void TRasterCanvas::Stroked(const TQuad& p, int width, std::uint8_t fill, bool f
     FillFixed(FRaster, band, pen);
 }
 
-void TRasterCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
+void TRasterCanvas::Text(const TSceneText& text)
 {
-    const TTextLine line(FFont, FScale, text);
-    const std::int64_t left = std::int64_t(x) * FScale, top = std::int64_t(y) * FScale;
-    if (FBrush.Style != TBrushStyle::bsClear)
-        FRaster.Fill(left, top, left + line.Width(), top + line.Height(), Grey(FBrush.Color));
+    const TTextLine line(text.Font, FScale, text.Text);
+    const std::int64_t left = std::int64_t(text.Cell.X) * FScale, top = std::int64_t(text.Cell.Y) * FScale;
+    if (text.Background.Style != TBrushStyle::bsClear)
+        FRaster.Fill(left, top, left + line.Width(), top + line.Height(), Grey(text.Background.Color));
     // Glyphs a few pixels high lose their strokes to a one-sample-per-pixel
     // fill, so each pixel takes the share of it the glyph covers, over what
     // lies beneath; each glyph is filled once per place in its line and its
@@ -663,8 +606,8 @@ void TRasterCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view tex
     const std::int64_t w = line.Width() + 2 * Margin, h = line.Height() + 2 * Margin;
     if (w <= 0 || h <= 0 || w * h > MaxTextPixels)
         return;
-    const TCell cell{left - Margin, top - Margin, w, h};
-    const unsigned ink = Grey(FFont.Color);
+    const TRect cell{left - Margin, top - Margin, left - Margin + w, top - Margin + h};
+    const unsigned ink = Grey(text.Font.Color);
     line.ForEachGlyph(CellMargin, CellMargin, [&](int g, TPointF origin) {
         Shade(FRaster, GlyphCoverage(line.Face(), g, line.Unit(), origin), cell, ink);
     });
@@ -689,19 +632,10 @@ void TRasterCanvas::Draw(const TScene& scene)
             i = end;
             continue;
         }
-        if (const auto* polygon = std::get_if<TScenePolygon>(&items[i])) {
-            FPen = polygon->Pen;
-            FBrush = {polygon->Fill, TBrushStyle::bsSolid};
-            Shape(polygon->Corners);
-        } else if (const auto* text = std::get_if<TSceneText>(&items[i])) {
-            // A font without a name is this canvas's own face.
-            const std::string name = FFont.Name;
-            FFont = text->Font;
-            if (FFont.Name.empty())
-                FFont.Name = name;
-            FBrush = text->Background;
-            TextOut(text->Cell.X, text->Cell.Y, text->Text);
-        }
+        if (const auto* polygon = std::get_if<TScenePolygon>(&items[i]))
+            Shape(*polygon);
+        else if (const auto* text = std::get_if<TSceneText>(&items[i]))
+            Text(*text);
         ++i;
     }
 }

@@ -52,24 +52,24 @@ private:
     std::size_t Offset(std::int64_t y) const { return std::size_t(y) * (std::size_t(FWidth) + 1) + 1; }
 };
 
-class TRasterCanvas final : public TStateCanvas {
+// Paints scenes into a raster, pixel for pixel as the window's canvas paints
+// the same items.
+class TRasterCanvas final {
 public:
     // `scale` pixels per canvas pixel.
     TRasterCanvas(TRaster& raster, int scale) : FRaster(raster), FScale(scale) {}
 
-    void Polygon(const TQuad& points) override;
-    void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
-    void FillStripes(const TStripes& stripes) override;
-
     // Paints the scene's items in order, each as what it is: a rectangle
-    // filled, a slanted element filled and outlined with its pen, a text.
+    // filled, a slanted element filled and outlined with its pen, a text
+    // shaded by the share of each pixel its glyphs cover.
     void Draw(const TScene& scene);
 
 private:
     TRaster& FRaster;
     int FScale;
 
-    void Shape(const TQuad& points);
+    void Shape(const TScenePolygon& polygon);
+    void Text(const TSceneText& text);
     void FillRun(std::span<const TSceneItem> run);
 
     void Outline(const TQuad& points, std::uint8_t grey);

@@ -16,6 +16,14 @@ bool Overlap(const TRect& ink, const TRect& area)
     return ink.X0 < area.X1 && area.X0 < ink.X1 && ink.Y0 < area.Y1 && area.Y0 < ink.Y1;
 }
 
+// The bounds of both; an empty `a` (no pixels yet) gives `b`.
+TRect Union(const TRect& a, const TRect& b)
+{
+    if (a.X0 >= a.X1)
+        return b;
+    return {std::min(a.X0, b.X0), std::min(a.Y0, b.Y0), std::max(a.X1, b.X1), std::max(a.Y1, b.Y1)};
+}
+
 }  // namespace
 
 // The areas inked so far that a run of stripes could fall on, found by the
@@ -25,11 +33,14 @@ bool Overlap(const TRect& ink, const TRect& area)
 // they are.
 class TInkFinder {
 public:
-    TInkFinder(const std::vector<TRect>& ink, const TRect& within, std::uint64_t& examined)
+    TInkFinder(const std::vector<TRect>& ink, std::span<const TSceneItem> run, std::uint64_t& examined)
         : FInk(ink), FExamined(examined)
     {
         if (ink.size() <= FewAreas)
             return;
+        TRect within{0, 0, -1, -1};
+        for (const TSceneItem& item : run)
+            within = Union(within, std::get<TSceneRect>(item).Area);
         FAlongX = within.Width() >= within.Height();
         FStart = FAlongX ? within.X0 : within.Y0;
         FEnd = FAlongX ? within.X1 : within.Y1;
@@ -48,11 +59,15 @@ public:
 
     bool Meets(const TRect& area) const
     {
-        if (!FIndexed)
-            return std::any_of(FInk.begin(), FInk.end(), [&](const TRect& ink) {
-                ++FExamined;
+        if (!FIndexed) {
+            std::size_t looked = 0;
+            const bool meets = std::any_of(FInk.begin(), FInk.end(), [&](const TRect& ink) {
+                ++looked;
                 return Overlap(ink, area);
             });
+            FExamined += looked;
+            return meets;
+        }
         const auto [first, last] = Columns(area);
         for (std::size_t c = first; c <= last; ++c)
             for (const std::uint32_t i : FColumns[c]) {
@@ -84,20 +99,14 @@ private:
     }
 };
 
-void TSvgCanvas::Polygon(const TQuad& p)
+void TSvgCanvas::Shape(const TScenePolygon& polygon)
 {
-    // An upright element whose outline and fill agree is a rectangle,
-    // merged with its neighbours.
-    if (IsUpright(p) && FPen.Width == 1 && FBrush.Style == TBrushStyle::bsSolid && FBrush.Color == FPen.Color) {
-        const TArea area = Covered(p);
-        FillRect(area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0, FPen.Color);
-        return;
-    }
+    const TQuad& p = polygon.Corners;
     EndText();
     FFill.Flush();
     // Its bounds, the pen's width about them.
-    const std::int64_t pen = std::max(1, FPen.Width);
-    const TArea bounds = Covered(p);
+    const std::int64_t pen = std::max(1, polygon.Pen.Width);
+    const TRect bounds = Covered(p);
     FInk.push_back({bounds.X0 - pen, bounds.Y0 - pen, bounds.X1 + pen, bounds.Y1 + pen});
     FPainted = true;
     // Through the corner pixels' centres, as the raster canvas steps them.
@@ -109,22 +118,22 @@ void TSvgCanvas::Polygon(const TQuad& p)
         AppendNumber(FBody, p[i].Y + 0.5);
     }
     FBody += "z\" fill=\"";
-    if (FBrush.Style == TBrushStyle::bsClear)
-        FBody += "none";
-    else
-        AppendColour(FBody, FBrush.Color);
+    AppendColour(FBody, polygon.Fill);
     FBody += "\" stroke=\"";
-    AppendColour(FBody, FPen.Color);
+    AppendColour(FBody, polygon.Pen.Color);
     FBody += "\" stroke-width=\"";
-    AppendNumber(FBody, std::max(1, FPen.Width));
+    AppendNumber(FBody, std::max(1, polygon.Pen.Width));
     FBody += "\" stroke-linejoin=\"bevel\"/>\n";
 }
 
-void TSvgCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
+void TSvgCanvas::Text(const TSceneText& scene)
 {
+    FFont = scene.Font;
+    const std::string_view text = scene.Text;
+    const std::int64_t x = scene.Cell.X, y = scene.Cell.Y;
     const TTextLine line(FFont, 1, text);
-    if (FBrush.Style != TBrushStyle::bsClear)
-        FillRect(x, y, line.Width(), line.Height(), FBrush.Color);
+    if (scene.Background.Style != TBrushStyle::bsClear)
+        FillRect(x, y, line.Width(), line.Height(), scene.Background.Color);
     BeginText();
     const double baseline = double(y) + line.Ascent();
     if (baseline != FRunBaseline)
@@ -207,47 +216,62 @@ void TSvgCanvas::EndText()
     FTextFont.reset();
 }
 
-void TSvgCanvas::FillStripes(const TStripes& stripes)
+void TSvgCanvas::FillRun(std::span<const TSceneItem> run)
 {
-    if (stripes.Items.empty())
-        return;
     // Side by side the stripes never overlap, so the order they are
     // painted in shows nowhere: each colour's become one path.
     std::vector<TColor> colours;
-    for (const TStripe& stripe : stripes.Items)
-        if (std::find(colours.begin(), colours.end(), stripe.Color) == colours.end())
-            colours.push_back(stripe.Color);
+    for (const TSceneItem& item : run) {
+        const TColor colour = std::get<TSceneRect>(item).Color;
+        if (std::find(colours.begin(), colours.end(), colour) == colours.end())
+            colours.push_back(colour);
+    }
     EndText();
-    TArea run{0, 0, -1, -1};
-    std::int64_t left = stripes.Left;
-    for (const TStripe& stripe : stripes.Items) {
-        run = Union(run, Covered(stripes.Corners(left, stripe)));
-        left += stripe.Width;
-    }
     const TInkFinder ink(FInk, run, FInkExamined);
-    TArea inked{0, 0, -1, -1};
-    for (const TColor colour : colours) {
-        std::int64_t x = stripes.Left;
-        for (const TStripe& stripe : stripes.Items) {
-            if (stripe.Color == colour) {
-                const TArea area = Covered(stripes.Corners(x, stripe));
-                if (!ShowsNothing(area, colour, ink)) {
-                    FFill.AddRect(colour, area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0);
-                    inked = Union(inked, area);
-                }
+    TRect inked{0, 0, -1, -1};
+    for (const TColor colour : colours)
+        for (const TSceneItem& item : run) {
+            const TSceneRect& stripe = std::get<TSceneRect>(item);
+            if (stripe.Color == colour && !ShowsNothing(stripe.Area, colour, ink)) {
+                const TRect& area = stripe.Area;
+                FFill.AddRect(colour, area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0);
+                inked = Union(inked, area);
             }
-            x += stripe.Width;
         }
-    }
     if (inked.X0 < inked.X1)
         FInk.push_back(inked);
     FPainted = true;
-    const TColor last = stripes.Items.back().Color;
-    FPen = {1, last};
-    FBrush = {last, TBrushStyle::bsSolid};
 }
 
-TSvgCanvas::TArea TSvgCanvas::Covered(const TQuad& p)
+void TSvgCanvas::Draw(const TScene& scene)
+{
+    const std::vector<TSceneItem>& items = scene.Items;
+    for (std::size_t i = 0; i < items.size();) {
+        if (const auto* first = std::get_if<TSceneRect>(&items[i])) {
+            // Rectangles side by side down to one row are a symbol's stripes.
+            std::size_t end = i + 1;
+            for (const TSceneRect* last = first; end < items.size(); ++end) {
+                const auto* next = std::get_if<TSceneRect>(&items[end]);
+                if (!next || next->Area.Empty() || next->Area.X0 != last->Area.X1 || next->Area.Y1 != first->Area.Y1)
+                    break;
+                last = next;
+            }
+            if (end - i > 1)
+                FillRun(std::span(items).subspan(i, end - i));
+            else if (!first->Area.Empty())
+                FillRect(first->Area.X0, first->Area.Y0, first->Area.Width(), first->Area.Height(), first->Color);
+            i = end;
+            continue;
+        }
+        if (const auto* polygon = std::get_if<TScenePolygon>(&items[i]))
+            Shape(*polygon);
+        else if (const auto* text = std::get_if<TSceneText>(&items[i]))
+            Text(*text);
+        ++i;
+    }
+}
+
+TRect TSvgCanvas::Covered(const TQuad& p)
 {
     // An upright element whose outline and fill agree covers its corners'
     // pixels inclusive: one rectangle, spanned by two opposite corners.
@@ -255,14 +279,7 @@ TSvgCanvas::TArea TSvgCanvas::Covered(const TQuad& p)
             std::int64_t(std::max(p[0].Y, p[2].Y)) + 1};
 }
 
-TSvgCanvas::TArea TSvgCanvas::Union(const TArea& a, const TArea& b)
-{
-    if (a.X0 >= a.X1)
-        return b;
-    return {std::min(a.X0, b.X0), std::min(a.Y0, b.Y0), std::max(a.X1, b.X1), std::max(a.Y1, b.Y1)};
-}
-
-bool TSvgCanvas::ShowsNothing(const TArea& area, TColor colour, const TInkFinder& ink) const
+bool TSvgCanvas::ShowsNothing(const TRect& area, TColor colour, const TInkFinder& ink) const
 {
     // Within the page, in its colour, over nothing painted since.
     if (!FPage || colour != FPageColour)
@@ -272,7 +289,7 @@ bool TSvgCanvas::ShowsNothing(const TArea& area, TColor colour, const TInkFinder
     return !ink.Meets(area);
 }
 
-void TSvgCanvas::NotePainted(const TArea& area, TColor colour)
+void TSvgCanvas::NotePainted(const TRect& area, TColor colour)
 {
     // The first rectangle painted is the page. Anything in its colour
     // leaves its colour where it falls.

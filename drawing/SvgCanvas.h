@@ -8,6 +8,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace qelvo::drawing {
 
 class TInkFinder;
 
-class TSvgCanvas final : public TStateCanvas {
+class TSvgCanvas final {
 public:
     // Appends to `document` the glyphs' outlines as they are first used,
     // and what was painted at Finish(): nothing else may be appended in
@@ -32,12 +33,14 @@ public:
         FBody.reserve(4096);
     }
 
-    void Polygon(const TQuad& points) override;
-    void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
-    void FillStripes(const TStripes& stripes) override;
-
     // A filled upright rectangle of whole canvas pixels.
     void FillRect(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, TColor colour);
+
+    // Paints the scene's items in order, each as what it is: rectangles
+    // side by side over one bottom row (a symbol's stripes) a colour at a
+    // time, any other rectangle filled, a slanted element as a path with
+    // its pen, a text as its glyphs.
+    void Draw(const TScene& scene);
 
     void Finish();
 
@@ -53,13 +56,14 @@ private:
         double Unit;
     };
 
-    using TArea = TRect;
 
+    void Shape(const TScenePolygon& polygon);
+    void Text(const TSceneText& text);
+    void FillRun(std::span<const TSceneItem> run);
     std::size_t GlyphDef(const TTextLine& line, int glyph);
-    static TArea Covered(const TQuad& corners);
-    static TArea Union(const TArea& a, const TArea& b);
-    bool ShowsNothing(const TArea& area, TColor colour, const TInkFinder& ink) const;
-    void NotePainted(const TArea& area, TColor colour);
+    static TRect Covered(const TQuad& corners);
+    bool ShowsNothing(const TRect& area, TColor colour, const TInkFinder& ink) const;
+    void NotePainted(const TRect& area, TColor colour);
     void BeginText();
     void EndTextRun();
     void EndText();
@@ -67,6 +71,7 @@ private:
     std::string& FDocument;
     std::string FBody;
     std::vector<TGlyphDef> FGlyphDefs;
+    TFont FFont;  // of the text being written
     // The scale of the glyphs last defined, as written (none yet: a scale
     // is never negative).
     double FScaleUnit = -1;
@@ -76,9 +81,9 @@ private:
     // and are left out: the page is the first rectangle painted, FInk the
     // bounds of all painted since in other colours.
     bool FPainted = false;
-    std::optional<TArea> FPage;
+    std::optional<TRect> FPage;
     TColor FPageColour = 0;
-    std::vector<TArea> FInk;
+    std::vector<TRect> FInk;
     std::uint64_t FInkExamined = 0;
     // The font of the group of texts open in FBody, if one is.
     std::optional<TFont> FTextFont;

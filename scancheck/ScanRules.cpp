@@ -2,8 +2,12 @@
 #include "ScanRules.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
+#include "BookNumbers.h"
+#include "GS1.h"
+#include "Logistics.h"
 #include "TextRules.h"
 
 namespace qelvo::scanrules {
@@ -42,7 +46,39 @@ constexpr std::array<TScanRule, BarcodeTypeCount> ScanRules{{
     {"Code128", true, "", "]C1"},      // bcCodeEAN128A
     {"Code128", true, "", "]C1"},      // bcCodeEAN128B
     {"Code128", true, "", "]C1"},      // bcCodeEAN128C
+    {"Code128"},                       // bcCode128
+    {"Code128", false, "", "]C1"},     // bcCodeGS1_128: the element string, GS after open fields
+    {"ITF"},                           // bcCodeITF14: the GTIN-14
+    {"Code128", false, "", "]C1"},     // bcCodeEAN14
+    {"Code128", false, "", "]C1"},     // bcCodeSSCC18
+    {"EAN-13"},                        // bcCodeISBN: the EAN-13 digits
+    {"EAN-13"},                        // bcCodeISSN
+    {"EAN-13"},                        // bcCodeISMN
 }};
+
+// What the GS1 and book types carry for a typed text: not the text itself
+// but the element string or the digits it stands for.
+std::optional<std::string> CarriedData(TBarcodeType typ, std::string_view typed)
+{
+    switch (typ) {
+    case bcCodeGS1_128:
+        return ParseGS1(typed).Message;
+    case bcCodeEAN14:
+        return ParseGS1(EAN14ElementString(TrimBlanks(typed))).Message;
+    case bcCodeSSCC18:
+        return ParseGS1(SSCC18ElementString(TrimBlanks(typed))).Message;
+    case bcCodeITF14:
+        return GTIN14Digits(TrimBlanks(typed));
+    case bcCodeISBN:
+        return ISBNToEAN13(typed).EAN13;
+    case bcCodeISSN:
+        return ISSNToEAN13(typed).EAN13;
+    case bcCodeISMN:
+        return ISMNToEAN13(typed).EAN13;
+    default:
+        return std::nullopt;
+    }
+}
 
 const TScanRule& RuleFor(TBarcodeType typ)
 {
@@ -87,6 +123,8 @@ std::string ExpectedReading(const TBarcode& encoded, std::string_view typed)
     // Only the additions the component makes on purpose; any other change
     // of the text must not read as typed.
     const TScanRule& rule = RuleFor(encoded.Typ);
+    if (std::optional<std::string> carried = CarriedData(encoded.Typ, typed))
+        return *carried;
     std::string data(AsKept(encoded.Typ, typed));
     for (const TAlteration& a : AlterationsOf(encoded, typed)) {
         if (a.Kind == TAlterationKind::ZerosPrepended)

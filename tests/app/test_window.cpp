@@ -31,6 +31,10 @@ const std::array<TSample, BarcodeTypeCount> Samples{{
     {"1234", true},    {"1234567", true},  {"690123456789", true}, {"01234567890", true},
     {"123456", true},  {"123456", true},   {"12", true},           {"12345", true},
     {"EAN128", false}, {"Ean128", false},  {"123456", true},
+    // the GS1 and book types after the original 23
+    {"Auto 128", false}, {"(01)09501101530003(10)AB-123", false}, {"0950110153000", false},
+    {"0950110153000", false}, {"09501101530000001", false}, {"978-0-14-300723-4", false},
+    {"0317-8471", false}, {"979-0-2306-7118-7", false},
 }};
 
 void AddSampleRows()
@@ -183,6 +187,8 @@ private slots:
             "Code128A", "Code128B", "Code128C", "Code93", "Code93Extended", "CodeMSI", "CodePostNet",
             "CodeCodabar", "CodeEAN8", "CodeEAN13", "CodeUPC_A", "CodeUPC_E0", "CodeUPC_E1",
             "CodeUPC_Supp2", "CodeUPC_Supp5", "CodeEAN128A", "CodeEAN128B", "CodeEAN128C",
+            // added after the original 23, which keep their positions
+            "Code128", "CodeGS1_128", "CodeITF14", "CodeEAN14", "CodeSSCC18", "CodeISBN", "CodeISSN", "CodeISMN",
         };
         QStringList items;
         for (int i = 0; i < f.ComboBox1->count(); ++i)
@@ -320,18 +326,55 @@ private slots:
         QVERIFY(!IsBlank(Picture()));
     }
 
-    // A long paste reaches the engine whole; nothing is cut without a word.
-    void pasteKeepsEveryCharacter()
+    // A paste too long to draw is refused whole, with a word, and the field
+    // keeps its text; the longest that may be drawn is drawn. Set from
+    // elsewhere, such a text is refused by the redraw, the copy and the print.
+    void pasteTooLongToDrawIsRefusedWhole()
     {
         Choose(Form().ComboBox1, bcCode128C);
+        const qsizetype longest = qsizetype(MaxSymbolLength / Form().Barcode1.Modul());
+        const QString tooLong = QStringLiteral("The text is too long to draw: ");
+        Form().Edit1->setText(QStringLiteral("1234"));
+        const QImage before = Picture();
         QGuiApplication::clipboard()->setText(QString(1'000'000, QLatin1Char('7')));
         FWindow->Recorder.Boxes.clear();
         Form().Edit1->setFocus();
         QTest::keySequence(Form().Edit1, QKeySequence::Paste);
-        QCOMPARE(Form().Edit1->text().size(), 1'000'000);
-        QCOMPARE(Form().Barcode1.Text.size(), std::size_t{1'000'000});
+        QCoreApplication::processEvents();  // the message comes once the field is done
+        QCOMPARE(Form().Edit1->text(), QStringLiteral("1234"));
+        QCOMPARE(Form().Barcode1.Text, std::string("1234"));
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 1u);
+        QCOMPARE(FWindow->Recorder.Boxes[0].Kind, TMessageKind::Error);
+        QCOMPARE(FWindow->Recorder.Boxes[0].Text,
+                 tooLong + QStringLiteral("at most %1 characters fit the longest symbol, of %2 pixels; the field "
+                                          "keeps the text it had.")
+                               .arg(longest)
+                               .arg(MaxSymbolLength));
+        QCOMPARE(Picture(), before);
+
+        FWindow->Recorder.Boxes.clear();
+        Form().Edit1->setText(QString(longest, QLatin1Char('7')));
         QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
         ExpectPictureAsEngine();
+        // One character more, typed, is refused the same way.
+        Form().Edit1->end(false);
+        QTest::keyClick(Form().Edit1, Qt::Key_7);
+        QCoreApplication::processEvents();
+        QCOMPARE(Form().Edit1->text().size(), longest);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 1u);
+
+        TBarcode tooLongToCopy = Form().Barcode1;
+        tooLongToCopy.Text.assign(1'000'000, '7');
+        try {
+            PaintSymbolBitmap(tooLongToCopy);
+            QFAIL("a bitmap of a symbol too long to draw");
+        } catch (const Exception& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     tooLong + QStringLiteral("it has 1000000 characters, and at most %1 fit the longest symbol, "
+                                              "of %2 pixels")
+                                   .arg(longest)
+                                   .arg(MaxSymbolLength));
+        }
     }
 
     // The field's text reaches the engine as UTF-8; Codabar skips what it

@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <QClipboard>
 #include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -44,6 +45,18 @@ QByteArray Run(const QString& program, const QStringList& args, int* exitCode = 
     if (exitCode)
         *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return p.readAllStandardOutput();
+}
+
+// This process's resident memory.
+long ResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line; !(line = status.readLine()).isEmpty();)
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
 }
 
 // cups-pdf writes into the printing user's home as the system knows it.
@@ -231,6 +244,57 @@ private slots:
         const ZbarResult z = ZbarRead(pasted);
         QVERIFY2(z.Error.empty(), z.Error.c_str());
         QCOMPARE(z.Symbols, std::vector<std::string>{SampleDecoded});
+    }
+
+    // Megabytes pasted from another process: refused whole at once with a
+    // message, the memory they take no more than a few copies of the text,
+    // and the window answers the next keystroke.
+    void hugePasteIsRefusedAndTheWindowAnswers()
+    {
+        DrawSample();
+        constexpr qsizetype Size = 8 << 20;
+        QProcess xclip;
+        QSignalSpy finished(&xclip, &QProcess::finished);
+        xclip.start("xclip", {"-selection", "clipboard", "-i"});
+        QVERIFY(xclip.waitForStarted());
+        xclip.write(QByteArray(Size, '7'));
+        xclip.closeWriteChannel();
+        // xclip owns the selection once it has read its input.
+        for (int i = 0; i < 2000 && QGuiApplication::clipboard()->text().size() != Size; ++i)
+            QTest::qWait(10);
+        QCOMPARE(QGuiApplication::clipboard()->text().size(), Size);
+
+        const long before = ResidentKiB();
+        FWindow->Recorder.Boxes.clear();
+        Form().Edit1->selectAll();
+        QTest::keySequence(Form().Edit1, QKeySequence::Paste);
+        QCoreApplication::processEvents();  // the message comes once the field is done
+        const long grown = ResidentKiB() - before;
+        QCOMPARE(Form().Edit1->text(), Sample);
+        QCOMPARE(FWindow->Recorder.Count(TMessageKind::Error), 1u);
+        QVERIFY(FWindow->Recorder.Boxes[0].Text.startsWith(QStringLiteral("The text is too long to draw: ")));
+        // The selection as it comes over X and as text: a few bytes a
+        // character (laid out in the field, it took about 60). The
+        // sanitizer's allocator holds freed memory back, so its build
+        // cannot tell.
+#if !defined(__SANITIZE_ADDRESS__)
+        QVERIFY2(grown < Size * 8 / 1024, qPrintable(QStringLiteral("%1 KiB more").arg(grown)));
+#else
+        Q_UNUSED(grown);
+#endif
+
+        FWindow->Recorder.Boxes.clear();
+        Form().Edit1->selectAll();
+        QTest::keyClicks(Form().Edit1, Sample);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
+        const Decoded d = Decode(Framed(ScreenRectangle(Form())), {.Formats = "EAN-13"});
+        QVERIFY(d.Found);
+        QCOMPARE(d.Text, SampleDecoded);
+        // xclip serves the selection until another owner takes it.
+        QGuiApplication::clipboard()->clear();
+        if (!finished.wait(5000))
+            xclip.kill();
+        xclip.waitForFinished();
     }
 
     // No printer: a clear error and no confirmation. Once a printer exists,

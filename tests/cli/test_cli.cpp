@@ -8,6 +8,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include "Barcode.h"
 #include "CliFixture.h"
 
 namespace qelvo::test {
@@ -33,10 +34,11 @@ TEST_F(CliTest, HelpVersionAndTypes)
 
     const CliResult types = RunCli({"--types"});
     EXPECT_EQ(types.Status, 0);
-    EXPECT_EQ(std::count(types.Out.begin(), types.Out.end(), '\n'), 1 + 23);
+    EXPECT_EQ(std::count(types.Out.begin(), types.Out.end(), '\n'), 1 + qelvo::BarcodeTypeCount);
     EXPECT_TRUE(std::regex_search(types.Out, std::regex(R"(\n14 +CodeEAN13 +EAN13 +bcCodeEAN13 +numeric-only( |\n))")));
     EXPECT_TRUE(std::regex_search(types.Out, std::regex(R"(\n4 +Code39Extended +Code39 Extended +bcCode39Extended +any +EXCODE39\n)")));
     EXPECT_TRUE(std::regex_search(types.Out, std::regex(R"(\n12 +CodeCodabar +Codebar +bcCodeCodabar +any +Codabar\n)")));
+    EXPECT_TRUE(std::regex_search(types.Out, std::regex(R"(\n27 +CodeSSCC18 +SSCC-18 +bcCodeSSCC18 +numeric-only +NVE18, SSCC18\n)")));
 }
 
 TEST_F(CliTest, TypeNamesResolveAsListed)

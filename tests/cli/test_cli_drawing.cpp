@@ -411,6 +411,37 @@ TEST_F(CliTest, OnePictureCallGivesTheExportersFile)
     }
 }
 
+// What a window holds: a symbol turned and captioned, at its own module.
+// As drawn, a PNG states the resolution of the X-dimension asked for when
+// no dpi is given; the standard layout draws it upright, as the same symbol
+// unturned.
+TEST(Picture, AWindowsSymbolSavesAsDrawnOrUpright)
+{
+    TBarcode barcode;
+    barcode.Typ = bcCodeEAN13;
+    barcode.Text = "4006381333931";
+    barcode.SetModul(2);
+    barcode.Angle = 90;
+    barcode.ShowText = bcoBoth;
+    barcode.Left = 35;
+    TPictureOptions asDrawn;
+    asDrawn.Format = pfPng;
+    asDrawn.Layout = plClassic;
+    asDrawn.XDimensionMm = 0.5;
+    asDrawn.Dpi = 0;
+    const std::string png = MakePicture(barcode, asDrawn);
+    // pHYs: 2 pixels a module of 0.5 mm are 4,000 pixels a metre, each way.
+    const std::string perMetre("\0\0\x0f\xa0", 4);
+    EXPECT_NE(png.find("pHYs" + perMetre + perMetre + "\x01"), std::string::npos);
+    EXPECT_EQ(barcode.Left, 35) << "the window's barcode is left as it was";
+
+    TPictureOptions standard;
+    standard.Format = pfSvg;
+    TBarcode upright = barcode;
+    upright.Angle = 0;
+    EXPECT_EQ(MakePicture(barcode, standard), MakePicture(upright, standard));
+}
+
 // Options no picture can have are refused with a message, before anything
 // is drawn.
 TEST(Picture, OptionsOutOfRangeAreRefused)
@@ -425,7 +456,7 @@ TEST(Picture, OptionsOutOfRangeAreRefused)
         {"bar height comes to", [](TPictureOptions& o) { o.BarHeightMm = 0.001; }},
         {"quiet zone", [](TPictureOptions& o) { o.QuietZone = -2; }},
         {"scale", [](TPictureOptions& o) { o.Scale = 0; }},
-        {"resolution", [](TPictureOptions& o) { o.Dpi = 0; }},
+        {"resolution", [](TPictureOptions& o) { o.Dpi = -1; }},
     };
     for (const auto& [message, spoil] : cases) {
         TPictureOptions options;

@@ -292,9 +292,9 @@ TEST_F(LayoutTest, RefusedOptionsWriteNothing)
         {{"978014300723+12a"}, 2, "an add-on has 2 or 5 digits, not '12a'"},
         {{"978014300723+"}, 2, "an add-on has 2 or 5 digits, not ''"},
         {{"--addon", "", "978014300723"}, 2, "an add-on has 2 or 5 digits, not ''"},
-        {{"--lenient", "-t", "ITF", "1234+56"}, 2, "an add-on follows an EAN13 or UPC_A symbol only"},
-        {{"-t", "EAN8", "--addon", "12", "9638507"}, 2, "an add-on follows an EAN13 or UPC_A symbol only, not EAN8"},
-        {{"-t", "Code128B", "--addon", "12", "AB"}, 2, "an add-on follows an EAN13 or UPC_A symbol only"},
+        {{"--lenient", "-t", "ITF", "1234+56"}, 2, "an add-on follows an EAN13, UPC_A, ISBN or ISMN symbol only"},
+        {{"-t", "EAN8", "--addon", "12", "9638507"}, 2, "an add-on follows an EAN13, UPC_A, ISBN or ISMN symbol only, not EAN8"},
+        {{"-t", "Code128B", "--addon", "12", "AB"}, 2, "an add-on follows an EAN13, UPC_A, ISBN or ISMN symbol only"},
         {{"--addon", "12", "978014300723+34"}, 2, "an add-on given both by --addon and after '+'"},
         {{"--layout", "classic", "978014300723+12"}, 2, "an add-on is drawn by the standard layout only"},
         {{"--fg", "purple", "400638133393"}, 2, "--fg takes #RRGGBB or one of black, white"},
@@ -309,7 +309,8 @@ TEST_F(LayoutTest, RefusedOptionsWriteNothing)
         {{"-H", "0.001mm", "400638133393"}, 2, "-H 0.001mm is 0 pixels at --xdim 0.33 and -m 2"},
         {{"-a", "90", "400638133393"}, 2, "-a draws turned symbols with --layout classic only"},
         {{"--show", "both", "400638133393"}, 2, "--show type|both belongs to --layout classic"},
-        {{"--dpi", "300", "400638133393"}, 2, "--dpi belongs to --layout classic"},
+        {{"--dpi", "203", "--xdim", "0.2", "400638133393"}, 2, "0.2 mm at 203 dpi is 1.60 dots: drawn at 2 dots = 0.250 mm, 76 % magnification, outside EAN13's 80 to 200 % (--lenient draws it anyway)"},
+        {{"--dpi", "203", "-m", "3", "400638133393"}, 2, "-m and --dpi both set the module's pixels"},
         {{"--layout", "fancy", "400638133393"}, 2, "--layout must be one of standard|classic, not 'fancy'"},
         {{"--layout", "classic", "--stars", "-t", "Code39", "AB"}, 2, "--stars belongs to the standard layout"},
     };
@@ -344,10 +345,14 @@ TEST(TypeNames, OtherToolsNamesMapOntoOurs)
         TBarcodeType Typ;
     } cases[] = {
         {"ITF", bcCode_2_5_interleaved}, {"c25inter", bcCode_2_5_interleaved}, {"C25IND", bcCode_2_5_industrial},
-        {"C25STANDARD", bcCode_2_5_matrix}, {"EXCODE39", bcCode39Extended},  {"CODE128", bcCode128B},
+        {"C25STANDARD", bcCode_2_5_matrix}, {"EXCODE39", bcCode39Extended},  {"CODE128", bcCode128},
         {"MSI_PLESSEY", bcCodeMSI},         {"Codabar", bcCodeCodabar},      {"UPCA", bcCodeUPC_A},
         {"UPCE", bcCodeUPC_E0},             {"EANX", bcCodeEAN13},           {"POSTNET", bcCodePostNet},
         {"CODE39", bcCode39},               {"CODE93", bcCode93},
+        // and the GS1 and book types as Zint users type them
+        {"GS1_128", bcCodeGS1_128},         {"ITF14", bcCodeITF14},          {"EAN14", bcCodeEAN14},
+        {"NVE18", bcCodeSSCC18},            {"SSCC18", bcCodeSSCC18},        {"ISBNX", bcCodeISBN},
+        {"ISSN", bcCodeISSN},               {"ISMN", bcCodeISMN},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cli::ParseCommandLine({"-t", c.Name, "1"}).Typ, c.Typ) << c.Name;

@@ -51,7 +51,7 @@ TEST(OptionTable, HelpManPageAndCompletionNameEveryOptionAndNoOther)
 {
     const std::string help = UsageText();
     const std::set<std::string> table = TableLongNames(false);
-    EXPECT_EQ(Matches(help, std::regex(R"((?:^|[ ,])(--[a-z][-a-z]*))")), table) << "--help";
+    EXPECT_EQ(Matches(help, std::regex(R"((?:^|[ ,])(--[a-z][-a-z0-9]*))")), table) << "--help";
     for (const TOptionName& o : OptionNames()) {
         if (o.Short) {
             EXPECT_NE(help.find(std::string("-") + o.Short + ", --" + o.Long), std::string::npos) << o.Long;
@@ -60,7 +60,7 @@ TEST(OptionTable, HelpManPageAndCompletionNameEveryOptionAndNoOther)
 
     // groff writes a hyphen as \-.
     std::string man = std::regex_replace(Source("man/qelvo-barcode-cli.1"), std::regex(R"(\\-)"), "-");
-    EXPECT_EQ(Matches(man, std::regex(R"((--[a-z][-a-z]*))")), table) << "man page";
+    EXPECT_EQ(Matches(man, std::regex(R"((--[a-z][-a-z0-9]*))")), table) << "man page";
     for (const TOptionName& o : OptionNames()) {
         if (o.Short) {
             EXPECT_NE(man.find(std::string(".BR -") + o.Short + " \", \" --" + o.Long), std::string::npos) << o.Long;
@@ -80,7 +80,7 @@ TEST(OptionTable, HelpManPageAndCompletionNameEveryOptionAndNoOther)
                 patterns += line + "\n";
     }
     std::set<std::string> valued;
-    for (const std::string& name : Matches(patterns, std::regex(R"((--[a-z][-a-z]*))")))
+    for (const std::string& name : Matches(patterns, std::regex(R"((--[a-z][-a-z0-9]*))")))
         valued.insert(name);
     EXPECT_EQ(valued, TableLongNames(true)) << "completion";
     std::set<std::string> valuedShort, tableShort;

@@ -204,16 +204,19 @@ TEST_F(CliTest, StopSignalEndsAWriteToAStalledReader)
     }
 }
 
-// The threads of a batch that waits on a full pipe: all it has started.
-int BatchThreads(const std::string& codes, std::vector<std::string> extra, const cpu_set_t* cpus)
+// The threads of a batch from a pipe, counted once its first line is done
+// and it waits for the next: all it has started. `output` is "-" (records
+// into a pipe) or a name pattern of per-line files.
+int BatchThreads(const std::string& output, std::vector<std::string> extra, const cpu_set_t* cpus)
 {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
         return -1;
     TProcess::TStart start;
-    start.Args = {"-c", "--batch", codes, "-o", "-"};
+    start.Args = {"-c", "--batch", "-", "-o", output};
     start.Args.insert(start.Args.end(), extra.begin(), extra.end());
-    start.Fds[1] = ends[1];
+    start.Fds[0] = in[0];
+    start.Fds[1] = out[1];
     // The child takes the mask of the thread that starts it.
     cpu_set_t before;
     ::sched_getaffinity(0, sizeof before, &before);
@@ -222,31 +225,37 @@ int BatchThreads(const std::string& codes, std::vector<std::string> extra, const
     std::optional<TProcess> cli;
     cli.emplace(start);
     ::sched_setaffinity(0, sizeof before, &before);
-    ::close(ends[1]);
-    const int capacity = ::fcntl(ends[0], F_GETPIPE_SZ);
-    int queued = 0;
-    for (int i = 0; i < 4000 && queued < capacity; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ::ioctl(ends[0], FIONREAD, &queued);
+    ::close(in[0]);
+    ::close(out[1]);
+    const std::string first = output == "-" ? std::string() : std::regex_replace(output, std::regex("%n"), "1");
+    const std::string line = "400638133393\n";
+    int threads = -2;
+    if (::write(in[1], line.data(), line.size()) == ssize_t(line.size())) {
+        for (int i = 0; i < 4000; ++i) {
+            int queued = 0;
+            ::ioctl(out[0], FIONREAD, &queued);
+            if (first.empty() ? queued > 0 : std::filesystem::exists(first))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::ifstream status("/proc/" + std::to_string(cli->Pid()) + "/status");
+        for (std::string field; std::getline(status, field);)
+            if (field.starts_with("Threads:"))
+                threads = std::stoi(field.substr(8));
     }
-    std::ifstream status("/proc/" + std::to_string(cli->Pid()) + "/status");
-    int threads = -1;
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("Threads:"))
-            threads = std::stoi(line.substr(8));
     cli.reset();
-    ::close(ends[0]);
-    return queued == capacity ? threads : -2;
+    ::close(in[1]);
+    ::close(out[0]);
+    if (!first.empty())
+        std::filesystem::remove(first);
+    return threads;
 }
 
-// A batch starts a thread for each CPU the process may run on, not for
-// each CPU of the machine.
+// A batch gathered into one output starts a thread for each CPU the
+// process may run on, not for each CPU of the machine; one writing a file
+// a line, which waits on the file system as well, four for each.
 TEST_F(CliTest, BatchThreadsFollowTheAffinityMask)
 {
-    std::string codes;
-    for (int i = 0; i < 4000; ++i)
-        codes += std::to_string(100000000000LL + i) + "\n";
-    WriteFile(At("codes.txt"), codes);
     cpu_set_t all;
     ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
     std::vector<int> allowed;
@@ -256,14 +265,16 @@ TEST_F(CliTest, BatchThreadsFollowTheAffinityMask)
     for (const std::size_t count : {std::size_t(1), std::size_t(2)}) {
         if (allowed.size() < count)
             continue;
-        SCOPED_TRACE(count);
         cpu_set_t some;
         CPU_ZERO(&some);
         for (std::size_t i = 0; i < count; ++i)
             CPU_SET(allowed[i], &some);
-        const int asked = BatchThreads(At("codes.txt"), {"-j", std::to_string(count)}, nullptr);
-        ASSERT_GT(asked, 0);
-        EXPECT_EQ(BatchThreads(At("codes.txt"), {}, &some), asked);
+        for (const auto& [output, perCpu] : {std::pair<std::string, int>{"-", 1}, {At("%n.svg"), 4}}) {
+            SCOPED_TRACE(std::to_string(count) + " CPUs, " + output);
+            const int asked = BatchThreads(output, {"-j", std::to_string(count * std::size_t(perCpu))}, nullptr);
+            ASSERT_GT(asked, 0);
+            EXPECT_EQ(BatchThreads(output, {}, &some), asked);
+        }
     }
 }
 

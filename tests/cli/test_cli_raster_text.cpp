@@ -64,6 +64,14 @@ double ExactShare(const std::vector<TContour>& contours, int px, int py)
     return std::abs(area);
 }
 
+// A scene of one text, its cell's background left as it is.
+TScene TextScene(const std::string& text, const TFont& font, TPoint cell)
+{
+    TScene scene;
+    scene.Items.emplace_back(TSceneText{text, font, cell, {clWhite, TBrushStyle::bsClear}, {}});
+    return scene;
+}
+
 struct TGlyphCase {
     const char* Font;
     char Character;
@@ -88,10 +96,7 @@ TEST(RasterText, EachPixelTakesTheShareOfItTheOutlineCovers)
         const drawing::TTextLine line(font, c.Scale, text);
         const int x = 3, y = 2;  // canvas pixels
         drawing::TRaster raster((x + 2) * c.Scale + line.Width() + 4, (y + 2) * c.Scale + line.Height() + 4);
-        drawing::TRasterCanvas canvas(raster, c.Scale);
-        canvas.SetFont(font);
-        canvas.SetBrush({clWhite, TBrushStyle::bsClear});
-        canvas.TextOut(x, y, text);
+        drawing::TRasterCanvas(raster, c.Scale).Draw(TextScene(text, font, {x, y}));
 
         // The outline in device pixels, from the face's points placed at
         // each glyph's origin, y downwards.
@@ -132,10 +137,7 @@ TEST(RasterText, InkIsLaidOverWhatLiesBeneath)
         drawing::TRaster raster(line.Width() + 10, line.Height() + 10);
         if (band)
             raster.Fill(0, 0, raster.Width(), raster.Height(), 0);
-        drawing::TRasterCanvas canvas(raster, 1);
-        canvas.SetFont(font);
-        canvas.SetBrush({clWhite, TBrushStyle::bsClear});
-        canvas.TextOut(4, 4, "O");
+        drawing::TRasterCanvas(raster, 1).Draw(TextScene("O", font, {4, 4}));
         return raster;
     };
     const drawing::TRaster onWhite = draw(black, false), onBand = draw(white, true), whiteOnWhite = draw(white, false);

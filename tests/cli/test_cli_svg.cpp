@@ -81,10 +81,10 @@ TEST(Glyphs, SvgPathDataDrawsTheOutlineOfThePolygons)
     }
 }
 
-// Stripes of each quarter turn and of two heights, filled by the SVG
-// canvas a colour at a time and by the canvas default one by one: the same
-// picture, and the same pen and brush afterwards. Spaces in the page's
-// colour are left out, but not over a text painted before them.
+// Stripes of each quarter turn and of two heights as a scene's rectangles,
+// written by the SVG canvas as they come (side by side, a run a colour at
+// a time) and each in a scene of its own: the same picture. Spaces in the
+// page's colour are left out, but not over a text painted before them.
 TEST(SvgCanvas, StripesFilledAColourAtATimeDrawWhatOneByOneDraws)
 {
     constexpr TColor Bar = 0x00204080;
@@ -97,37 +97,46 @@ TEST(SvgCanvas, StripesFilledAColourAtATimeDrawWhatOneByOneDraws)
                 SCOPED_TRACE(::testing::Message() << "space " << space << ", texts " << texts << ", turns " << turns);
                 const TStripe items[] = {{2, 0, Bar}, {3, 0, space}, {1, 18, Bar}, {4, 0, Bar}, {2, 5, space}, {3, 0, Bar}};
                 const TStripes stripes{items, 3, 15, 30, TPoint{36, 36}, turns};
-                const auto svgOf = [&](bool atOnce, TPen& pen, TBrush& brush) {
+                std::vector<TSceneRect> rects;
+                std::int64_t x = stripes.Left;
+                for (const TStripe& stripe : items) {
+                    const TQuad p = stripes.Corners(x, stripe);
+                    rects.push_back({TRect::Covering(std::min(p[0].X, p[2].X), std::min(p[0].Y, p[2].Y),
+                                                     std::max(p[0].X, p[2].X), std::max(p[0].Y, p[2].Y)),
+                                     stripe.Color});
+                    x += stripe.Width;
+                }
+                const auto svgOf = [&](bool atOnce) {
                     std::string document = drawing::SvgHeader(80, 80, 80, 80, "stripes");
                     drawing::TSvgCanvas canvas(document);
                     canvas.FillRect(0, 0, 80, 80, clWhite);
                     // Across the middle, where each turn puts spaces, and
                     // further texts about the stripes' corners.
-                    canvas.SetBrush({clWhite, TBrushStyle::bsClear});
-                    for (int t = 0; t < texts; ++t) {
-                        canvas.SetFont({"", t == 0 ? 14 : 5, clBlack});
-                        canvas.TextOut(t == 0 ? 10 : 4 + 9 * (t % 4), t == 0 ? 28 : 20 + 11 * (t / 4), "WWWWW");
+                    TScene scene;
+                    for (int t = 0; t < texts; ++t)
+                        scene.Items.emplace_back(TSceneText{"WWWWW",
+                                                            {"", t == 0 ? 14 : 5, clBlack},
+                                                            {t == 0 ? 10 : 4 + 9 * (t % 4), t == 0 ? 28 : 20 + 11 * (t / 4)},
+                                                            {clWhite, TBrushStyle::bsClear},
+                                                            {}});
+                    if (atOnce) {
+                        scene.Items.insert(scene.Items.end(), rects.begin(), rects.end());
+                        canvas.Draw(scene);
+                    } else {
+                        canvas.Draw(scene);
+                        for (const TSceneRect& r : rects)
+                            canvas.Draw({{}, clWhite, 1, {r}});
                     }
-                    canvas.SetPen({3, clBlack});
-                    if (atOnce)
-                        canvas.FillStripes(stripes);
-                    else
-                        canvas.TCanvas::FillStripes(stripes);
-                    pen = canvas.Pen();
-                    brush = canvas.Brush();
                     canvas.Finish();
                     return document + std::string(drawing::SvgFooter);
                 };
-                TPen penAtOnce, penOneByOne;
-                TBrush brushAtOnce, brushOneByOne;
-                const std::string atOnce = svgOf(true, penAtOnce, brushAtOnce);
-                const std::string oneByOne = svgOf(false, penOneByOne, brushOneByOne);
+                const std::string atOnce = svgOf(true);
+                const std::string oneByOne = svgOf(false);
                 EXPECT_TRUE(Rasterised(atOnce, {80, 80}) == Rasterised(oneByOne, {80, 80}));
                 EXPECT_TRUE(Rasterised(atOnce, {240, 240}) == Rasterised(oneByOne, {240, 240}));
-                EXPECT_EQ(penAtOnce, penOneByOne);
-                EXPECT_EQ(brushAtOnce, brushOneByOne);
-                // The page, then each colour that shows as one path.
-                if (!textUnder) {
+                // Upright, the page, then each colour that shows as one
+                // path; turned, the stripes are not side by side.
+                if (!textUnder && turns == 0) {
                     EXPECT_EQ(std::count(atOnce.begin(), atOnce.end(), 'M'), space == clWhite ? 2 : 3) << atOnce;
                 }
             }
@@ -147,7 +156,7 @@ TEST(SvgCanvas, LeavingOutSpacesLooksAtTheGlyphsAboutEachStripe)
         const drawing::TPlacement placement = drawing::PlaceSymbol(barcode, settings);
         std::string document;
         drawing::TSvgCanvas canvas(document);
-        drawing::PaintPlaced(barcode, placement, canvas);
+        canvas.Draw(drawing::SceneOf(barcode, placement));
         canvas.Finish();
         return canvas.InkExamined();
     };
@@ -161,8 +170,9 @@ TEST(SvgCanvas, TextOfNoSizeKeepsTheFileValid)
 {
     std::string document = drawing::SvgHeader(40, 20, 40, 20, "empty");
     drawing::TSvgCanvas canvas(document);
-    canvas.SetFont({"", 0, clBlack});
-    canvas.TextOut(2, 2, "A");
+    TScene scene;
+    scene.Items.emplace_back(TSceneText{"A", {"", 0, clBlack}, {2, 2}, {clWhite, TBrushStyle::bsClear}, {}});
+    canvas.Draw(scene);
     canvas.Finish();
     document += drawing::SvgFooter;
     EXPECT_NE(document.find("transform=\"scale(0)\""), std::string::npos) << document;

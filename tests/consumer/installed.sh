@@ -198,7 +198,7 @@ case $mode in
         printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort' _ "$helpers" "$prefix/share/bash-completion/completions/qelvo-barcode-cli" "$@"
     }
     got=$(complete_line qelvo-barcode-cli -t CodeEAN1)
-    [[ $got == $'CodeEAN128A\nCodeEAN128B\nCodeEAN128C\nCodeEAN13' ]] || fail "-t CodeEAN1 completes to '$got'"
+    [[ $got == $'CodeEAN128A\nCodeEAN128B\nCodeEAN128C\nCodeEAN13\nCodeEAN14' ]] || fail "-t CodeEAN1 completes to '$got'"
     got=$(complete_line qelvo-barcode-cli --ch)
     [[ $got == $'--check-method\n--checksum' ]] || fail "--ch completes to '$got'"
     got=$(complete_line qelvo-barcode-cli --show b)

@@ -40,6 +40,8 @@ TEST(Core, EnumerationOrdinals)
     EXPECT_EQ(bcCodeEAN13, 14);
     EXPECT_EQ(bcCodeUPC_Supp5, 19);
     EXPECT_EQ(bcCodeEAN128C, 22);
+    EXPECT_EQ(bcCode128, 23);
+    EXPECT_EQ(bcCodeISMN, 30);
     EXPECT_EQ(bcoNone, 0);
     EXPECT_EQ(bcoCode, 1);
     EXPECT_EQ(bcoTyp, 2);
@@ -53,9 +55,13 @@ TEST(Core, BarcodeTypeTable)
     const char* names[] = {"2_5_interleaved", "2_5_industrial", "2_5_matrix", "Code39", "Code39 Extended",
                            "Code128A", "Code128B", "Code128C", "Code93", "Code93 Extended", "MSI",
                            "PostNet", "Codebar", "EAN8", "EAN13", "UPC_A", "UPC_E0", "UPC_E1",
-                           "UPC Supp2", "UPC Supp5", "EAN128A", "EAN128B", "EAN128C"};
+                           "UPC Supp2", "UPC Supp5", "EAN128A", "EAN128B", "EAN128C",
+                           // the GS1 and book types after the original 23
+                           "Code128", "GS1-128", "ITF-14", "EAN-14", "SSCC-18", "ISBN", "ISSN", "ISMN"};
     const bool numeric[] = {true, true, true, false, false, false, false, true, false, false, true, true,
-                            false, true, true, true, true, true, true, true, false, false, true};
+                            false, true, true, true, true, true, true, true, false, false, true,
+                            false, false, true, true, true, false, false, false};
+    static_assert(std::size(names) == BarcodeTypeCount && std::size(numeric) == BarcodeTypeCount);
     for (int t = 0; t < BarcodeTypeCount; ++t) {
         EXPECT_EQ(BarcodeTypeTable[t].DisplayName, names[t]) << t;
         EXPECT_EQ(BarcodeTypeTable[t].NumericOnly, numeric[t]) << t;
@@ -211,7 +217,7 @@ TEST(Core, EmptyNumericTextPasses)
 
 TEST(Core, WrongBarcodeTypeRaises)
 {
-    for (int t : {23, 24, 100, 255}) {
+    for (int t : {BarcodeTypeCount, BarcodeTypeCount + 1, 100, 255}) {
         TBarcode b;
         b.Typ = static_cast<TBarcodeType>(t);
         b.Ratio = 0.1;  // no clamp and no width check outside the enumeration

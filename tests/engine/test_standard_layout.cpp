@@ -508,7 +508,7 @@ TEST(StandardLayout, RefusesWhatItCannotLayOut)
         {"add-on of 3", bcCodeEAN13, 0, tooShort, "TStandardLayout: an add-on has 2 or 5 digits, not \"123\""},
         {"add-on letters", bcCodeUPC_A, 0, letters, "TStandardLayout: an add-on has 2 or 5 digits, not \"12a45\""},
         {"add-on on Code 128", bcCode128B, 0, WithAddOn("12"),
-         "TStandardLayout: an add-on can only follow an EAN-13 or UPC-A symbol"},
+         "TStandardLayout: an add-on can only follow an EAN-13, UPC-A or book number symbol"},
         {"no X", bcCode39, 0, zeroX, "TStandardLayout: XDimension must be a positive number of millimetres"},
         {"negative height", bcCode39, 0, negative, "TStandardLayout: BarHeight must not be negative"},
         {"beyond the canvas", bcCodeEAN13, 0, tall, "TStandardLayout: the label lies outside the canvas coordinates"},

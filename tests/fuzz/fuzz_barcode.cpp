@@ -207,14 +207,17 @@ double ThreadCpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-// The budget for one input; QELVO_FUZZ_MAX_MS overrides it.
-double BudgetMs()
+// The budget for one input: 10 ms and 50 µs a byte of text (encoding
+// takes about 18 µs a byte under the sanitizers), so that long texts are
+// tried and a cost that grows faster than the text is caught;
+// QELVO_FUZZ_MAX_MS overrides the 10 ms.
+double BudgetMs(std::size_t textBytes)
 {
-    static const double budget = [] {
+    static const double base = [] {
         const char* env = std::getenv("QELVO_FUZZ_MAX_MS");
         return env ? std::atof(env) : 10.0;
     }();
-    return budget;
+    return base + 0.05 * static_cast<double>(textBytes);
 }
 
 // What the engine gave for one set of settings. Three components start from
@@ -250,13 +253,14 @@ double TimedRunMs(Outcome& outcome)
 // allocator or a busy machine, so measure it again before calling it slow.
 void CheckSpeed(const TBarcode& settings, double firstMs)
 {
+    const double budget = BudgetMs(settings.Text.size());
     double best = firstMs;
-    for (int i = 0; i < 5 && best > BudgetMs(); ++i) {
+    for (int i = 0; i < 5 && best > budget; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20 << i));  // let a busy machine settle
         Outcome again(settings);
         best = std::min(best, TimedRunMs(again));
     }
-    if (best > BudgetMs())
+    if (best > budget)
         Fail("input took too long", std::to_string(best) + " ms of CPU");
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Writes the fuzzer's seed corpus into corpus/: one symbol per symbology and
-the tricky settings. The layout is the one fuzz_barcode.cpp reads."""
+"""Writes the engine fuzzer's seed corpus into corpus-barcode/: one symbol per symbology and
+the tricky settings, texts of a few kilobytes among them; and the exporter
+fuzzer's into corpus-cli/: the README's command lines and batches. The
+layouts are those fuzz_barcode.cpp and fuzz_cli.cpp read."""
 import math
 import os
 import struct
@@ -90,13 +92,61 @@ TRICKY = {
     'long-code39ext': seed(4, bytes(i % 128 for i in range(220))),
     'long-itf': seed(0, '1234567890' * 22),
     'short-header': bytes([6, 1, 1]),
+    'long-code128b': seed(6, ''.join(chr(32 + i % 95) for i in range(4000))),
+    'long-code128c': seed(7, '0123456789' * 600),
+    'long-code93ext': seed(9, bytes(i % 128 for i in range(3000))),
+    'long-msi': seed(12, '9876543210' * 500, checksum=1),
+}
+
+
+def command(*args):
+    return b'\0' + b''.join(a.encode('latin-1') + b'\0' for a in args)
+
+
+def batch(args, lines):
+    return b'\1' + b''.join(a.encode('latin-1') + b'\0' for a in args) + b'\0' + lines.encode('latin-1')
+
+
+CLI = {
+    'lines': command('-c', '400638133393'),
+    'whole-code': command('4006381333931'),
+    'wrong-check-digit': command('4006381333932'),
+    'info-code128b': command('-f', 'info', '-t', 'Code128B', 'Ab1-TEST'),
+    'svg-ean13': command('-t', 'EAN13', '-c', '-o', 'ean.svg', '400638133393'),
+    'png-addon': command('-o', 'book.png', '978014300723+51299'),
+    'pdf-upca-addon': command('-t', 'UPCA', '--addon', '12', '-o', 'upc.pdf', '01234567890'),
+    'png-other-names': command('-t', 'CODE128', '-m', '3', '-o', 'label.png', 'Hello 128'),
+    'pdf-ean8-mm': command('-t', 'EAN8', '--xdim', '0.5', '-H', '20mm', '-o', 'ean8.pdf', '9638507'),
+    'colours': command('--fg', 'navy', '--bg', '#ffffcc', '-o', 'navy.svg', '400638133393'),
+    'red-bars': command('--fg', 'red', '-o', 'red.svg', '400638133393'),
+    'classic-turned': command('--layout', 'classic', '--show', 'both', '-a', '90', '-o', 'turned.png', '400638133393'),
+    'code39-skipped': command('-t', 'Code39', '-o', 'x.png', 'Ab1'),
+    'lenient': command('--lenient', '-t', 'Code39', '-o', 'x.png', 'Ab1'),
+    'no-check-method': command('--check-method', 'none', '-c', '400638133393'),
+    'escapes': command('-e', '-t', 'Code128A', '-f', 'svg', '-o', '-', 'A\\x01\\t\\\\B'),
+    'quiet-zone': command('--quiet-zone', '3', '-f', 'svg', '-o', '-', '400638133393'),
+    'ratio': command('-r', '3', '-t', 'Code39', '-f', 'png', 'AB-12'),
+    'long-code128': command('-t', 'Code128B', '-f', 'svg', ''.join(chr(32 + i % 95) for i in range(2000))),
+    'pattern': command('-o', 'out/%05n-%s-%%.png', '400638133393'),
+    'help': command('--help'),
+    'types': command('--list-types'),
+    'batch-pdf': batch(['--batch', '-', '-o', 'labels.pdf'], '400638133393\nabc\n978014300723+51299\n\r\n'),
+    'batch-lines': batch(['-c', '--batch', '-', '-o', 'codes.txt'], '400638133393\n590123412345\n978014300723\n'),
+    'batch-info-escapes': batch(['-e', '-f', 'info', '-t', 'Code128B', '--batch', '-'], 'a\\tb\n\\x\nc\\\\\n'),
+    'batch-files': batch(['-t', 'Code128B', '--batch', '-', '-o', 'out/%s.svg'], 'a/b\n..\nx y\n'),
+    'batch-long-line': batch(['--batch', '-', '-f', 'lines'], '1' * 5000 + '\n400638133393'),
 }
 
 
 def main():
-    out = os.path.join(HERE, 'corpus')
+    out = os.path.join(HERE, 'corpus-barcode')
     os.makedirs(out, exist_ok=True)
     for name, data in {**SYMBOLS, **TRICKY}.items():
+        with open(os.path.join(out, name), 'wb') as f:
+            f.write(data)
+    out = os.path.join(HERE, 'corpus-cli')
+    os.makedirs(out, exist_ok=True)
+    for name, data in CLI.items():
         with open(os.path.join(out, name), 'wb') as f:
             f.write(data)
 

@@ -30,8 +30,9 @@ for file in "$@"; do
   program=0
   grep -q 'INTERP' <<<"$segments" && program=1
   if ((program)); then
-    grep -v __stack_chk_fail <<<"$symbols" | grep -Eq '__[a-z_0-9]+_chk(@|[[:space:]]|$)' ||
-      fail "$file" "no FORTIFY"
+    # Read whole (an early exit of grep -q would fail the pipe).
+    checked=$(grep -Eo '__[a-z_0-9]+_chk\b' <<<"$symbols" | sort -u)
+    [[ -n $(grep -vx __stack_chk_fail <<<"$checked") ]] || fail "$file" "no FORTIFY"
   fi
   if grep -q 'Machine:.*X86-64' <<<"$header"; then
     # Where main, or a few functions of ours the library exports, begin.
@@ -48,4 +49,5 @@ for file in "$@"; do
     done
   fi
 done
+((failed)) || echo "hardened: $*"
 exit $failed

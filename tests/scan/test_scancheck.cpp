@@ -150,6 +150,15 @@ const ScanCase Cases[] = {
     {bcCodeEAN128B, false, "x\xC3\xA9", ReadsAsOther, "x  ", "each byte above 127 becomes a space"},
     {bcCodeEAN128C, true, "0123", ReadsAsTyped, "001236", "check digit and leading zero"},
     {bcCodeEAN128C, false, "12345", ReadsAsTyped, "012345", "odd: leading zero"},
+    {bcCode128, false, "Hello 1234", ReadsAsTyped, "Hello 1234", "subsets B and C"},
+    {bcCodeGS1_128, false, "(01)09501101530003(10)AB1(17)270101", ReadsAsTyped,
+     "0109501101530003" "10AB1\x1D" "17270101", "the element string, GS after the batch"},
+    {bcCodeITF14, false, "0950110153000", ReadsAsTyped, "09501101530003", "GTIN-14 with its check digit"},
+    {bcCodeEAN14, false, "0950110153000", ReadsAsTyped, "0109501101530003", "(01) and the check digit"},
+    {bcCodeSSCC18, false, "09501101530000001", ReadsAsTyped, "00095011015300000010", "(00) and the check digit"},
+    {bcCodeISBN, false, "0-14-300723-8", ReadsAsTyped, "9780143007234", "ISBN-10 as 978"},
+    {bcCodeISSN, false, "0317-8471", ReadsAsTyped, "9770317847001", "ISSN as 977"},
+    {bcCodeISMN, false, "M-2306-7118-7", ReadsAsTyped, "9790230671187", "ISMN as 979-0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(AllSymbologies, ScanTable, ::testing::ValuesIn(Cases));
@@ -200,6 +209,7 @@ const Alphabet Alphabets[] = {
     {bcCodeUPC_E1, true, Digits, 0, 6},
     {bcCodeEAN128B, false, Printables(), 1, 20},
     {bcCodeEAN128C, true, Digits, 0, 30},
+    {bcCode128, false, Printables(), 1, 30},
 };
 
 std::string RandomText(std::mt19937& random, const std::string& characters, std::size_t min, std::size_t max)

@@ -29,6 +29,7 @@ Decoded Decode(const QImage& image, const DecodeOptions& options)
     out.Format = ZXing::ToString(result.format());
     out.Text = result.text();
     out.SymbologyId = result.symbologyIdentifier();
+    out.Bytes.assign(result.bytes().begin(), result.bytes().end());
     return out;
 }
 

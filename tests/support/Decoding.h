@@ -13,6 +13,7 @@ struct Decoded {
     std::string Format;            // zxing's name, e.g. "EAN-13"
     std::string Text;              // as the decoder reports it
     std::string SymbologyId;       // e.g. "]C1" for GS1-128
+    std::string Bytes;             // the data as carried, GS1's separators included
 };
 
 struct DecodeOptions {

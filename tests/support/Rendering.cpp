@@ -34,6 +34,19 @@ QImage RenderSymbol(TBarcode& barcode, int quietModules, int height)
     return PaintOnImage(barcode, width + 2 * margin, height + 1 + 2 * margin);
 }
 
+QImage RenderModules(const std::string& modules, int px)
+{
+    const int quiet = 10 * px;
+    QImage image(static_cast<int>(modules.size()) * px + 2 * quiet, 60 + 2 * quiet, QImage::Format_Grayscale8);
+    image.fill(255);
+    for (std::size_t i = 0; i < modules.size(); ++i)
+        if (modules[i] == '1')
+            for (int y = quiet; y < quiet + 60; ++y)
+                for (int x = 0; x < px; ++x)
+                    image.scanLine(y)[quiet + static_cast<int>(i) * px + x] = 0;
+    return image;
+}
+
 std::pair<int, int> DarkDifferences(const QImage& a, const QImage& b)
 {
     int differ = 0, dark = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include <QImage>
@@ -14,6 +15,10 @@ namespace qelvo::test {
 // The symbol at Angle 0 (or as set) with a white margin of `quietModules`
 // narrow modules on every side. Left and Top are moved to make room.
 QImage RenderSymbol(TBarcode& barcode, int quietModules = 10, int height = 60);
+
+// Modules ('1' bar, '0' space) drawn `px` pixels each, with a quiet zone
+// of 10 modules and bars 60 pixels high.
+QImage RenderModules(const std::string& modules, int px = 2);
 
 // A white image of the given size with the symbol painted at its settings.
 QImage PaintOnImage(TBarcode& barcode, int width, int height, bool directFill = true);
