@@ -232,6 +232,22 @@ TRect ToCanvas(const TRect& r, std::int64_t dx, std::int64_t dy)
     return TRect::Covering(ToCanvas(r.X0 + dx), ToCanvas(r.Y0 + dy), ToCanvas(r.X1 - 1 + dx), ToCanvas(r.Y1 - 1 + dy));
 }
 
+// Symbols scanned by hand at a slant read far more often with taller bars
+// (bench/two_width_reading.py: Code 39, ITF and Codabar turned, blurred and
+// spread read 7-9 times of 18 at the least height, 12-13 at 50 modules,
+// as often as Zint's symbols, which are that tall): these get 50 modules.
+double TallerModules(TBarcodeType typ)
+{
+    switch (typ) {
+    case bcCode39: case bcCode39Extended: case bcCode93: case bcCode93Extended:
+    case bcCode_2_5_interleaved: case bcCode_2_5_industrial: case bcCode_2_5_matrix:
+    case bcCodeCodabar: case bcCodeMSI:
+        return 50;
+    default:
+        return 0;
+    }
+}
+
 std::int64_t StandardBarHeight(const TBarcodeSettings& b, const TStandardLayout& settings, std::int64_t width)
 {
     const std::int64_t x = b.Modul();
@@ -241,7 +257,7 @@ std::int64_t StandardBarHeight(const TBarcodeSettings& b, const TStandardLayout&
         return std::max<std::int64_t>(0, std::llround(g->BarModules * static_cast<double>(x)) - 1);
     const double byLength = std::ceil(MinimumHeightShare * static_cast<double>(width));
     const double byMM = std::ceil(MinimumHeightMM / settings.XDimension * static_cast<double>(x));
-    const double height = std::max(byLength, byMM);
+    const double height = std::max({byLength, byMM, TallerModules(b.Typ) * static_cast<double>(x)});
     if (!(height <= std::numeric_limits<std::int32_t>::max()))
         throw Exception("TStandardLayout: the bars would be too tall to draw");
     return static_cast<std::int64_t>(height);

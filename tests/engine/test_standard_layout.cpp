@@ -129,8 +129,9 @@ TEST(StandardLayout, QuietZonesAndHeightsPerSymbology)
         std::size_t LongBars;
     };
     // The bars cover a row more than their height: EAN-13 and UPC the rows
-    // nearest 69.24 X, EAN-8 55.24 X; the others 6.35 mm at 0.33 mm
-    // (19.24 X) or 15 % of their length, at least.
+    // nearest 69.24 X, EAN-8 55.24 X; Code 128 6.35 mm at 0.33 mm (19.24 X)
+    // or 15 % of its length, at least; the symbols scanned at a slant (Code
+    // 39, Code 93, 2 of 5, Codabar, MSI) 50 X, at least.
     const Row rows[] = {
         {bcCodeEAN13, "400638133393", 1, 11, 7, 68, 6},
         {bcCodeEAN13, "400638133393", 3, 11, 7, 207, 6},
@@ -140,11 +141,11 @@ TEST(StandardLayout, QuietZonesAndHeightsPerSymbology)
         {bcCodeUPC_E1, "425261", 2, 9, 7, 137, 5},
         {bcCode128B, "A", 2, 10, 10, 39, 0},
         {bcCodeEAN128B, "A", 1, 10, 10, 20, 0},
-        {bcCode39, "AB", 2, 10, 10, 39, 0},
-        {bcCode93, "A", 1, 10, 10, 20, 0},
-        {bcCode_2_5_interleaved, "1234", 1, 10, 10, 20, 0},
-        {bcCodeCodabar, "A1B", 1, 10, 10, 20, 0},
-        {bcCodeMSI, "1234", 1, 10, 10, 20, 0},
+        {bcCode39, "AB", 2, 10, 10, 100, 0},
+        {bcCode93, "A", 1, 10, 10, 50, 0},
+        {bcCode_2_5_interleaved, "1234", 1, 10, 10, 50, 0},
+        {bcCodeCodabar, "A1B", 1, 10, 10, 50, 0},
+        {bcCodeMSI, "1234", 1, 10, 10, 50, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(BarcodeTypeNames[row.Typ]);
@@ -175,7 +176,7 @@ TEST(StandardLayout, HeightOfTheOtherSymbologiesIsFifteenPercentOfTheirLengthOrT
     const TLayout l = TStandardLayout{}.Compute(longer);
     EXPECT_EQ(l.BarHeight, int(std::ceil(0.15 * longer.Width())));
 
-    TBarcode shorter = MakeBarcode(bcCode39, "A", 2);
+    TBarcode shorter = MakeBarcode(bcCode128B, "A", 2);
     TStandardLayout fine;
     fine.XDimension = 0.19;  // 6.35 mm are 33.42 modules
     EXPECT_EQ(fine.Compute(shorter).BarHeight, 67);
