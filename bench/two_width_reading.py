@@ -22,9 +22,9 @@ SYMBOLS = [  # our type, Zint's, data, what a decoder gives
     ("ITF", "C25INTER", "1234567890", ["1234567890"]),
     ("Codabar", "CODABAR", "A40156B", ["A40156B", "40156"]),
 ]
-BLURS = [0.0, 0.9, 1.3]        # sigma, pixels (X = 2)
+BLURS = [0.0, 0.7, 1.0, 1.3]        # sigma, pixels (X = 2)
 SPREADS = [0.5, 0.35]          # threshold of the blurred picture: 0.5 none, lower grows the bars
-TURNS = [0.0, 7.0, 18.0]       # degrees
+TURNS = [0.0, 5.0, 10.0, 15.0, 20.0]       # degrees
 
 
 def read_png(path):
@@ -152,9 +152,10 @@ def main():
     print("|---|---|---|---|---|---|")
     for ours, zint, data, wanted in SYMBOLS:
         variants = []
-        # The layout's height, then Zint's (50 X) to tell height from ratio.
-        for n, height in (("2", []), ("2.5", []), ("3", []), ("2", ["-H", "100"]), ("2.5", ["-H", "100"]),
-                          ("3", ["-H", "100"])):
+        # The least height the standards allow (6.35 mm: 39 rows at X = 2
+        # pixels of 0.33 mm), then the layout's (50 X, as Zint's).
+        for n, height in (("2", ["-H", "38"]), ("2.5", ["-H", "38"]), ("3", ["-H", "38"]), ("2", []), ("2.5", []),
+                          ("3", [])):
             path = os.path.join(work, f"q-{ours}-{n}-{len(height)}.png")
             subprocess.run([CLI, "-t", ours, "-m", "2", "-r", n, "--show", "none", *height, "-o", path, data],
                            check=True)
@@ -165,7 +166,7 @@ def main():
         variants.append(("Zint", "its own", path))
         for who, n, path in variants:
             base = read_png(path)
-            height = len(base) / 2.0  # the picture's, quiet zones above and below none
+            height = len(base) / 2.0  # the picture's: no text, no quiet zone above or below
             total = zb = zx = 0
             for b in BLURS:
                 blurred = blur(base, b)
