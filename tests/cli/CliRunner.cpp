@@ -44,6 +44,25 @@ void WriteFile(const std::string& path, const std::string& content)
     out << content;
 }
 
+std::vector<char*> ExecVector(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
+    for (std::string& s : strings)
+        pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
 CliResult RunCli(const CliRun& run)
 {
     TempFile in, out, err;
@@ -57,19 +76,9 @@ CliResult RunCli(const CliRun& run)
 
     std::vector<std::string> args{run.Program};
     args.insert(args.end(), run.Args.begin(), run.Args.end());
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        env.emplace_back(*e);
-    env.insert(env.end(), run.Env.begin(), run.Env.end());
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    const std::vector<char*> argv = ExecVector(args);
+    std::vector<std::string> env = EnvironmentWith(run.Env);
+    const std::vector<char*> envp = ExecVector(env);
 
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());

@@ -32,6 +32,12 @@ struct CliRun {
 };
 
 CliResult RunCli(const CliRun& run);
+
+// What posix_spawn takes as argv or envp: a pointer to each of `strings`,
+// then a null one; `strings` must outlive it.
+std::vector<char*> ExecVector(std::vector<std::string>& strings);
+// This process's environment, then `extra` (NAME=VALUE entries).
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra);
 inline CliResult RunCli(std::vector<std::string> args) { return RunCli(CliRun(std::move(args))); }
 
 std::string ReadFile(const std::string& path);
