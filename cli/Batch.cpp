@@ -77,16 +77,18 @@ struct TOutcome {
 };
 
 // A folder that is not there would fail every line alike: said once,
-// before any line is read.
+// before any line is read. One that is there is rid of the temporaries a
+// batch killed before may have left among its files.
 void CheckFolder(const TNamePattern& pattern)
 {
     const std::string folder = pattern.FixedFolder();
     if (folder.empty())
-        return;
+        return RemoveLeftOverTemporaries(".");
     struct stat info {};
     const int error = stat(folder.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
     if (error != 0)
         throw EWriteError("cannot write into '" + folder + "': " + std::strerror(error));
+    RemoveLeftOverTemporaries(folder);
 }
 
 // Drawing keeps a CPU busy, so a gathered output has a thread for each CPU

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "ExitStatus.h"
 #include "Barcode.h"
+#include "ExitStatus.h"
 #include "Options.h"
 #include "OutputFile.h"
-#include "Symbol.h"
 #include "Picture.h"
+#include "Records.h"
+#include "Symbol.h"
 
 namespace qelvo::cli {
 

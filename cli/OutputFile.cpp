@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -75,6 +77,16 @@ int WriteAll(int fd, std::string_view bytes)
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // A pipe or device of our own opening, full: waited on a
+                // tenth of a second at a time, on any thread, so that a
+                // worker (which the signals do not reach) sees the stop too.
+                if (StopRequested() != 0)
+                    return EINTR;
+                pollfd ready{fd, POLLOUT, 0};
+                ::poll(&ready, 1, 100);
+                continue;
+            }
             if (errno != EINTR)
                 return errno;
             if (StopRequested() != 0)
@@ -82,7 +94,6 @@ int WriteAll(int fd, std::string_view bytes)
             continue;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
-        // Only a signal cuts a write to a pipe short.
         if (!bytes.empty() && StopRequested() != 0)
             return EINTR;
     }
@@ -161,18 +172,13 @@ int Examine(const std::string& path, TTarget& target)
 }
 
 // A pipe or a device, opened without waiting for a reader.
+// It stays non-blocking: WriteAll waits for room itself, looking at the
+// stop request between waits.
 int OpenDirect(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         Fail(path, errno);
-    // Once open, writes wait for the reader as usual.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        ::close(fd);
-        Fail(path, error);
-    }
     return fd;
 }
 
@@ -436,6 +442,20 @@ bool WriteUnnamed(const std::string& path, std::string_view bytes)
 }
 
 }  // namespace
+
+void RemoveLeftOverTemporaries(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.starts_with(".qelvo-tmp-"))
+            RemoveIfLeftOver(fd, std::string(name));
+    }
+    ::closedir(dir);
+}
 
 void InitOutputFiles()
 {

@@ -36,6 +36,11 @@ public:
     TSignalsToCaller& operator=(const TSignalsToCaller&) = delete;
 };
 
+// Removes the temporary files in `folder` that writers killed midway left
+// (their own next write of the same target would, too); those of live
+// writers stay. One look through the folder, for a batch's start.
+void RemoveLeftOverTemporaries(const std::string& folder);
+
 // "-" is standard output. A new file is written unnamed and linked in
 // whole; an existing regular file is replaced by renaming a new one over
 // it, mode kept, unless nobody may write it (mode 0444, say) or this user

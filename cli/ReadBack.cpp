@@ -28,51 +28,6 @@ std::string ProgramFolder()
     return slash == std::string_view::npos ? std::string() : std::string(program.substr(0, slash + 1));
 }
 
-struct TModule {
-    TReadBackEntry Entry = nullptr;
-    std::string Error;  // why it could not be loaded
-};
-
-// Where the package puts it, found from the program so that an install
-// into any prefix works (the build tree has the same layout), else in the
-// folder the build was configured to install into. Nothing beside the
-// program is loaded.
-TModule Load()
-{
-    const std::string folder = ProgramFolder();
-    const std::string candidates[] = {
-        folder.empty() ? std::string() : std::filesystem::path(folder + QELVO_READBACK_FROM_PROGRAM).lexically_normal().string(),
-        QELVO_READBACK_INSTALLED,
-    };
-    TModule module;
-    std::string tried;
-    for (const std::string& path : candidates) {
-        if (path.empty() || access(path.c_str(), F_OK) != 0) {
-            if (!path.empty())
-                tried += (tried.empty() ? "" : ", ") + path;
-            continue;
-        }
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            module.Error = "the read-back module " + path + " cannot be loaded: " + (why ? why : "unknown error");
-            return module;
-        }
-        module.Entry = reinterpret_cast<TReadBackEntry>(dlsym(handle, ReadBackEntryName));
-        if (!module.Entry)
-            module.Error = "the read-back module " + path + " has no entry " + ReadBackEntryName;
-        return module;
-    }
-    module.Error = "--verify and --strict need the read-back module, which is not installed (looked for " + tried + ")";
-    return module;
-}
-
-const TModule& Module()
-{
-    static const TModule module = Load();
-    return module;
-}
-
 struct TAnswers {
     TReadBack Result;
     std::string Error;
@@ -92,6 +47,76 @@ void Answer(void* context, TReadBackText which, const char* text, std::size_t si
     }
 }
 
+TReadBackQuery Query(const TBarcode* settings, std::string_view typed, const TGrayImage& image, bool askZbar,
+                     TAnswers& answers)
+{
+    TReadBackQuery query;
+    query.Version = QELVO_READBACK_VERSION;
+    query.Settings = settings;
+    query.Typed = typed.data();
+    query.TypedSize = typed.size();
+    query.Image = image;
+    query.AskZbar = askZbar;
+    query.Context = &answers;
+    query.Answer = Answer;
+    return query;
+}
+
+struct TModule {
+    TReadBackEntry Entry = nullptr;
+    std::string Error;  // why it could not be loaded
+};
+
+// Where the package puts it, found from the program so that an install
+// into any prefix works (the build tree has the same layout), else in the
+// folder the build was configured to install into. Nothing beside the
+// program is loaded.
+TModule Load()
+{
+    const std::string folder = ProgramFolder();
+    const std::string candidates[] = {
+        folder.empty() ? std::string() : std::filesystem::path(folder + QELVO_READBACK_FROM_PROGRAM).lexically_normal().string(),
+        QELVO_READBACK_INSTALLED,
+    };
+    TModule module;
+    std::string tried;
+    for (const std::string& path : candidates) {
+        if (path.empty() || (&path != candidates && path == candidates[0]))
+            continue;
+        if (access(path.c_str(), F_OK) != 0) {
+            tried += (tried.empty() ? "" : ", ") + path;
+            continue;
+        }
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            module.Error = "the read-back module " + path + " cannot be loaded: " + (why ? why : "unknown error");
+            return module;
+        }
+        module.Entry = reinterpret_cast<TReadBackEntry>(dlsym(handle, ReadBackEntryName));
+        if (!module.Entry) {
+            module.Error = "the read-back module " + path + " has no entry " + ReadBackEntryName;
+            return module;
+        }
+        // A module of another build is told once, before any work.
+        TAnswers answers;
+        const TReadBackQuery handshake = Query(nullptr, {}, {}, false, answers);
+        if (module.Entry(&handshake) != 0) {
+            module.Entry = nullptr;
+            module.Error = path + ": " + (answers.Error.empty() ? "the read-back module does not answer" : answers.Error);
+        }
+        return module;
+    }
+    module.Error = "--verify and --strict need the read-back module, which is not installed (looked for " + tried + ")";
+    return module;
+}
+
+const TModule& Module()
+{
+    static const TModule module = Load();
+    return module;
+}
+
 }  // namespace
 
 std::string ReadBackMissing() { return Module().Entry ? std::string() : Module().Error; }
@@ -102,15 +127,7 @@ TReadBack ReadBack(const TBarcode& settings, std::string_view typed, const TGray
     if (!module.Entry)
         throw EReadBackFailed(module.Error);
     TAnswers answers;
-    TReadBackQuery query;
-    query.Version = QELVO_READBACK_VERSION;
-    query.Settings = &settings;
-    query.Typed = typed.data();
-    query.TypedSize = typed.size();
-    query.Image = image;
-    query.AskZbar = askZbar;
-    query.Context = &answers;
-    query.Answer = Answer;
+    const TReadBackQuery query = Query(&settings, typed, image, askZbar, answers);
     const int outcome = module.Entry(&query);
     if (answers.OutOfMemory)
         throw std::bad_alloc();

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "ExitStatus.h"
 #include "Barcode.h"
+#include "ExitStatus.h"
 #include "Options.h"
 #include "Picture.h"
 #include "ScanCheck.h"
@@ -21,12 +21,6 @@ TBarcode MakeBarcode(const TOptions& options, std::string text);
 // `addOn` following the symbol; the barcode from MakeBarcode carries the
 // rest (module, height, colours).
 TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const std::string& addOn);
-
-// Encodes and returns one record of the format with its newline; throws the
-// engine's exceptions.
-std::string LinesRecord(const TEncodedSymbol& symbol);
-// `barcode`: the settings `symbol` was encoded from.
-std::string InfoRecord(const TBarcode& barcode, const TEncodedSymbol& symbol);
 
 // Whether the options ask for the scan check.
 bool WantsScanCheck(const TOptions& options);
@@ -65,10 +59,5 @@ struct TProduced {
 // The whole output of one text in `format`. The caller prints the verdict
 // and the notice, so that a batch tells them in line order.
 TProduced Produce(const TOptions& options, TFormat format, std::string text);
-
-// `bytes` as JSON string content: UTF-8 kept, each byte of an invalid
-// sequence shown as U+FFFD (as the caption is drawn), controls escaped.
-std::string JsonString(std::string_view bytes);
-std::string HexBytes(std::string_view bytes);
 
 }  // namespace qelvo::cli

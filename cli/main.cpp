@@ -9,16 +9,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "ExitStatus.h"
 #include "Batch.h"
 #include "Escapes.h"
+#include "ExitStatus.h"
 #include "NamePattern.h"
 #include "Grading.h"
 #include "Options.h"
 #include "OutputFile.h"
 #include "Symbol.h"
-#include "Usage.h"
 #include "TypeNames.h"
+#include "Usage.h"
 
 namespace qelvo::cli {
 

@@ -14,6 +14,7 @@
 #include "LabelCache.h"
 #include "Options.h"
 #include "Picture.h"
+#include "Records.h"
 #include "Symbol.h"
 #include "TypeNames.h"
 #include "Usage.h"

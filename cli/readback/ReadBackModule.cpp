@@ -32,9 +32,11 @@ extern "C" __attribute__((visibility("default"))) int qelvo_read_back_1(const TR
         return ReadBackFailed;
     try {
         if (query->QuerySize != sizeof(TReadBackQuery) || query->BarcodeSize != sizeof(TBarcode) ||
-            !query->Version || std::strcmp(query->Version, QELVO_READBACK_VERSION) != 0 || !query->Settings)
+            !query->Version || std::strcmp(query->Version, QELVO_READBACK_VERSION) != 0)
             throw std::runtime_error(std::string("the read-back module is of another build (") + QELVO_READBACK_VERSION +
-                                     ") than the exporter");
+                                     ") than the exporter (" + (query->Version ? query->Version : "unknown") + ")");
+        if (!query->Settings)
+            return 0;
         const std::string_view typed(query->Typed ? query->Typed : "", query->TypedSize);
         const TScanResult result = CheckScan(*query->Settings, typed, query->Image);
         Tell(*query, TReadBackText::Verdict, ScanVerdict(result, *query->Settings));

@@ -34,7 +34,7 @@ struct TReadBackQuery {
     std::uint32_t BarcodeSize = sizeof(TBarcode);
     const char* Version = nullptr;
 
-    const TBarcode* Settings = nullptr;  // read only, copied by the module
+    const TBarcode* Settings = nullptr;  // read only, copied by the module; none: only the build is checked
     const char* Typed = nullptr;
     std::size_t TypedSize = 0;
     TGrayImage Image{};

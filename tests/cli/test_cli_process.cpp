@@ -146,17 +146,22 @@ TEST_F(CliTest, StopSignalEndsAWriteToAStalledReader)
     for (int i = 0; i < 4000; ++i)
         codes += std::to_string(100000000000LL + i) + "\n";
     WriteFile(At("codes.txt"), codes);
+    // A batch of a file a line, the second a FIFO: written by a worker.
+    WriteFile(At("texts.txt"), "a\n" + std::string(3000, 'x') + "\nb\n");
     ASSERT_EQ(::mkfifo(At("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(At("2.svg").c_str(), 0600), 0);
     struct Case {
         const char* What;
         std::vector<std::string> Args;
         bool ToStdout;
+        const char* Fifo = "fifo";
     };
     const Case cases[] = {
         {"lines into a FIFO", {"-c", "--batch", At("codes.txt"), "-o", At("fifo")}, false},
         {"PDF pages into a FIFO", {"-c", "--batch", At("codes.txt"), "-o", At("fifo")}, false},
         {"one SVG into a FIFO", {"-t", "Code128B", "-f", "svg", "-o", At("fifo"), std::string(3000, 'x')}, false},
         {"lines into a pipe", {"-c", "--batch", At("codes.txt"), "-o", "-"}, true},
+        {"a line's file a FIFO", {"-t", "Code128B", "--batch", At("texts.txt"), "-o", At("%n.svg")}, false, "2.svg"},
     };
     for (const Case& c : cases) {
         for (const int signal : {SIGINT, SIGTERM}) {
@@ -165,7 +170,7 @@ TEST_F(CliTest, StopSignalEndsAWriteToAStalledReader)
             if (c.ToStdout)
                 ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
             else
-                ends[0] = ::open(At("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                ends[0] = ::open(At(c.Fifo).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             ASSERT_GE(ends[0], 0);
             TProcess::TStart start;
             start.Args = c.Args;
@@ -398,6 +403,33 @@ TEST_F(CliTest, TemporaryLeftByAKillIsRemovedByTheNextWrite)
             EXPECT_EQ(Names(Dir), before);
             EXPECT_TRUE(ReadFile(At(c.Name)).starts_with(c.Start));
         }
+    }
+    // A batch of files looks through its folder once for leftovers of any
+    // target, in a folder named or the current one.
+    for (const std::string& pattern : {At("%n.txt"), std::string("%n.txt")}) {
+        SCOPED_TRACE(pattern);
+        const std::vector<std::string> before = Names(Dir);
+        TProcess::TStart stopping;
+        stopping.Args = {"-o", At("one.svg"), "400638133393"};
+        stopping.Env = {"QELVO_CLI_TEST_STOP_BEFORE_RENAME=1"};
+        {
+            TProcess cli(stopping);
+            const std::optional<int> status = cli.Wait(true);
+            ASSERT_TRUE(status && WIFSTOPPED(*status));
+        }
+        ASSERT_EQ(Names(Dir).size(), before.size() + 1);
+        TProcess::TStart batch;
+        batch.Args = {"--batch", At("codes.txt"), "-o", pattern};
+        const std::filesystem::path cwd = std::filesystem::current_path();
+        std::filesystem::current_path(Dir);  // the child starts there
+        TProcess run(batch);
+        std::filesystem::current_path(cwd);
+        EXPECT_TRUE(ExitedWith(run.Wait(), 0));
+        std::vector<std::string> expected = before;
+        if (std::find(expected.begin(), expected.end(), "1.txt") == expected.end())
+            expected.push_back("1.txt");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Names(Dir), expected);
     }
 }
 

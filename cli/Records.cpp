@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+#include "Records.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+#include "BarcodeErrors.h"
+#include "Utf8.h"
+
+namespace qelvo::cli {
+
+namespace {
+
+std::string FormatReal(double x)
+{
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x);
+    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+}  // namespace
+
+std::string LinesRecord(const TEncodedSymbol& symbol)
+{
+    std::string out = symbol.Lines();
+    out += '\n';
+    return out;
+}
+
+std::string InfoRecord(const TBarcode& barcode, const TEncodedSymbol& symbol)
+{
+    const std::int64_t width = symbol.Width();
+    // As the component's Width refuses it.
+    if (width > std::numeric_limits<std::int32_t>::max())
+        throw Exception("TBarcode: the symbol is too wide to draw (" + std::to_string(width) + " pixels)");
+    const std::string& caption = symbol.CaptionText();
+    std::string out = "{\"type\":\"";
+    out += JsonString(symbol.TypeCaption());
+    out += "\",\"lines\":\"" + JsonString(symbol.Lines());
+    out += "\",\"width\":" + std::to_string(width);
+    out += ",\"height\":" + std::to_string(barcode.Height);
+    out += ",\"ratio\":" + FormatReal(symbol.Settings().Ratio);
+    out += ",\"caption\":\"" + JsonString(caption);
+    out += "\",\"caption_hex\":\"" + HexBytes(caption);
+    out += "\",\"checksum\":";
+    out += barcode.Checksum ? "true" : "false";
+    out += "}\n";
+    return out;
+}
+
+std::string JsonString(std::string_view bytes)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const std::size_t n = drawing::Utf8SequenceLength(bytes, i);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7F) {
+            out += "\\u00";
+            out += Hex[c >> 4];
+            out += Hex[c & 15];
+        } else {
+            out.append(bytes.substr(i, n));
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::string HexBytes(std::string_view bytes)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        out += Hex[c >> 4];
+        out += Hex[c & 15];
+    }
+    return out;
+}
+
+}  // namespace qelvo::cli
