@@ -31,6 +31,37 @@ void AddCaptions(const TBarcode& barcode, TRect& box)
         addCell(barcode.TypeCaption(), 14);
 }
 
+// The heights the canvas's whole pixels round, exactly: each colour's
+// strips one path.
+void AppendExactTrims(std::string& document, const std::vector<TExactRect>& trims)
+{
+    std::vector<TColor> colours;
+    for (const TExactRect& r : trims)
+        if (std::find(colours.begin(), colours.end(), r.Color) == colours.end())
+            colours.push_back(r.Color);
+    for (const TColor colour : colours) {
+        document += "<path";
+        AppendFill(document, colour);
+        document += " d=\"";
+        for (const TExactRect& r : trims) {
+            if (r.Color != colour)
+                continue;
+            document += 'M';
+            AppendNumber(document, r.X0);
+            document += ',';
+            AppendNumber(document, r.Y0);
+            document += 'h';
+            AppendNumber(document, r.X1 - r.X0);
+            document += 'v';
+            AppendNumber(document, r.Y1 - r.Y0);
+            document += 'h';
+            AppendNumber(document, r.X0 - r.X1);
+            document += 'z';
+        }
+        document += "\"/>\n";
+    }
+}
+
 }  // namespace
 
 TPlacement PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn)
@@ -103,6 +134,8 @@ std::string SvgOf(TBarcode& barcode, const TPlacement& placement, const TPicture
         canvas.FillRect(0, 0, frame.Width, frame.Height, clWhite);
     canvas.Draw(scene);
     canvas.Finish();
+    if (placement.Layout)
+        AppendExactTrims(document, ExactTrims(*placement.Layout));
     document += SvgFooter;
     return document;
 }
