@@ -351,12 +351,12 @@ void TPdfWriter::BeginObject(std::size_t number)
     Write(line);
 }
 
-TPdfWriter::TDrawnPage TPdfWriter::DrawPage(TBarcode& barcode, const TPictureSettings& settings,
+TPdfWriter::TDrawnPage TPdfWriter::DrawPage(TEncodedSymbol symbol, const TPictureSettings& settings,
                                             const std::string& addOn, TContentStream stream)
 {
-    const TPlacement placement = PlaceSymbol(barcode, settings, addOn);
-    return Draw(placement.Frame.Width, placement.Frame.Height, CanvasPixelMm(barcode, settings), stream,
-                SceneOf(barcode, placement));
+    const TPlacement placement = PlaceSymbol(symbol, settings, addOn);
+    return Draw(placement.Frame.Width, placement.Frame.Height, CanvasPixelMm(symbol.Settings(), settings), stream,
+                SceneOf(symbol, placement));
 }
 
 TPdfWriter::TDrawnPage TPdfWriter::DrawNotePage(std::string_view note)
@@ -452,9 +452,9 @@ void TPdfWriter::Finish()
     Write(text);
 }
 
-std::string OnePagePdf(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn)
+std::string OnePagePdf(const TEncodedSymbol& symbol, const TPictureSettings& settings, const std::string& addOn)
 {
-    const TPdfWriter::TDrawnPage page = TPdfWriter::DrawPage(barcode, settings, addOn, TContentStream::Plain);
+    const TPdfWriter::TDrawnPage page = TPdfWriter::DrawPage(symbol, settings, addOn, TContentStream::Plain);
     // Room for it all at once, the dictionaries and table in a kilobyte.
     std::size_t size = page.Stream.size() + 1024;
     for (const TPdfWriter::TGlyphUse& use : page.Glyphs)
