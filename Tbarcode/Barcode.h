@@ -80,8 +80,8 @@ private:
     // symbol again allocates nothing.
     std::string FLines;
 
-    void CheckPaintable(std::int64_t width) const;
-    void Keep(const TEncodedSymbol::TData& encoded);
+    QELVO_LOCAL void CheckPaintable(std::int64_t width) const;
+    QELVO_LOCAL void Keep(const TEncodedSymbol::TData& encoded);
 };
 
 // Whole quarter turns of a modest angle, 0..3, or -1 for a slanted one.

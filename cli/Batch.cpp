@@ -320,7 +320,7 @@ TExitStatus RunBatch(const TOptions& options)
         if (format == TFormat::Pdf)
             gathered = std::make_unique<TPdfOutput>(options, path);
         else
-            gathered = std::make_unique<TRecordOutput>(format, path);
+            gathered = std::make_unique<TRecordOutput>(format, path, options.Picture);
     }
 
     TBatch batch(options, format, pattern);

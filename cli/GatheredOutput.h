@@ -52,11 +52,14 @@ public:
 // {"line":N,"error":"MESSAGE"} in info.
 class TRecordOutput final : public TGatheredOutput {
 public:
-    TRecordOutput(TFormat format, const std::string& path) : FInfo(format == TFormat::Info), FFile(path) {}
+    TRecordOutput(TFormat format, const std::string& path, const drawing::TPictureSettings& picture)
+        : FInfo(format == TFormat::Info), FPicture(picture), FFile(path)
+    {
+    }
 
     TRecord Make(TBarcode& barcode, const TEncodedSymbol& symbol, const std::string&) const override
     {
-        return {FInfo ? InfoRecord(barcode, symbol) : LinesRecord(symbol), {}};
+        return {FInfo ? InfoRecord(barcode, symbol, FPicture) : LinesRecord(symbol), {}};
     }
 
     void Add(TRecord&& record) override { FFile.Write(record.Bytes); }
@@ -81,6 +84,7 @@ private:
     }
 
     bool FInfo;
+    drawing::TPictureSettings FPicture;
     TOutputFile FFile;
 };
 

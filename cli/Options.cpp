@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string_view>
+#include <utility>
 #include <algorithm>
 
 #include "Colours.h"
@@ -126,15 +128,25 @@ const std::vector<TOptionRule>& OptionTable()
         {'H', "height", true,
          [](TOptions& o, const std::string& n, const std::string& v) {
              o.HeightGiven = true;
+             o.HeightMm.reset();
+             o.HeightModules.reset();
+             // A bare number is pixels, as it always was here; other tools
+             // count modules, so the units can be said.
              if (v.ends_with("mm")) {
                  o.HeightMm = RealInRange(n, v.substr(0, v.size() - 2), 0, 10000,
                                           "a height in pixels or in millimetres (25mm) above 0");
                  return;
              }
-             if (!v.empty() && (v.back() < '0' || v.back() > '9'))
-                 throw EUsageError(n + " takes pixels (50) or millimetres (25mm), not '" + v + "'");
-             o.HeightMm.reset();
-             o.Height = WholeInRange(n, v, 1, 100000);
+             if (v.ends_with("x") && !v.ends_with("px")) {
+                 o.HeightModules = RealInRange(n, v.substr(0, v.size() - 1), 0, 100000,
+                                               "a height in pixels or in modules (80x) above 0");
+                 return;
+             }
+             const std::string pixels = v.ends_with("px") ? v.substr(0, v.size() - 2) : v;
+             if (!pixels.empty() && (pixels.back() < '0' || pixels.back() > '9'))
+                 throw EUsageError(n + " takes pixels (50 or 50px), millimetres (25mm) or modules (80x), not '" +
+                                   v + "'");
+             o.Height = WholeInRange(n, pixels, 1, 100000);
          }},
         {0, "show", true,
          [](TOptions& o, const std::string& n, const std::string& v) {
@@ -207,6 +219,32 @@ const std::vector<TOptionRule>& OptionTable()
     return table;
 }
 
+// Zint's options that are spelt otherwise here, and how: someone used to
+// Zint is told what to type rather than only that it is unknown.
+std::string_view ZintHint(std::string_view option)
+{
+    static constexpr std::pair<std::string_view, std::string_view> hints[] = {
+        {"-b", "the type is -t NAME here; --types lists them, Zint's names included"},
+        {"--barcode", "the type is -t NAME here; --types lists them, Zint's names included"},
+        {"-d", "the text is the last argument here"},
+        {"--data", "the text is the last argument here"},
+        {"--notext", "no text is --show none here"},
+        {"--dump", "the line codes are -f lines here, the default on standard output"},
+        {"--filetype", "the format is -f svg|png|pdf here, or the output's extension"},
+        {"--rotate", "turning is -a DEGREES with --layout classic here"},
+        {"-w", "the quiet zone is --quiet-zone MODULES here"},
+        {"--whitesp", "the quiet zone is --quiet-zone MODULES here"},
+        {"--quietzones", "the standard layout draws the quiet zones; --quiet-zone MODULES sets them"},
+        {"--nobackground", "every picture has its background here; --bg sets its colour"},
+        {"--gs1", "GS1-128 is -t EAN128A, EAN128B or EAN128C here"},
+        {"--vers", "the MSI check digit is --check-method here"},
+    };
+    for (const auto& [zint, hint] : hints)
+        if (option == zint)
+            return hint;
+    return {};
+}
+
 const TOptionRule* FindLong(std::string_view name)
 {
     for (const auto& rule : OptionTable())
@@ -269,6 +307,13 @@ void Settle(TOptions& o)
             throw EUsageError("-H " + FormatRatio(*o.HeightMm) + "mm is " + FormatRatio(pixels) +
                               " pixels at --xdim " + FormatRatio(p.XDimMm) + " and -m " + std::to_string(o.Modul) +
                               "; it must be from 1 to 100000");
+        o.Height = static_cast<int>(pixels);
+    }
+    if (o.HeightModules) {
+        const double pixels = std::round(*o.HeightModules * o.Modul);
+        if (!(pixels >= 1 && pixels <= 100000))
+            throw EUsageError("-H " + FormatRatio(*o.HeightModules) + "x is " + FormatRatio(pixels) +
+                              " pixels at -m " + std::to_string(o.Modul) + "; it must be from 1 to 100000");
         o.Height = static_cast<int>(pixels);
     }
     if (!standard) {
@@ -377,8 +422,11 @@ TOptions ParseCommandLine(const std::vector<std::string>& args)
             if (arg.size() > 2)
                 value = arg.substr(2);
         }
-        if (!rule)
-            throw EUsageError("unknown option '" + shown + "'");
+        if (!rule) {
+            const std::string_view hint = ZintHint(shown);
+            throw EUsageError("unknown option '" + shown + "'" +
+                              (hint.empty() ? std::string() : " (" + std::string(hint) + ")"));
+        }
         if (!rule->TakesValue && value)
             throw EUsageError("option '" + shown + "' takes no value");
         if (rule->TakesValue && !value) {

@@ -36,6 +36,7 @@ struct TOptions {
     int Height = 50;                  // pixels; the classic picture's default
     bool HeightGiven = false;
     std::optional<double> HeightMm;   // -H with "mm": pixels from --xdim and -m
+    std::optional<double> HeightModules;  // -H with "x": pixels from -m
     bool DpiGiven = false;
     TBarcodeOption ShowText = bcoNone;
     TColor Foreground = clBlack;

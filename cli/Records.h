@@ -6,13 +6,19 @@
 #include <string_view>
 
 #include "Barcode.h"
+#include "PictureSettings.h"
 
 namespace qelvo::cli {
 
 // One record of the format with its newline.
 std::string LinesRecord(const TEncodedSymbol& symbol);
-// `barcode`: the settings `symbol` was encoded from.
-std::string InfoRecord(const TBarcode& barcode, const TEncodedSymbol& symbol);
+// `barcode`: the settings `symbol` was encoded from. The engine's fields
+// (lines, width, height, ratio, caption) first, as scripts read them; then
+// what the picture `picture` describes would hold: the data the symbol
+// carries, its size in pixels and millimetres, its quiet zones in modules
+// and the text drawn on it.
+std::string InfoRecord(const TBarcode& barcode, const TEncodedSymbol& symbol,
+                       const drawing::TPictureSettings& picture);
 
 // `bytes` as JSON string content: UTF-8 kept, each byte of an invalid
 // sequence shown as U+FFFD (as the caption is drawn), controls escaped.

@@ -159,7 +159,7 @@ TProduced Produce(const TOptions& options, TFormat format, std::string text)
             status != esOk)
             return status;
         return Guarded(produced.Error, [&] {
-            produced.Bytes = format == TFormat::Info ? InfoRecord(barcode, *symbol) : LinesRecord(*symbol);
+            produced.Bytes = format == TFormat::Info ? InfoRecord(barcode, *symbol, options.Picture) : LinesRecord(*symbol);
         });
     }();
     return produced;

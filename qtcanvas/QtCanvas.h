@@ -72,11 +72,11 @@ private:
     TColor FFontColor = clBlack;
     bool FDirectFill = true;
 
-    bool FillsOwnOutline() const;
-    std::optional<TTarget> DirectTarget() const;
-    TBox DeviceBox(const TQuad& points) const;
-    void FillBox(const TBox& box, TColor color);
-    void DrawPolygon(const TQuad& points);
+    QELVO_LOCAL bool FillsOwnOutline() const;
+    QELVO_LOCAL std::optional<TTarget> DirectTarget() const;
+    QELVO_LOCAL TBox DeviceBox(const TQuad& points) const;
+    QELVO_LOCAL void FillBox(const TBox& box, TColor color);
+    QELVO_LOCAL void DrawPolygon(const TQuad& points);
 };
 
 }  // namespace qelvo

@@ -134,7 +134,7 @@ TZbarReading ReadWithZbar(const TGrayImage& image, TZbarSymbols which)
 std::string ZbarVerdict(const TZbarReading& reading)
 {
     if (!reading.Available)
-        return {};
+        return "no zbar reading: install libzbar0 for one";
     if (reading.Symbols.empty())
         return "zbar finds no symbol";
     std::string verdict = "zbar reads ";

@@ -30,7 +30,7 @@ enum class TZbarSymbols { Linear, QRCode };
 TZbarReading ReadWithZbar(const TGrayImage& image, TZbarSymbols which);
 
 // For example: zbar reads "4006381333931" (EAN-13); or zbar finds no
-// symbol; empty when zbar is not available.
+// symbol; or, where its library is not installed, which package gives it.
 std::string ZbarVerdict(const TZbarReading& reading);
 
 }  // namespace qelvo

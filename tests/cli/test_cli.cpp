@@ -151,6 +151,11 @@ TEST_F(CliTest, EveryExitStatusWithItsMessage)
         {{"--check-method", "mod11", "1"}, 2, "none|mod10"},
         {{"-f", "gif", "1"}, 2, "lines|info|svg|png|pdf"},
         {{"--bogus", "1"}, 2, "unknown option '--bogus'"},
+        // Zint's spellings: told ours.
+        {{"-b", "20", "1"}, 2, "unknown option '-b' (the type is -t NAME here"},
+        {{"--notext", "1"}, 2, "unknown option '--notext' (no text is --show none here)"},
+        {{"--dump", "1"}, 2, "(the line codes are -f lines here"},
+        {{"--whitesp=4", "1"}, 2, "(the quiet zone is --quiet-zone MODULES here)"},
         {{"-c=1", "1"}, 2, "option '-c' takes no value"},
         {{"--checksum=yes", "1"}, 2, "option '--checksum' takes no value"},
         {{"1", "-m"}, 2, "option '-m' needs a value"},

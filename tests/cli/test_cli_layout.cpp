@@ -262,6 +262,22 @@ TEST_F(LayoutTest, HeightQuietZoneAndColoursAsAsked)
     EXPECT_EQ(h.width() - 1 - row.Last, 6);
     EXPECT_NEAR(DarkRunDown(h, row.First, top), 160, 1);
 
+    // The same picture from a height in modules (80 of 2 pixels), in pixels
+    // said as such and in bare pixels.
+    std::string first;
+    for (const char* height : {"160", "80x", "160px"}) {
+        ASSERT_EQ(RunCli({"-t", "Code39", "-H", height, "--quiet-zone", "3", "-o", At("u.png"), "AB"}).Status, 0)
+            << height;
+        const std::string bytes = ReadFile(At("u.png"));
+        if (first.empty()) {
+            first = bytes;
+            const QImage u = QImage(QString::fromStdString(At("u.png"))).convertToFormat(QImage::Format_RGB32);
+            const int uTop = FirstDarkRow(u);
+            EXPECT_NEAR(DarkRunDown(u, RunsAlong(u, uTop + 10).First, uTop), 160, 1);
+        }
+        EXPECT_EQ(bytes, first) << height;
+    }
+
     ASSERT_EQ(RunCli({"--fg", "navy", "--bg", "#ffffcc", "-o", At("c.svg"), "400638133393"}).Status, 0);
     const std::string svg = ReadFile(At("c.svg"));
     EXPECT_NE(svg.find("#000080"), std::string::npos);
@@ -277,6 +293,44 @@ TEST_F(LayoutTest, HeightQuietZoneAndColoursAsAsked)
         EXPECT_EQ(png.pixel(0, 0), qRgb(0xff, 0xff, 0xcc)) << show;
         EXPECT_EQ(png.pixel(bars.First, 20), qRgb(0, 0, 0x80)) << show;
         EXPECT_EQ(Decode(png, {.Formats = "EAN-13"}).Text, "4006381333931") << show;
+    }
+}
+
+// -f info tells the picture the same options write: its PNG's size in
+// pixels, and in millimetres by the resolution the PNG itself states.
+TEST_F(LayoutTest, InfoTellsThePictureWritten)
+{
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Data, Text, QuietLeft, QuietRight;
+    };
+    const std::vector<Case> cases{
+        {{"400638133393"}, "4006381333931", "4 006381 333931", "11", "7"},
+        {{"--scale", "3", "--xdim", "0.5", "400638133393"}, "4006381333931", "4 006381 333931", "11", "7"},
+        {{"-t", "UPCA", "01234567890"}, "012345678905", "0 12345 67890 5", "9", "9"},
+        {{"-t", "EAN8", "--quiet-zone", "4", "9638507"}, "96385074", "9638 5074", "4", "4"},
+        {{"-t", "Code39", "--show", "none", "AB1"}, "AB1", "", "10", "10"},
+        {{"--layout", "classic", "--show", "both", "-t", "Code128B", "Ab1"}, "Ab1", "Ab1 Code128B", "10", "10"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> info{"-f", "info"}, png{"-o", At("info.png")};
+        info.insert(info.end(), c.Args.begin(), c.Args.end());
+        png.insert(png.end(), c.Args.begin(), c.Args.end());
+        const CliResult r = RunCli(info);
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        ASSERT_EQ(RunCli(png).Status, 0);
+        const QImage picture(QString::fromStdString(At("info.png")));
+        const auto args = ::testing::PrintToString(c.Args);
+        EXPECT_EQ(JsonField(r.Out, "picture_width"), std::to_string(picture.width())) << args;
+        EXPECT_EQ(JsonField(r.Out, "picture_height"), std::to_string(picture.height())) << args;
+        if (c.Args[0] != "--layout") {
+            const double widthMm = picture.width() * 1000.0 / picture.dotsPerMeterX();
+            EXPECT_NEAR(std::stod(JsonField(r.Out, "picture_width_mm")), widthMm, 0.02) << args;
+        }
+        EXPECT_EQ(JsonField(r.Out, "data"), c.Data) << args;
+        EXPECT_EQ(JsonField(r.Out, "text"), c.Text) << args;
+        EXPECT_EQ(JsonField(r.Out, "quiet_zone_left"), c.QuietLeft) << args;
+        EXPECT_EQ(JsonField(r.Out, "quiet_zone_right"), c.QuietRight) << args;
     }
 }
 
@@ -303,7 +357,9 @@ TEST_F(LayoutTest, RefusedOptionsWriteNothing)
         {{"--fg", "white", "--bg", "black", "400638133393"}, 2, "the bars must be darker than the background"},
         {{"--fg", "#999999", "400638133393"}, 2, "times darker than the background by luminance; scanners need 3"},
         {{"--fg", "red", "400638133393"}, 2, "under a scanner's red light the bars look as light as the background"},
-        {{"-H", "25cm", "400638133393"}, 2, "-H takes pixels (50) or millimetres (25mm), not '25cm'"},
+        {{"-H", "25cm", "400638133393"}, 2, "-H takes pixels (50 or 50px), millimetres (25mm) or modules (80x), not '25cm'"},
+        {{"-H", "px", "400638133393"}, 2, "-H must be a whole number"},
+        {{"-H", "0x", "400638133393"}, 2, "-H must be a height in pixels or in modules (80x) above 0"},
         {{"-H", "mm", "400638133393"}, 2, "-H must be a height in pixels or in millimetres"},
         {{"-H", "-3mm", "400638133393"}, 2, "-H must be a height in pixels or in millimetres"},
         {{"-H", "0.001mm", "400638133393"}, 2, "-H 0.001mm is 0 pixels at --xdim 0.33 and -m 2"},

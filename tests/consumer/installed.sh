@@ -85,7 +85,9 @@ check_shared_libraries() {
     'vtable for qelvo::TCanvas' 'qelvo::TMatrixSymbol::TMatrixSymbol'; do
     grep -qF "$symbol" <<<"$exports" || fail "libqelvo-tbarcode.so does not export $symbol"
   done
-  if grep -E 'qelvo::(FindCode39|FindCode93Char|SupplementCheckDigit)' <<<"$exports" >&2; then
+  # Neither the encoders' helpers nor an exported class's private functions.
+  if grep -E 'qelvo::(FindCode39|FindCode93Char|SupplementCheckDigit|TBarcode::(Encode(EAN|UPC|Code|MSI|PostNet|Codabar|Interleaved|Industrial|Matrix)|Keep|CheckPaintable))' \
+    <<<"$exports" >&2; then
     fail "libqelvo-tbarcode.so exports internal functions"
   fi
   exports=$(nm -D --defined-only -C "$1/libqelvo-drawing.so")
@@ -94,6 +96,10 @@ check_shared_libraries() {
   done
   if grep -E 'qelvo::drawing::' <<<"$exports" >&2; then
     fail "libqelvo-drawing.so exports its canvases"
+  fi
+  exports=$(nm -D --defined-only -C "$1/libqelvo-qtcanvas.so")
+  if grep -E 'qelvo::TQtCanvas::(FillBox|DrawPolygon|DeviceBox|DirectTarget|FillsOwnOutline)' <<<"$exports" >&2; then
+    fail "libqelvo-qtcanvas.so exports the canvas's private functions"
   fi
 }
 
@@ -199,6 +205,8 @@ case $mode in
     }
     got=$(complete_line qelvo-barcode-cli -t CodeEAN1)
     [[ $got == $'CodeEAN128A\nCodeEAN128B\nCodeEAN128C\nCodeEAN13\nCodeEAN14' ]] || fail "-t CodeEAN1 completes to '$got'"
+    got=$(complete_line qelvo-barcode-cli -t code1)
+    [[ $got == $'Code128\nCode128A\nCode128B\nCode128C' ]] || fail "-t code1 completes to '$got'"
     got=$(complete_line qelvo-barcode-cli --ch)
     [[ $got == $'--check-method\n--checksum' ]] || fail "--ch completes to '$got'"
     got=$(complete_line qelvo-barcode-cli --show b)
