@@ -139,7 +139,7 @@ std::string JsonString(std::string_view bytes)
     out.reserve(bytes.size() + 8);
     for (std::size_t i = 0; i < bytes.size();) {
         const auto c = static_cast<unsigned char>(bytes[i]);
-        const std::size_t n = drawing::Utf8SequenceLength(bytes, i);
+        const std::size_t n = Utf8SequenceLength(bytes, i);
         if (n == 0) {
             out += "\xEF\xBF\xBD";
             ++i;
