@@ -162,6 +162,21 @@ class TestWindowX11 : public TWindowTestCase {
         QCOMPARE(rc, 0);
     }
 
+    // The one PDF printed since `before`, as pdftoppm rasters it at 300 dpi
+    // in grey; the test fails where there is not exactly one.
+    void PrintedPage(const TPdfFiles& before, QImage& page)
+    {
+        const QStringList pdfs = WaitForPdfs(before);
+        QCOMPARE(pdfs.size(), 1);
+        QTemporaryDir raster;
+        QVERIFY(raster.isValid());
+        int rc = 0;
+        Run("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", pdfs.front(), raster.filePath("page")}, &rc);
+        QCOMPARE(rc, 0);
+        page = QImage(raster.filePath("page.png"));
+        QVERIFY(!page.isNull());
+    }
+
     // The PDFs written since `before`, once every job has left the queue and
     // every file is complete.
     QStringList WaitForPdfs(const TPdfFiles& before)
@@ -332,19 +347,12 @@ private slots:
         QCOMPARE(FWindow->Recorder.Boxes[0].Text, QStringLiteral("条形码打印任务已经输出到打印机！"));
 
         // Only the valid text's document was printed.
-        const QStringList pdfs = WaitForPdfs(before);
-        QCOMPARE(pdfs.size(), 1);
-        const QString pdf = pdfs.front();
-
-        QTemporaryDir raster;
-        QVERIFY(raster.isValid());
-        int rc = 0;
-        Run("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", pdf, raster.filePath("page")}, &rc);
-        QCOMPARE(rc, 0);
-        const QImage page(raster.filePath("page.png"));
+        QImage page;
+        PrintedPage(before, page);
+        if (QTest::currentTestFailed())
+            return;
         if (qEnvironmentVariableIsSet("QELVO_KEEP_PAGE"))
             page.save(qEnvironmentVariable("QELVO_KEEP_PAGE"));
-        QVERIFY(!page.isNull());
         const Decoded d = Decode(page, {.Formats = "EAN-13"});
         QVERIFY(d.Found);
         QCOMPARE(d.Text, SampleDecoded);
@@ -403,16 +411,10 @@ private slots:
         const TPdfFiles before = PdfFiles();
         QTest::mouseClick(Form().Button2, Qt::LeftButton);
         QCOMPARE(FWindow->Recorder.Count(TMessageKind::Error), 0u);
-        const QStringList pdfs = WaitForPdfs(before);
-        QCOMPARE(pdfs.size(), 1);
-
-        QTemporaryDir raster;
-        QVERIFY(raster.isValid());
-        int rc = 0;
-        Run("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", pdfs.front(), raster.filePath("page")}, &rc);
-        QCOMPARE(rc, 0);
-        const QImage page(raster.filePath("page.png"));
-        QVERIFY(!page.isNull());
+        QImage page;
+        PrintedPage(before, page);
+        if (QTest::currentTestFailed())
+            return;
         if (qEnvironmentVariableIsSet("QELVO_KEEP_PAGE"))
             page.save(qEnvironmentVariable("QELVO_KEEP_PAGE") + QString::number(mode) + QStringLiteral(".png"));
         const Decoded d = Decode(page, {.Formats = "EAN-13"});
@@ -479,16 +481,11 @@ private slots:
         const TPdfFiles before = PdfFiles();
         QTest::mouseClick(Form().Button2, Qt::LeftButton);
         QCOMPARE(FWindow->Recorder.Count(TMessageKind::Error), 0u);
-        const QStringList pdfs = WaitForPdfs(before);
-        QCOMPARE(pdfs.size(), 1);
-
-        QTemporaryDir raster;
-        QVERIFY(raster.isValid());
-        int rc = 0;
-        Run("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", pdfs.front(), raster.filePath("page")}, &rc);
-        QCOMPARE(rc, 0);
-        const QImage page = QImage(raster.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
-        QVERIFY(!page.isNull());
+        QImage printed;
+        PrintedPage(before, printed);
+        if (QTest::currentTestFailed())
+            return;
+        const QImage page = printed.convertToFormat(QImage::Format_RGB32);
         if (qEnvironmentVariableIsSet("QELVO_KEEP_PAGE"))
             page.save(qEnvironmentVariable("QELVO_KEEP_PAGE") + angle + QString::number(mode) + QString::number(type) +
                       QStringLiteral(".png"));

@@ -12,7 +12,7 @@ for tool in node zbarimg "$chromium"; do
   [[ -n $tool ]] && command -v "$tool" >/dev/null || { echo "skipped: ${tool:-chromium} is missing (scripts/setup --test installs it)" >&2; exit $skip; }
 done
 [[ -d $here/node_modules/playwright-core ]] ||
-  { echo "skipped: playwright-core is not installed (scripts/setup --test: npm ci in tests/browser)" >&2; exit $skip; }
+  { echo "skipped: playwright-core is not installed (scripts/test runs npm ci in tests/browser)" >&2; exit $skip; }
 work=$(mktemp -d)
 pid=
 cleanup() {
