@@ -31,12 +31,20 @@ constexpr double DigitModules = 2.75 / 0.33;
 constexpr double RetailBarModules = 22.85 / 0.33;
 constexpr double EAN8BarModules = 18.23 / 0.33;
 constexpr std::int64_t GuardModules = 5;
+// GS1 General Specifications, the add-on symbols' dimensions (figure
+// 5.2.3.6-1 and its table): bars 21.90 mm at X = 0.33 mm, ending level with
+// the main symbol's guard bars.
+constexpr double AddOnBarModules = 21.90 / 0.33;
+// Its top lies this far below the main symbol's: 22.85 + 1.65 - 21.90 mm.
+constexpr double AddOnDropModules = RetailBarModules + GuardModules - AddOnBarModules;
 // The add-on follows 7 to 12 modules after an EAN-13 and 9 to 12 after a
 // UPC-A (whose own right quiet zone is 9); 9 suits both. Its own right quiet
 // zone is 5 modules.
 constexpr std::int64_t AddOnGapModules = 9;
 constexpr std::int32_t AddOnQuietModules = 5;
-// The text's distance from the bars above or below it.
+// The text's distance from the bars above or below it: GS1 asks for at
+// least one module (General Specifications 5.2.5, the human readable
+// interpretation), which the ink keeps after every rounding.
 constexpr std::int64_t TextGapModules = 1;
 // The smallest bar height of the other symbologies: 15 % of the symbol's
 // length (quiet zones not counted), or 6.35 mm if that is more.
@@ -160,8 +168,26 @@ double CentredCellX(double centre, std::size_t length, double em)
     return centre - inkWidth / 2 - InkLeft * em;
 }
 
-// The baseline that puts a digit's top at `inkTop`.
-double BaselineBelow(std::int64_t inkTop, int size) { return static_cast<double>(inkTop) + DigitTop * EmPixels(size); }
+// The baseline that puts a digit's top at `inkTop` or just below it: the
+// text cell's top, which the baseline follows, lies on a whole pixel.
+double BaselineBelow(std::int64_t inkTop, int size)
+{
+    const double em = EmPixels(size);
+    return std::ceil(static_cast<double>(inkTop) + (DigitTop - FaceAscent) * em - 1e-9) + FaceAscent * em;
+}
+
+// The baseline that puts a digit's last row of ink at `inkBottom` or just
+// above it.
+double BaselineAbove(std::int64_t inkBottom, int size)
+{
+    const double em = EmPixels(size);
+    double baseline = std::floor(static_cast<double>(inkBottom) - (DigitBottom + FaceAscent) * em + 1e-9) +
+                      FaceAscent * em;
+    // The ink's bottom is rounded up to a whole pixel.
+    if (std::ceil(baseline + DigitBottom * em) > static_cast<double>(inkBottom))
+        baseline -= 1;
+    return baseline;
+}
 
 bool AllDigits(std::string_view s)
 {
@@ -206,14 +232,32 @@ TRect ToCanvas(const TRect& r, std::int64_t dx, std::int64_t dy)
     return TRect::Covering(ToCanvas(r.X0 + dx), ToCanvas(r.Y0 + dy), ToCanvas(r.X1 - 1 + dx), ToCanvas(r.Y1 - 1 + dy));
 }
 
+// Symbols scanned by hand at a slant read far more often with taller bars
+// (bench/two_width_reading.py: Code 39, ITF and Codabar turned, blurred and
+// spread read 7-9 times of 18 at the least height, 12-13 at 50 modules,
+// as often as Zint's symbols, which are that tall): these get 50 modules.
+double TallerModules(TBarcodeType typ)
+{
+    switch (typ) {
+    case bcCode39: case bcCode39Extended: case bcCode93: case bcCode93Extended:
+    case bcCode_2_5_interleaved: case bcCode_2_5_industrial: case bcCode_2_5_matrix:
+    case bcCodeCodabar: case bcCodeMSI:
+        return 50;
+    default:
+        return 0;
+    }
+}
+
 std::int64_t StandardBarHeight(const TBarcodeSettings& b, const TStandardLayout& settings, std::int64_t width)
 {
     const std::int64_t x = b.Modul();
+    // The bars cover one row more than their Height: as many rows as the
+    // nearest to GS1's millimetres.
     if (const TRetailGeometry* g = FindRetailGeometry(b.Typ))
-        return std::llround(g->BarModules * static_cast<double>(x));
+        return std::max<std::int64_t>(0, std::llround(g->BarModules * static_cast<double>(x)) - 1);
     const double byLength = std::ceil(MinimumHeightShare * static_cast<double>(width));
     const double byMM = std::ceil(MinimumHeightMM / settings.XDimension * static_cast<double>(x));
-    const double height = std::max(byLength, byMM);
+    const double height = std::max({byLength, byMM, TallerModules(b.Typ) * static_cast<double>(x)});
     if (!(height <= std::numeric_limits<std::int32_t>::max()))
         throw Exception("TStandardLayout: the bars would be too tall to draw");
     return static_cast<std::int64_t>(height);
@@ -257,6 +301,11 @@ public:
         FBarHeight = FSettings.BarHeight > 0 ? FSettings.BarHeight
                                              : StandardBarHeight(FBarcode, FSettings, FSymbolWidth);
         FLayout.BarHeight = ToCanvas(FBarHeight);
+        FExactBarRows = static_cast<double>(FBarHeight + 1);
+        if (FSettings.BarHeight == 0)
+            if (const TRetailGeometry* g = FindRetailGeometry(FBarcode.Typ))
+                FExactBarRows = g->BarModules * static_cast<double>(FX);
+        FLayout.BarExtra = FExactBarRows - static_cast<double>(FBarHeight + 1);
         FLayout.Symbol = {MakeStripes(FSymbol, FLayout.BarHeight), {0, 0},
                           static_cast<std::int32_t>(FSymbolWidth), FLayout.BarHeight};
         FBottom = FBarHeight;
@@ -289,6 +338,7 @@ private:
     TLayout FLayout;
     std::int64_t FSymbolWidth = 0;
     std::int64_t FBarHeight = 0;
+    double FExactBarRows = 0;  // what the bars cover in a vector picture
     std::int64_t FBottom = 0;  // of the bars, long ones included
     std::int64_t FRight = 0;   // the last bar's column, add-on included
     std::vector<TRect> FLongBars;  // and ITF-14's bearers
@@ -297,6 +347,13 @@ private:
     std::int64_t FTextTop = 0;  // the first row the text below the bars may take
 
     std::int64_t Modules(std::int64_t n) const { return n * FX; }
+    // The top of the text below the bars, a module below them in a raster
+    // and in a vector picture alike.
+    std::int64_t TextBelowTop() const
+    {
+        const double barsEnd = std::max(static_cast<double>(FTextTop), std::ceil(FExactBarRows - 1e-9));
+        return static_cast<std::int64_t>(barsEnd) + Modules(TextGapModules);
+    }
     double ModuleCentre(double modules) const { return modules * static_cast<double>(FX) - 0.5; }
 
     TQuietZones QuietZones() const
@@ -340,7 +397,7 @@ private:
     {
         const std::string& digits = FSymbol.Data();
         const int smallSize = std::max(1, static_cast<int>(std::lround(FFontSize * OutsideDigitScale)));
-        const double baseline = BaselineBelow(FBarHeight + 1 + Modules(TextGapModules), FFontSize);
+        const double baseline = BaselineBelow(TextBelowTop(), FFontSize);
         for (const TDigitRun& run : g.Digits)
             for (std::size_t k = 0; k < run.Count; ++k) {
                 const int size = run.Small ? smallSize : FFontSize;
@@ -394,7 +451,7 @@ private:
         const double inkEms = (static_cast<double>(text.size()) - 1) * FaceAdvance + InkRight - InkLeft;
         const double fitting = std::floor(room / inkEms * PointsPerPixel);
         const int size = fitting < FFontSize ? std::max(1, static_cast<int>(fitting)) : FFontSize;
-        const double baseline = BaselineBelow(FTextTop + Modules(TextGapModules), size);
+        const double baseline = BaselineBelow(TextBelowTop(), size);
         const double centre = (static_cast<double>(FSymbolWidth) - 1) / 2;
         const bool digits = AllDigits(text);
         const double cellX = CentredCellX(centre, text.size(), EmPixels(size));
@@ -412,13 +469,21 @@ private:
         settings.ColorBar = FBarcode.ColorBar;
         const TEncodedSymbol addOn = Encode(settings);
 
-        // Its digits stand level with the main symbol's top, its bars below
-        // them and down to the guards' end.
+        // Its bars end with the guards and start GS1's drop below the main
+        // symbol's top (the bars GS1's height at the standard height); its
+        // digits stand above them.
         const std::int64_t left = FSymbolWidth + Modules(AddOnGapModules);
-        const double baseline = BaselineBelow(0, FFontSize);
-        const std::int64_t digitBottom = std::llround(std::ceil(baseline + DigitBottom * EmPixels(FFontSize)));
-        const std::int64_t top = digitBottom + 1 + Modules(TextGapModules);
-        const std::int64_t bottom = std::max(FBottom, top + Modules(GuardModules));
+        const double drop = AddOnDropModules * static_cast<double>(FX);
+        const std::int64_t bottom = std::max(FBottom, Modules(GuardModules));
+        const double exactTop = std::clamp(drop, 0.0, static_cast<double>(bottom - Modules(GuardModules)));
+        // The raster's bars as near their exact height as its rounded
+        // bottom allows.
+        const std::int64_t top = std::clamp<std::int64_t>(std::llround(exactTop - FLayout.BarExtra), 0,
+                                                          bottom - Modules(GuardModules));
+        FLayout.AddOnTopExtra = static_cast<double>(top) - exactTop;
+        const auto digitsEnd =
+            static_cast<std::int64_t>(std::min(static_cast<double>(top), std::floor(exactTop + 1e-9)));
+        const double baseline = BaselineAbove(digitsEnd - 1 - Modules(TextGapModules), FFontSize);
         const std::int64_t width = addOn.Width();
         const std::int32_t frameBottom = ToCanvas(bottom - top);
         FLayout.AddOn = {MakeStripes(addOn, frameBottom), {ToCanvas(left), ToCanvas(top)}, ToCanvas(width),
@@ -438,7 +503,9 @@ private:
     // Moves the frame so that the label's top-left lies at (Left, Top).
     TLayout Place(const TQuietZones& zones)
     {
-        TRect label = TRect::Covering(-Modules(zones.Left), 0, FRight + Modules(zones.Right), FBottom);
+        // A vector picture's bars may reach below the raster's by a fraction.
+        const auto bottom = FBottom + (FLayout.BarExtra > 0 ? 1 : 0);
+        TRect label = TRect::Covering(-Modules(zones.Left), 0, FRight + Modules(zones.Right), bottom);
         for (const TRect& bar : FLongBars)
             label = Union(label, bar);
         for (const TPlacedText& t : FTexts)
@@ -501,7 +568,46 @@ void FillBars(TCanvas& canvas, const TLayoutBars& bars)
     canvas.FillStripes({std::span(bars.Stripes), 0, bars.Width, bars.Bottom, bars.Origin, 0});
 }
 
+void AddTrim(std::vector<TExactRect>& trims, double x0, double x1, double edge, double extra, TColor bar,
+             TColor background)
+{
+    if (extra > 0)
+        trims.push_back({x0, edge, x1, edge + extra, bar});
+    else if (extra < 0)
+        trims.push_back({x0, edge + extra, x1, edge, background});
+}
+
 }  // namespace
+
+std::vector<TExactRect> ExactTrims(const TLayout& layout)
+{
+    std::vector<TExactRect> trims;
+    if (layout.BarExtra == 0 && layout.AddOnTopExtra == 0)
+        return trims;
+    const auto bars = [&](const TLayoutBars& b, bool addOn) {
+        std::int64_t x = b.Origin.X;
+        for (const TStripe& s : b.Stripes) {
+            if (s.Color == layout.BarColor && s.Color != layout.Background) {
+                const auto x0 = static_cast<double>(x), x1 = static_cast<double>(x + s.Width);
+                // A bar's end is its guard's where a guard runs below it.
+                std::int64_t end = std::int64_t(b.Origin.Y) + b.Bottom + 1;
+                for (const TRect& r : layout.LongBars)
+                    if (r.X0 == x && r.Y0 == end)
+                        end = r.Y1;
+                AddTrim(trims, x0, x1, static_cast<double>(end), layout.BarExtra, layout.BarColor, layout.Background);
+                const auto top = static_cast<double>(std::int64_t(b.Origin.Y) + s.Top);
+                if (addOn && layout.AddOnTopExtra > 0)
+                    trims.push_back({x0, top - layout.AddOnTopExtra, x1, top, layout.BarColor});
+                else if (addOn && layout.AddOnTopExtra < 0)
+                    trims.push_back({x0, top, x1, top - layout.AddOnTopExtra, layout.Background});
+            }
+            x += s.Width;
+        }
+    };
+    bars(layout.Symbol, false);
+    bars(layout.AddOn, true);
+    return trims;
+}
 
 TRect TLayoutBars::Bounds() const
 {

@@ -58,6 +58,11 @@ struct TLayout {
     TLayoutBars AddOn;               // no stripes without an add-on
     std::vector<TRect> LongBars;     // what the guards run below the data bars
     std::vector<TLayoutText> Texts;
+    // A vector picture draws the heights the raster rounds to whole pixels
+    // exactly: every bar's end lies BarExtra pixels below the raster's
+    // (above where negative), the add-on's top AddOnTopExtra above it.
+    double BarExtra = 0;
+    double AddOnTopExtra = 0;
 
     std::int32_t Width() const { return static_cast<std::int32_t>(Label.Width()); }
     std::int32_t Height() const { return static_cast<std::int32_t>(Label.Height()); }
@@ -95,6 +100,18 @@ public:
     TScene Scene(const TEncodedSymbol& symbol) const;
     void PaintTo(TBarcode& barcode, TCanvas& canvas) const;
 };
+
+// A rectangle in fractions of canvas pixels, [X0, X1) x [Y0, Y1).
+struct TExactRect {
+    double X0, Y0, X1, Y1;
+    TColor Color;
+};
+
+// What a vector picture paints over the layout so that its bars have their
+// exact heights: strips in the bars' colour where they reach further than
+// the raster's, in the background's where they stop short. None when the
+// heights are whole pixels.
+QELVO_API std::vector<TExactRect> ExactTrims(const TLayout& layout);
 
 // Paints a computed layout; the canvas's font, pen and brush are put back.
 QELVO_API void PaintLayout(const TLayout& layout, TCanvas& canvas);

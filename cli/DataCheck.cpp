@@ -4,8 +4,10 @@
 #include "DataCheck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "Numbers.h"
 #include "TextRules.h"
 #include "bcchksum.h"
 
@@ -167,6 +169,32 @@ bool HasFourWidths(TBarcodeType typ)
     }
 }
 
+std::optional<TRatioRange> PermittedRatios(TBarcodeType typ)
+{
+    switch (typ) {
+    case bcCode39: case bcCode39Extended:
+    case bcCode_2_5_interleaved: case bcCode_2_5_industrial: case bcCode_2_5_matrix:
+    case bcCodeCodabar: case bcCodeMSI:
+        return TRatioRange{2.0, 3.0};
+    case bcCodeITF14:
+        return TRatioRange{2.25, 3.0};
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<TRatioRange> ApplicationRatios(TBarcodeType typ, std::string_view data)
+{
+    if (typ == bcCode_2_5_interleaved && data.size() == 14)
+        return TRatioRange{2.25, 3.0};
+    return PermittedRatios(typ);
+}
+
+double DrawnRatio(const std::array<std::int32_t, 4>& moduleWidths)
+{
+    return double(moduleWidths[1]) / double(moduleWidths[0]);
+}
+
 TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::optional<TEncodedSymbol>& symbol,
                       std::string& notice, std::string& error)
 {
@@ -175,6 +203,12 @@ TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::optional<
         return esEncodeFailed;
     }
     AddStandardCheck(options, barcode);
+    const std::string_view data = TrimBlanks(barcode.Text);
+    const std::optional<TRatioRange> ratios = ApplicationRatios(barcode.Typ, data);
+    // GS1's ITF-14 is drawn at its target 2.5 unless -r says otherwise, or
+    // at 3 where the pixels would round 2.5 below 2.25.
+    if (!options.RatioGiven && ratios && ratios->Min > 2.0)
+        barcode.Ratio = double(std::llrint(2.5 * barcode.Modul())) >= ratios->Min * barcode.Modul() - 1e-9 ? 2.5 : 3.0;
     // As zint does: a code typed without its check digit gets it (unless
     // --check-method none asks for no check digits at all).
     const std::size_t whole = WholeCodeLength(barcode.Typ);
@@ -200,6 +234,19 @@ TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::optional<
         TFailure failure = CurrentFailure();
         error = std::move(failure.Message);
         return failure.Status;
+    }
+    if (ratios && !options.Lenient) {
+        const double n = DrawnRatio(symbol->ModuleWidth());
+        if (n + 1e-9 < ratios->Min || n > ratios->Max + 1e-9) {
+            error = std::string(barcode.TypeCaption()) + " " + Quoted(barcode.Text) + ": wide elements " +
+                    FormatRatio(n) + " times the narrow (-r " + FormatRatio(barcode.Ratio) + " at -m " +
+                    std::to_string(barcode.Modul()) + "), outside the " + FormatRatio(ratios->Min) + " to " +
+                    FormatRatio(ratios->Max) + (ratios->Min > 2.0
+                                                     ? " GS1 asks of ITF-14"
+                                                     : " the symbology permits") +
+                    "; nothing written (--lenient writes it)";
+            return esEncodeFailed;
+        }
     }
     if (std::none_of(report.begin(), report.end(), [](const TAlteration& a) { return IsRefused(a.Kind); }))
         return esOk;

@@ -3,8 +3,10 @@
 // strict by default, the engine's own conventions with --lenient.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Barcode.h"
 #include "ExitStatus.h"
@@ -25,5 +27,18 @@ TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::optional<
 // Whether the symbology's elements come in four widths, which are only
 // drawn right at Ratio 2 (EAN/UPC and their add-ons, Code 128, Code 93).
 bool HasFourWidths(TBarcodeType typ);
+
+// The wide-to-narrow ratios N a two-width symbology's own standard permits
+// (Code 39, the 2 of 5 family, Codabar, MSI: 2.0 to 3.0; GS1's ITF-14 2.25
+// to 3.0); none for the others. An application may ask for less: ApplicationRatios.
+struct TRatioRange {
+    double Min, Max;
+};
+std::optional<TRatioRange> PermittedRatios(TBarcodeType typ);
+// What the application asks of a symbol carrying `data`: GS1's ITF-14 (14
+// digits in Interleaved 2 of 5) 2.25 to 3.0, else the symbology's own.
+std::optional<TRatioRange> ApplicationRatios(TBarcodeType typ, std::string_view data);
+// The N the pixel grid draws: wide elements are whole pixels.
+double DrawnRatio(const std::array<std::int32_t, 4>& moduleWidths);
 
 }  // namespace qelvo::cli

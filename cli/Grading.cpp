@@ -165,10 +165,16 @@ struct TCheck {
     bool Ok;
 };
 
-std::vector<TCheck> ApplicationChecks(const TOptions& options, const TBarcodeSettings& barcode, const TIntended& intended,
-                                      const TSymbolGrade& grade, double pixelsPerMm)
+std::vector<TCheck> ApplicationChecks(const TOptions& options, const TEncodedSymbol& symbol, const TIntended& intended,
+                                      const TSymbolGrade& grade, double pixelsPerMm, double roundingMm)
 {
+    const TBarcodeSettings& barcode = symbol.Settings();
     std::vector<TCheck> checks;
+    if (const auto range = ApplicationRatios(barcode.Typ, symbol.CaptionText())) {
+        const double n = DrawnRatio(symbol.ModuleWidth());
+        checks.push_back({"N " + Fixed(n, 2) + " drawn (" + Fixed(range->Min, 2) + " to " + Fixed(range->Max, 2) + ")",
+                          n + 1e-9 >= range->Min && n <= range->Max + 1e-9});
+    }
     const TLabelRule& rule = RuleFor(barcode.Typ);
     const double x = intended.ModulePixels / pixelsPerMm;
     const bool retail = rule.MaxXMm > 0;
@@ -186,8 +192,8 @@ std::vector<TCheck> ApplicationChecks(const TOptions& options, const TBarcodeSet
                                                   : std::max(IndustrialLeastHeightMm, IndustrialHeightShare * length);
     if (least > 0) {
         const double height = grade.BarHeightPixels / pixelsPerMm;
-        // A pixel's rounding is no fault of the label.
-        const bool ok = height + 1 / pixelsPerMm + 1e-9 >= least;
+        // A pixel's rounding is no fault of the label, nor a printed dot's.
+        const bool ok = height + roundingMm + 1e-9 >= least;
         checks.push_back({"bar height " + Fixed(height, 2) + " mm (at least " + Fixed(least, 2) + ")", ok});
     }
 
@@ -274,6 +280,7 @@ TGradeReport GradeLabel(const TOptions& options, const TEncodedSymbol& symbol, c
         return report;
     }
     double pixelsPerMm = image.PixelsPerMetre / 1000.0;
+    double roundingMm = 1 / pixelsPerMm;
     TReflectanceImage picture = Upright(
         FromGrey(image.Height > 0 ? image.Pixels.data() + 1 : nullptr, image.Width, image.Height, image.Stride,
                  pixelsPerMm,
@@ -295,6 +302,7 @@ TGradeReport GradeLabel(const TOptions& options, const TEncodedSymbol& symbol, c
         meant.QuietLeftPixels *= factor;
         meant.QuietRightPixels *= factor;
         pixelsPerMm = picture.PixelsPerMm;
+        roundingMm += 1 / pixelsPerMm;
     }
     const double xMm = intended.ModulePixels / (image.PixelsPerMetre / 1000.0);
     const TSymbolGrade grade = Grade(picture, meant, ApertureFor(xMm));
@@ -302,7 +310,7 @@ TGradeReport GradeLabel(const TOptions& options, const TEncodedSymbol& symbol, c
     if (options.SimulatePrint)
         report.Lines += " (printed at " + Fixed(options.SimulatePrint->Dpi, 0) + " dpi, ink spread " +
                         Fixed(options.SimulatePrint->Spread, 2) + " dots)";
-    const std::vector<TCheck> checks = ApplicationChecks(options, barcode, meant, grade, pixelsPerMm);
+    const std::vector<TCheck> checks = ApplicationChecks(options, symbol, meant, grade, pixelsPerMm, roundingMm);
     std::string failed;
     report.Lines += "\napplication:";
     for (std::size_t i = 0; i < checks.size(); ++i) {

@@ -124,6 +124,7 @@ const std::vector<TOptionRule>& OptionTable()
         {'r', "ratio", true,
          [](TOptions& o, const std::string& n, const std::string& v) {
              o.Ratio = RealInRange(n, v, 0, 100, "a number above 0 and at most 100");
+             o.RatioGiven = true;
          }},
         {'H', "height", true,
          [](TOptions& o, const std::string& n, const std::string& v) {
@@ -452,6 +453,12 @@ TOptions ParseCommandLine(const std::vector<std::string>& args)
         throw EUsageError("-r " + FormatRatio(options.Ratio) + " is refused for " +
                           std::string(BarcodeTypeTable[options.Typ].DisplayName) +
                           ": its elements have four widths, in proportion only at 2 (--lenient draws it anyway)");
+    if (const auto range = PermittedRatios(options.Typ);
+        !options.Lenient && options.RatioGiven && range && !(options.Ratio >= range->Min && options.Ratio <= range->Max))
+        throw EUsageError("-r " + FormatRatio(options.Ratio) + " is outside the wide-to-narrow ratios " +
+                          std::string(BarcodeTypeTable[options.Typ].DisplayName) + " permits, " +
+                          FormatRatio(range->Min) + " to " + FormatRatio(range->Max) +
+                          " (--lenient draws it anyway)");
     Settle(options);
     if (options.Action == TOptions::TAction::Batch) {
         if (!positional.empty())

@@ -33,6 +33,7 @@ struct TOptions {
     double Angle = 0.0;
     int Modul = 2;
     double Ratio = 2.0;
+    bool RatioGiven = false;
     int Height = 50;                  // pixels; the classic picture's default
     bool HeightGiven = false;
     std::optional<double> HeightMm;   // -H with "mm": pixels from --xdim and -m

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "BarcodeErrors.h"
+#include "DataCheck.h"
 #include "Frame.h"
 #include "Pictures.h"
 #include "Utf8.h"
@@ -122,6 +123,9 @@ std::string InfoRecord(const TBarcode& barcode, const TEncodedSymbol& symbol,
     out += "\",\"width\":" + std::to_string(width);
     out += ",\"height\":" + std::to_string(barcode.Height);
     out += ",\"ratio\":" + FormatReal(symbol.Settings().Ratio);
+    // What the whole pixels of a module make of it.
+    if (PermittedRatios(symbol.Typ()))
+        out += ",\"ratio_drawn\":" + FormatReal(DrawnRatio(symbol.ModuleWidth()));
     out += ",\"caption\":\"" + JsonString(caption);
     out += "\",\"caption_hex\":\"" + HexBytes(caption);
     out += "\",\"checksum\":";

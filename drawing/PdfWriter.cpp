@@ -150,6 +150,19 @@ public:
         FPending = true;
     }
 
+    void FillExact(const TExactRect& r)
+    {
+        if (FPending && FFillColour != r.Color)
+            Flush();
+        SetFill(r.Color);
+        for (const double v : {r.X0, r.Y0, r.X1 - r.X0, r.Y1 - r.Y0}) {
+            AppendNumber(FOut, v);
+            FOut += ' ';
+        }
+        FOut += "re\n";
+        FPending = true;
+    }
+
     void Flush()
     {
         if (FPending)
@@ -255,7 +268,8 @@ void AppendXrefEntry(std::string& out, std::uint64_t offset)
 
 // A page of `pixelsWide` × `pixelsHigh` canvas pixels of `pixelMm`, showing
 // `scene` on white.
-TPdfWriter::TDrawnPage Draw(int pixelsWide, int pixelsHigh, double pixelMm, TContentStream stream, const TScene& scene)
+TPdfWriter::TDrawnPage Draw(int pixelsWide, int pixelsHigh, double pixelMm, TContentStream stream, const TScene& scene,
+                            const std::vector<TExactRect>& trims = {})
 {
     // Pages come in whole points: rounded up, the white margin at the right
     // and bottom grows by less than a point and the modules keep their size.
@@ -278,6 +292,9 @@ TPdfWriter::TDrawnPage Draw(int pixelsWide, int pixelsHigh, double pixelMm, TCon
         TPdfCanvas canvas(content, page.Glyphs);
         canvas.FillRect({0, 0, pixelsWide, pixelsHigh}, clWhite);
         canvas.Draw(scene);
+        // The heights the canvas's whole pixels round, exactly.
+        for (const TExactRect& r : trims)
+            canvas.FillExact(r);
         canvas.Flush();
     }
     page.Deflated = stream == TContentStream::Deflated;
@@ -356,7 +373,7 @@ TPdfWriter::TDrawnPage TPdfWriter::DrawPage(TEncodedSymbol symbol, const TPictur
 {
     const TPlacement placement = PlaceSymbol(symbol, settings, addOn);
     return Draw(placement.Frame.Width, placement.Frame.Height, CanvasPixelMm(symbol.Settings(), settings), stream,
-                SceneOf(symbol, placement));
+                SceneOf(symbol, placement), placement.Layout ? ExactTrims(*placement.Layout) : std::vector<TExactRect>{});
 }
 
 TPdfWriter::TDrawnPage TPdfWriter::DrawNotePage(std::string_view note)

@@ -32,6 +32,37 @@ void AddCaptions(const TEncodedSymbol& barcode, TRect& box)
         addCell(barcode.TypeCaption(), 14);
 }
 
+// The heights the canvas's whole pixels round, exactly: each colour's
+// strips one path.
+void AppendExactTrims(std::string& document, const std::vector<TExactRect>& trims)
+{
+    std::vector<TColor> colours;
+    for (const TExactRect& r : trims)
+        if (std::find(colours.begin(), colours.end(), r.Color) == colours.end())
+            colours.push_back(r.Color);
+    for (const TColor colour : colours) {
+        document += "<path";
+        AppendFill(document, colour);
+        document += " d=\"";
+        for (const TExactRect& r : trims) {
+            if (r.Color != colour)
+                continue;
+            document += 'M';
+            AppendNumber(document, r.X0);
+            document += ',';
+            AppendNumber(document, r.Y0);
+            document += 'h';
+            AppendNumber(document, r.X1 - r.X0);
+            document += 'v';
+            AppendNumber(document, r.Y1 - r.Y0);
+            document += 'h';
+            AppendNumber(document, r.X0 - r.X1);
+            document += 'z';
+        }
+        document += "\"/>\n";
+    }
+}
+
 }  // namespace
 
 TPlacement PlaceSymbol(TEncodedSymbol& symbol, const TPictureSettings& settings, const std::string& addOn)
@@ -107,6 +138,8 @@ std::string SvgOf(const TEncodedSymbol& barcode, const TPlacement& placement, co
         canvas.FillRect(0, 0, frame.Width, frame.Height, clWhite);
     canvas.Draw(scene);
     canvas.Finish();
+    if (placement.Layout)
+        AppendExactTrims(document, ExactTrims(*placement.Layout));
     document += SvgFooter;
     return document;
 }

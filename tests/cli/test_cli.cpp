@@ -87,10 +87,18 @@ TEST_F(CliTest, EachSettingChangesWhatItShould)
         {{"-H", "80"}, "height", "80"},
         {{"--height", "7"}, "height", "7"},
         {{"-t", "2_5_interleaved", "-r", "2.5"}, "ratio", "2.5"},
-        {{"-t", "2_5_interleaved", "--ratio=5"}, "ratio", "3"},  // clamped
-        {{"-t", "2_5_interleaved", "-r", "1"}, "ratio", "2"},
+        // Outside 2 to 3 only with --lenient, which the engine clamps.
+        {{"-t", "2_5_interleaved", "--ratio=5"}, "ratio", "<status 2>"},
+        {{"-t", "2_5_interleaved", "--lenient", "--ratio=5"}, "ratio", "3"},
+        {{"-t", "2_5_interleaved", "-r", "1"}, "ratio", "<status 2>"},
+        {{"-t", "2_5_interleaved", "--lenient", "-r", "1"}, "ratio", "2"},
         {{"-t", "2_5_interleaved", "-r", "3"}, "width", "126"},
-        {{"-t", "CodeMSI", "-r", "5"}, "ratio", "5"},  // MSI is not clamped
+        {{"-t", "CodeMSI", "--lenient", "-r", "5"}, "ratio", "5"},  // MSI is not clamped
+        // The N whole pixels draw: wide elements of 2, 5 and 8 pixels.
+        {{"-t", "Code39", "-m", "1", "-r", "2.5"}, "ratio_drawn", "2"},
+        {{"-t", "Code39", "-m", "2", "-r", "2.5"}, "ratio_drawn", "2.5"},
+        {{"-t", "Code39", "-m", "3", "-r", "2.5"}, "ratio_drawn", "2.6666666666666665"},
+        {{"-t", "CodeCodabar", "-r", "3"}, "ratio_drawn", "3"},
         {{"-mr"}, "width", "<status 2>"},
     };
     for (const Case& c : cases) {

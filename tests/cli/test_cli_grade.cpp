@@ -93,6 +93,39 @@ TEST_F(CliTest, WhatGradesAReadsAsTypedAndPassesStrict)
     }
 }
 
+// The N the pixels draw, against the application's range: GS1's ITF-14
+// asks for 2.25 to 3 and gets 2.5 by default, or 3 at -m 1, where 2.5
+// draws 2 pixels; the exporter refuses that unless --lenient, and then the
+// strict check does.
+TEST_F(CliTest, TheRatioThePixelsDrawIsReportedAndChecked)
+{
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Shown;  // in the application line, or the refusal
+        int Verify, Strict;
+    };
+    const Case cases[] = {
+        {{"-t", "ITF", "-m", "2"}, "N 2.50 drawn (2.25 to 3.00) ok", 0, 0},
+        {{"-t", "ITF", "-m", "1"}, "N 3.00 drawn (2.25 to 3.00) ok", 0, 0},
+        {{"-t", "ITF", "-m", "1", "-r", "2.5"}, "wide elements 2 times the narrow (-r 2.5 at -m 1), outside the 2.25 to 3 GS1 asks of ITF-14", 1, 1},
+        {{"-t", "ITF", "-m", "1", "-r", "2.5", "--lenient"}, "N 2.00 drawn (2.25 to 3.00) FAILS", 0, 1},
+        {{"-t", "Code39", "-m", "3", "-r", "2.5"}, "N 2.67 drawn (2.00 to 3.00) ok", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.Args[1] == "ITF" ? "12345678901231" : "CODE39";
+        for (const std::string mode : {"--verify", "--strict"}) {
+            std::vector<std::string> run = c.Args;
+            run.insert(run.end(), {mode, "-o", At("n.png"), text});
+            const CliResult r = RunCli(run);
+            EXPECT_EQ(r.Status, mode == "--strict" ? c.Strict : c.Verify) << ::testing::PrintToString(run) << r.Err;
+            if (mode == "--verify") {
+                const std::string where = c.Verify == 0 ? LineWith(r.Err, "application:") : r.Err;
+                EXPECT_NE(where.find(c.Shown), std::string::npos) << r.Err;
+            }
+        }
+    }
+}
+
 TEST_F(CliTest, MinGradeAndPrintSimulationAreCheckedOnTheCommandLine)
 {
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{

@@ -32,24 +32,27 @@ struct LabelCase {
     bool Code39Extended = false;
 };
 
+// The layout's 50 modules of the symbols scanned at a slant, at 0.33 mm.
+constexpr double Slanted = 50 * 0.33;
+
 const LabelCase Labels[] = {
     {{"-t", "EAN13", "400638133393"}, "EAN-13", "4006381333931", "4006381333931", 11, 7, 22.85},
     {{"-t", "EAN8", "9638507"}, "EAN-8", "96385074", "96385074", 7, 7, 18.23},
     {{"-t", "UPCA", "01234567890"}, "UPC-A", "012345678905", "012345678905", 9, 9, 22.85},
     {{"-t", "UPCE", "012345"}, "UPC-E", "00123457", "00123457", 9, 7, 22.85},
     {{"-t", "UPC_E1", "112345"}, "UPC-E", "11123453", nullptr, 9, 7, 22.85},
-    {{"-t", "ITF", "12345678"}, "ITF", "12345678", "12345678", 10, 10, 0},
-    {{"-t", "Codabar", "A40156B"}, "Codabar", "40156", "A40156B", 10, 10, 0},
+    {{"-t", "ITF", "12345678"}, "ITF", "12345678", "12345678", 10, 10, Slanted},
+    {{"-t", "Codabar", "A40156B"}, "Codabar", "40156", "A40156B", 10, 10, Slanted},
     {{"-t", "Code128A", "HELLO"}, "Code128", "HELLO", "HELLO", 10, 10, 0},
     {{"-t", "CODE128", "Hello 128"}, "Code128", "Hello 128", "Hello 128", 10, 10, 0},
     {{"-t", "Code128C", "12345678"}, "Code128", "12345678", "12345678", 10, 10, 0},
     {{"-t", "EAN128A", "HELLO"}, "Code128", "HELLO", "HELLO", 10, 10, 0},
     {{"-t", "EAN128B", "10ab"}, "Code128", "10ab", "10ab", 10, 10, 0},
     {{"-t", "EAN128C", "0112345678901231"}, "Code128", "0112345678901231", "0112345678901231", 10, 10, 0},
-    {{"-t", "Code39", "CODE 39"}, "Code39", "CODE 39", "CODE 39", 10, 10, 0},
-    {{"-t", "EXCODE39", "Ab1"}, "Code39", "Ab1", nullptr, 10, 10, 0, true},
-    {{"-t", "Code93", "CODE93"}, "Code93", "CODE93", "CODE93", 10, 10, 0},
-    {{"-t", "Code93Extended", "Ab1"}, "Code93", "Ab1", "Ab1", 10, 10, 0},
+    {{"-t", "Code39", "CODE 39"}, "Code39", "CODE 39", "CODE 39", 10, 10, Slanted},
+    {{"-t", "EXCODE39", "Ab1"}, "Code39", "Ab1", nullptr, 10, 10, Slanted, true},
+    {{"-t", "Code93", "CODE93"}, "Code93", "CODE93", "CODE93", 10, 10, Slanted},
+    {{"-t", "Code93Extended", "Ab1"}, "Code93", "Ab1", "Ab1", 10, 10, Slanted},
 };
 
 // The elements' widths in millimetres, from the engine's line codes.

@@ -128,22 +128,24 @@ TEST(StandardLayout, QuietZonesAndHeightsPerSymbology)
         int BarHeight;    // pixels
         std::size_t LongBars;
     };
-    // EAN-13 and UPC 69.24 X high, EAN-8 55.24 X; the others 6.35 mm at
-    // 0.33 mm (19.24 X) or 15 % of their length.
+    // The bars cover a row more than their height: EAN-13 and UPC the rows
+    // nearest 69.24 X, EAN-8 55.24 X; Code 128 6.35 mm at 0.33 mm (19.24 X)
+    // or 15 % of its length, at least; the symbols scanned at a slant (Code
+    // 39, Code 93, 2 of 5, Codabar, MSI) 50 X, at least.
     const Row rows[] = {
-        {bcCodeEAN13, "400638133393", 1, 11, 7, 69, 6},
-        {bcCodeEAN13, "400638133393", 3, 11, 7, 208, 6},
-        {bcCodeEAN8, "9638507", 2, 7, 7, 110, 6},
-        {bcCodeUPC_A, "03600029145", 2, 9, 9, 138, 10},
-        {bcCodeUPC_E0, "425261", 2, 9, 7, 138, 5},
-        {bcCodeUPC_E1, "425261", 2, 9, 7, 138, 5},
+        {bcCodeEAN13, "400638133393", 1, 11, 7, 68, 6},
+        {bcCodeEAN13, "400638133393", 3, 11, 7, 207, 6},
+        {bcCodeEAN8, "9638507", 2, 7, 7, 109, 6},
+        {bcCodeUPC_A, "03600029145", 2, 9, 9, 137, 10},
+        {bcCodeUPC_E0, "425261", 2, 9, 7, 137, 5},
+        {bcCodeUPC_E1, "425261", 2, 9, 7, 137, 5},
         {bcCode128B, "A", 2, 10, 10, 39, 0},
         {bcCodeEAN128B, "A", 1, 10, 10, 20, 0},
-        {bcCode39, "AB", 2, 10, 10, 39, 0},
-        {bcCode93, "A", 1, 10, 10, 20, 0},
-        {bcCode_2_5_interleaved, "1234", 1, 10, 10, 20, 0},
-        {bcCodeCodabar, "A1B", 1, 10, 10, 20, 0},
-        {bcCodeMSI, "1234", 1, 10, 10, 20, 0},
+        {bcCode39, "AB", 2, 10, 10, 100, 0},
+        {bcCode93, "A", 1, 10, 10, 50, 0},
+        {bcCode_2_5_interleaved, "1234", 1, 10, 10, 50, 0},
+        {bcCodeCodabar, "A1B", 1, 10, 10, 50, 0},
+        {bcCodeMSI, "1234", 1, 10, 10, 50, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(BarcodeTypeNames[row.Typ]);
@@ -174,7 +176,7 @@ TEST(StandardLayout, HeightOfTheOtherSymbologiesIsFifteenPercentOfTheirLengthOrT
     const TLayout l = TStandardLayout{}.Compute(longer);
     EXPECT_EQ(l.BarHeight, int(std::ceil(0.15 * longer.Width())));
 
-    TBarcode shorter = MakeBarcode(bcCode39, "A", 2);
+    TBarcode shorter = MakeBarcode(bcCode128B, "A", 2);
     TStandardLayout fine;
     fine.XDimension = 0.19;  // 6.35 mm are 33.42 modules
     EXPECT_EQ(fine.Compute(shorter).BarHeight, 67);
@@ -278,18 +280,72 @@ TEST(StandardLayout, AddOnFollowsAfterNineModulesWithItsDigitsAbove)
         EXPECT_EQ(add.X0 - main.X1, 9 * 2);
         EXPECT_EQ(add.Width(), addOn.size() == 5 ? 47 * 2 : 20 * 2);
         EXPECT_EQ(l.QuietZoneRight, 5 * 2);
-        // Bars end with the guards; digits above them, level with the top.
+        // Bars end with the guards, GS1's 21.90 mm at 0.33 mm (66.36 X) the
+        // nearest the pixels allow; digits above them, a module clear.
         EXPECT_EQ(add.Y1, l.LongBars.front().Y1);
+        EXPECT_EQ(add.Height(), std::llround(21.90 / 0.33 * 2));
         ASSERT_EQ(l.Texts.size(), 13 + addOn.size());
         for (std::size_t k = 0; k < addOn.size(); ++k) {
             const TLayoutText& t = l.Texts[13 + k];
             EXPECT_EQ(t.Text, addOn.substr(k, 1));
-            EXPECT_LE(t.Ink.Y1, add.Y0);
-            EXPECT_NEAR(t.Ink.Y0, main.Y0, 1);
+            EXPECT_LE(t.Ink.Y1 + 2, add.Y0);
             const double centre = (t.Ink.X0 + (t.Ink.X1 - 1)) / 2.0;
             EXPECT_NEAR(centre, add.X0 + (7.5 + 9.0 * double(k)) * 2, 2.0);
         }
     }
+}
+
+// GS1's figures at X = 0.33 mm: bars 22.85 mm (EAN-8 18.23 mm), guards 5
+// modules longer, an add-on's bars 21.90 mm. A raster covers the nearest
+// whole rows; a vector picture adds the trims and has them exactly. The
+// digits stay at least a module clear of the bars in both.
+TEST(StandardLayout, RetailHeightsAreGs1sExactlyInVectorAndNearestInPixels)
+{
+    struct Row {
+        TBarcodeType Typ;
+        std::string Text;
+        double BarsMm;
+        std::string AddOn;
+    };
+    const Row rows[] = {
+        {bcCodeEAN13, "400638133393", 22.85, ""},   {bcCodeEAN8, "9638507", 18.23, ""},
+        {bcCodeUPC_A, "03600029145", 22.85, ""},    {bcCodeUPC_E0, "425261", 22.85, ""},
+        {bcCodeEAN13, "978014300723", 22.85, "51299"}, {bcCodeUPC_A, "03600029145", 22.85, "12"},
+    };
+    for (const Row& row : rows)
+        for (const int x : {1, 2, 3, 4, 5, 7}) {
+            SCOPED_TRACE(std::string(BarcodeTypeNames[row.Typ]) + " +" + row.AddOn + " X=" + std::to_string(x));
+            TBarcode b = MakeBarcode(row.Typ, row.Text, x, true);
+            const TLayout l = WithAddOn(row.AddOn).Compute(b);
+            const double exact = row.BarsMm / 0.33 * x;
+            const std::int64_t top = l.Symbol.Origin.Y;
+            EXPECT_EQ(l.BarHeight + 1, std::llround(exact));
+            EXPECT_NEAR(l.BarHeight + 1 + l.BarExtra, exact, 1e-9);
+            const std::vector<TExactRect> trims = ExactTrims(l);
+            EXPECT_EQ(trims.empty(), l.BarExtra == 0 && l.AddOnTopExtra == 0);
+            const TRect add = l.AddOn.Bounds();
+            for (const TExactRect& t : trims) {
+                const bool longer = l.BarExtra > 0;
+                const double end = (longer ? t.Y1 : t.Y0) - double(top);
+                const bool addOnTop = !row.AddOn.empty() && t.X0 >= double(add.X0) && t.Y1 <= double(add.Y0) + 1;
+                if (!addOnTop) {
+                    EXPECT_EQ(t.Color, longer ? b.ColorBar : b.Color);
+                    EXPECT_TRUE(std::abs(end - exact) < 1e-9 || std::abs(end - exact - 5 * x) < 1e-9) << end;
+                }
+            }
+            const double barsEnd = std::max(double(l.BarHeight + 1), exact);
+            const std::size_t mainTexts = l.Texts.size() - row.AddOn.size();
+            for (std::size_t i = 0; i < mainTexts; ++i)
+                EXPECT_GE(double(l.Texts[i].Ink.Y0 - top), barsEnd + x) << l.Texts[i].Text;
+            if (row.AddOn.empty())
+                continue;
+            const double addOnExact = 21.90 / 0.33 * x;
+            EXPECT_NEAR(double(add.Height()), addOnExact, 1.0);
+            EXPECT_NEAR(double(add.Height()) + l.AddOnTopExtra + l.BarExtra, addOnExact, 1e-9);
+            const double addOnTop = std::min(double(add.Y0), double(add.Y0) - l.AddOnTopExtra);
+            for (std::size_t i = mainTexts; i < l.Texts.size(); ++i)
+                EXPECT_LE(double(l.Texts[i].Ink.Y1) + x, addOnTop) << l.Texts[i].Text;
+        }
 }
 
 TEST(StandardLayout, OtherTextIsCentredUnderTheSymbol)
