@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ScanPanel.h"
 
+#include <algorithm>
 #include <exception>
+
+#include "MatrixScan.h"
 
 namespace qelvo {
 
@@ -69,6 +72,26 @@ void ShowScanCheck(QLabel& panel, const TBarcode& barcode, std::string_view type
 {
     try {
         const TScanResult result = CheckShown(barcode, typed, shown);
+        Show(panel, ScanPanelText(result.Outcome), ScanToolTip(result));
+    } catch (const std::exception& e) {
+        Show(panel, ScanPanelText(TScanOutcome::DoesNotRead),
+             QStringLiteral("无法检查此条形码：%1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void ShowMatrixScanCheck(QLabel& panel, const TMatrixSymbol& symbol, const TMatrixLook& look, const QImage& shown)
+{
+    try {
+        const TRect box = symbol.Scene(look).Picture;
+        const std::int64_t margin = 4 * std::int64_t(look.Modul);
+        const QRect around = QRect(QPoint(int(std::max<std::int64_t>(box.X0 - margin, -1)),
+                                          int(std::max<std::int64_t>(box.Y0 - margin, -1))),
+                                   QPoint(int(std::min<std::int64_t>(box.X1 + margin, shown.width())),
+                                          int(std::min<std::int64_t>(box.Y1 + margin, shown.height()))))
+                                 .intersected(shown.rect());
+        const QImage gray = shown.copy(around).convertToFormat(QImage::Format_Grayscale8);
+        const TScanResult result = CheckMatrixScan(
+            symbol, {gray.constBits(), gray.width(), gray.height(), static_cast<int>(gray.bytesPerLine())});
         Show(panel, ScanPanelText(result.Outcome), ScanToolTip(result));
     } catch (const std::exception& e) {
         Show(panel, ScanPanelText(TScanOutcome::DoesNotRead),

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "Barcode.h"
+#include "MatrixSymbol.h"
 #include "ScanCheck.h"
 
 namespace qelvo {
@@ -27,6 +28,12 @@ TScanResult CheckShown(const TBarcode& barcode, std::string_view typed, const QI
 // Checks `shown` and puts the result in `panel`. Never raises: a symbol
 // that cannot be checked shows as not readable.
 void ShowScanCheck(QLabel& panel, const TBarcode& barcode, std::string_view typed, const QImage& shown);
+
+// The same for a matrix symbol drawn at `look`: "未验证" where no decoder
+// here reads it. The part of the picture around the symbol is read, as a
+// scanner is held over it (zxing-cpp looks for Data Matrix and Aztec from
+// the middle of what it is given).
+void ShowMatrixScanCheck(QLabel& panel, const TMatrixSymbol& symbol, const TMatrixLook& look, const QImage& shown);
 
 // After a failed redraw: there is no symbol to read.
 void ShowNothingDrawn(QLabel& panel);

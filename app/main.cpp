@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "main.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QValidator>
 
+#include "MatrixPicture.h"
 #include "Picture.h"
 #include "QtCanvas.h"
 #include "ScanPanel.h"
@@ -74,6 +76,27 @@ QLabel* MakeStatusPanel(QStatusBar* bar, int width, const QString& text)
     panel->setFixedWidth(width);
     bar->addWidget(panel);
     return panel;
+}
+
+// A matrix symbol painted afresh into a white bitmap of what it covers,
+// its quiet zone its own.
+QImage MatrixBitmap(const TMatrixSymbol& symbol, TMatrixLook look)
+{
+    const TRect box = symbol.Scene(look).Picture;
+    constexpr std::int64_t MaxSide = 16384;
+    if (box.Width() > MaxSide || box.Height() > MaxSide)
+        throw Exception("The symbol is too large to copy (" + std::to_string(box.Width()) + " x " +
+                        std::to_string(box.Height()) + " pixels)");
+    QImage bitmap(static_cast<int>(box.Width()), static_cast<int>(box.Height()), QImage::Format_RGB32);
+    if (bitmap.isNull())
+        throw Exception("Not enough memory for a bitmap of the symbol");
+    bitmap.fill(Qt::white);
+    look.Left = static_cast<std::int32_t>(look.Left - box.X0);
+    look.Top = static_cast<std::int32_t>(look.Top - box.Y0);
+    QPainter painter(&bitmap);
+    TQtCanvas canvas(painter);
+    symbol.PaintTo(canvas, look);
+    return bitmap;
 }
 
 }  // namespace
@@ -171,6 +194,8 @@ void TForm1::CreateControls()
     // An item's position is the type it selects; its text is the type's
     // name without "bc".
     for (const std::string_view name : BarcodeTypeNames)
+        ComboBox1->addItem(QString::fromLatin1(name.substr(2)));
+    for (const std::string_view name : MatrixTypeNames)
         ComboBox1->addItem(QString::fromLatin1(name.substr(2)));
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setEditText(QStringLiteral("CodePostNet"));
@@ -273,6 +298,15 @@ void TForm1::Edit1Change()
     const std::string typed = Edit1->text().toStdString();
     Barcode1.Text = typed;
     ShowNothingDrawn(*StatusPanel2);  // stays when painting raises
+    if (MatrixTyp) {
+        const TMatrixSymbol symbol = ShownMatrix();
+        {
+            TImageCanvas canvas(*Image1);
+            symbol.PaintTo(canvas.Canvas(), MatrixLook());
+        }
+        ShowMatrixScanCheck(*StatusPanel2, symbol, MatrixLook(), Image1->Picture());
+        return;
+    }
     CheckDrawableLength(Barcode1);
     {
         TImageCanvas canvas(*Image1);
@@ -304,7 +338,12 @@ void TForm1::RefuseTooLong()
 
 void TForm1::ComboBox1Click()
 {
-    Barcode1.Typ = static_cast<TBarcodeType>(ComboBox1->currentIndex());
+    const int index = ComboBox1->currentIndex();
+    MatrixTyp.reset();
+    if (index >= BarcodeTypeCount && IsValidMatrixType(index - BarcodeTypeCount))
+        MatrixTyp = static_cast<TMatrixType>(index - BarcodeTypeCount);
+    else
+        Barcode1.Typ = static_cast<TBarcodeType>(index);
     Edit1Change();
 }
 
@@ -337,14 +376,17 @@ void TForm1::Button1Click()
 {
     // Painted afresh rather than cut from the screen, so that a rotated
     // symbol or one reaching past the image's edge is copied whole.
-    const QImage bitmap = PaintSymbolBitmap(Barcode1);
+    const QImage bitmap = MatrixTyp ? MatrixBitmap(ShownMatrix(), MatrixLook()) : PaintSymbolBitmap(Barcode1);
     QGuiApplication::clipboard()->setImage(bitmap);
     ShowMessage(QString::fromUtf8(CopiedMessage));
 }
 
 void TForm1::Button2Click()
 {
-    PrintBarcode(Barcode1);
+    if (MatrixTyp)
+        PrintMatrix(ShownMatrix());
+    else
+        PrintBarcode(Barcode1);
     ShowMessage(QString::fromUtf8(PrintedMessage));
 }
 
@@ -400,7 +442,18 @@ void TForm1::SaveBarcode(const TSaveRequest& request)
     } else {
         options.Layout = plClassic;
     }
-    const std::string bytes = MakePicture(barcode, options);
+    std::string bytes;
+    if (MatrixTyp) {
+        TMatrixLook look = MatrixLook();
+        if (request.Layout == TSaveLayout::Standard) {
+            look.Angle = 0;
+            look.ShowText = bcoNone;
+        }
+        const TMatrixPictureOptions matrix{options.Format, request.XDimensionMm, 1};
+        bytes = MakeMatrixPicture(TMatrixSymbol(barcode.Text, TMatrixOptions{*MatrixTyp}), look, matrix);
+    } else {
+        bytes = MakePicture(barcode, options);
+    }
 
     // Written beside the target and renamed over it on commit: a failure
     // leaves nothing behind and an older file as it was.
@@ -416,6 +469,56 @@ void TForm1::SaveBarcode(const TSaveRequest& request)
     if (!file.commit())
         throw failed(file.errorString());
     ShowMessage(QString::fromUtf8(SavedMessage) + request.FileName);
+}
+
+TMatrixLook TForm1::MatrixLook() const
+{
+    TMatrixLook look;
+    look.Left = Barcode1.Left;
+    look.Top = Barcode1.Top;
+    look.Modul = Barcode1.Modul();
+    look.Angle = Barcode1.Angle;
+    look.Color = Barcode1.Color;
+    look.ColorBar = Barcode1.ColorBar;
+    look.ShowText = Barcode1.ShowText;
+    return look;
+}
+
+TMatrixSymbol TForm1::ShownMatrix() const
+{
+    return TMatrixSymbol(Edit1->text().toStdString(), TMatrixOptions{MatrixTyp.value_or(bcQRCode)});
+}
+
+void TForm1::PrintMatrix(const TMatrixSymbol& symbol)
+{
+    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
+    if (printerInfo.isNull())
+        throw Exception("There is no default printer: install a printer and try again");
+    // Worked out before a document is begun; a turned symbol reaching above
+    // or left of the page is moved onto it, its quiet zone its own.
+    TMatrixLook look = MatrixLook();
+    const TRect box = symbol.Scene(look).Picture;
+    look.Left = static_cast<std::int32_t>(look.Left + std::max<std::int64_t>(0, -box.X0));
+    look.Top = static_cast<std::int32_t>(look.Top + std::max<std::int64_t>(0, -box.Y0));
+    symbol.Scene(look);
+
+    QPrinter printer(printerInfo, QPrinter::HighResolution);
+    printer.setDocName(ApplicationTitle());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Exception("The printer \"" + printerInfo.printerName().toStdString() +
+                        "\" could not begin a document");
+    try {
+        TQtCanvas canvas(painter, PrintScale(printer.resolution()));
+        symbol.PaintTo(canvas, look);
+    } catch (...) {
+        printer.abort();
+        painter.end();
+        throw;
+    }
+    if (!painter.end())
+        throw Exception("The printer \"" + printerInfo.printerName().toStdString() +
+                        "\" could not finish the document");
 }
 
 void TForm1::PrintBarcode(TBarcode& barcode)

@@ -12,9 +12,12 @@
 #include <QStatusBar>
 #include <QWidget>
 
+#include <optional>
+
 #include "Application.h"
 #include "Barcode.h"
 #include "Image.h"
+#include "MatrixSymbol.h"
 #include "Panel.h"
 #include "SaveDialog.h"
 
@@ -50,6 +53,9 @@ public:
     QAction* SaveAction;
 
     TBarcode Barcode1;
+    // Set when the type list's item is a matrix symbology (after the linear
+    // ones): drawn with Barcode1's place, angle, module, colours and caption.
+    std::optional<TMatrixType> MatrixTyp;
 
     // Event handlers. They may raise; the connections run them guarded.
     void FormCreate();
@@ -70,6 +76,11 @@ public:
 
     // One document with the barcode on the default printer.
     void PrintBarcode(TBarcode& barcode);
+    // The matrix symbol of the text as shown, and its look: Barcode1's
+    // place, module, angle, colours and caption.
+    TMatrixSymbol ShownMatrix() const;
+    TMatrixLook MatrixLook() const;
+    void PrintMatrix(const TMatrixSymbol& symbol);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -100,11 +100,24 @@ const std::vector<TOptionRule>& OptionTable()
     static const std::vector<TOptionRule> table{
         {'t', "type", true,
          [](TOptions& o, const std::string&, const std::string& v) {
+             o.Matrix = ResolveMatrixTypeName(v);
+             if (o.Matrix)
+                 return;
              const auto typ = ResolveTypeName(v);
              if (!typ)
                  throw EUsageError("unknown type '" + v + "' (see --types)");
              o.Typ = *typ;
          }},
+        // The matrix symbols' options keep what was typed until the type is
+        // known (SettleMatrix).
+        {0, "ecc", true, [](TOptions& o, auto&, const std::string& v) { o.MatrixTyped.Ecc = v; }},
+        {0, "vers", true, [](TOptions& o, auto&, const std::string& v) { o.MatrixTyped.Version = v; }},
+        {0, "cols", true, [](TOptions& o, auto&, const std::string& v) { o.MatrixTyped.Columns = v; }},
+        {0, "square", false, [](TOptions& o, auto&, auto&) { o.MatrixTyped.Shape = "--square"; }},
+        {0, "rectangular", false, [](TOptions& o, auto&, auto&) { o.MatrixTyped.Shape = "--rectangular"; }},
+        {0, "dmre", false, [](TOptions& o, auto&, auto&) { o.MatrixTyped.Shape = "--dmre"; }},
+        {0, "compact", false, [](TOptions& o, auto&, auto&) { o.MatrixTyped.Form = "--compact"; }},
+        {0, "full", false, [](TOptions& o, auto&, auto&) { o.MatrixTyped.Form = "--full"; }},
         {0, "types", false, [](TOptions& o, auto&, auto&) { o.Action = TOptions::TAction::ListTypes; }},
         {'c', "checksum", false, [](TOptions& o, auto&, auto&) { o.Checksum = true; }},
         {0, "check-method", true,
@@ -238,7 +251,6 @@ std::string_view ZintHint(std::string_view option)
         {"--quietzones", "the standard layout draws the quiet zones; --quiet-zone MODULES sets them"},
         {"--nobackground", "every picture has its background here; --bg sets its colour"},
         {"--gs1", "GS1-128 is -t EAN128A, EAN128B or EAN128C here"},
-        {"--vers", "the MSI check digit is --check-method here"},
     };
     for (const auto& [zint, hint] : hints)
         if (option == zint)
@@ -275,6 +287,106 @@ std::string ExtensionOf(const std::string& name)
     return ext;
 }
 
+constexpr std::pair<const char*, TMatrixEcc> EccChoices[] = {
+    {"L", eccL}, {"M", eccM}, {"Q", eccQ}, {"H", eccH}, {"1", eccL}, {"2", eccM}, {"3", eccQ}, {"4", eccH}};
+
+// The matrix options as the type reads them, and what a matrix symbol has
+// no use for.
+void SettleMatrix(TOptions& o)
+{
+    const TOptions::TMatrixTyped& typed = o.MatrixTyped;
+    if (!o.Matrix) {
+        const std::pair<bool, std::string> given[] = {
+            {!typed.Ecc.empty(), "--ecc"}, {!typed.Version.empty(), "--vers"}, {!typed.Columns.empty(), "--cols"},
+            {!typed.Shape.empty(), typed.Shape}, {!typed.Form.empty(), typed.Form}};
+        for (const auto& [set, name] : given)
+            if (set)
+                throw EUsageError(name + " belongs to the matrix symbologies (QRCODE, MICROQR, DATAMATRIX, PDF417, "
+                                         "MICROPDF417, AZTEC)" +
+                                  (name == "--vers" ? "; the MSI check digit is --check-method here" : ""));
+        return;
+    }
+#ifdef QELVO_STATIC_CLI
+    throw EUsageError("the matrix symbologies need libzint, which this static build of the exporter leaves out");
+#else
+    const TMatrixType typ = *o.Matrix;
+    const std::string name(MatrixTypeName(typ));
+    TMatrixOptions& m = o.MatrixOptions;
+    m.Typ = typ;
+    if (o.Checksum)
+        throw EUsageError("-c adds a linear symbol's check character; " + name + " has error correction of its own");
+    if (!o.AddOn.empty())
+        throw EUsageError("an add-on follows an EAN13 or UPC_A symbol only, not " + name);
+    if (o.HeightGiven)
+        throw EUsageError("-H: a " + name + " symbol's height follows from its rows and -m");
+    if (o.Ratio != 2.0)
+        throw EUsageError("-r: a " + name + " symbol has modules of one size");
+    if (o.Picture.Code39Stars)
+        throw EUsageError("--stars belongs to Code39");
+    const auto refuse = [&](const std::string& option) {
+        throw EUsageError(option + ": " + name + " has no such option (see --help)");
+    };
+    if (!typed.Ecc.empty()) {
+        if (typ == bcQRCode || typ == bcMicroQR)
+            m.Ecc = Choice("--ecc", typed.Ecc, EccChoices);
+        else if (typ == bcPDF417)
+            m.SecurityLevel = WholeInRange("--ecc", typed.Ecc, 0, 8);
+        else if (typ == bcAztec)
+            m.EccPercent = WholeInRange("--ecc", typed.Ecc.ends_with('%') ? typed.Ecc.substr(0, typed.Ecc.size() - 1)
+                                                                           : typed.Ecc, 1, 50);
+        else
+            refuse("--ecc");
+    }
+    if (!typed.Version.empty()) {
+        const std::string& v = typed.Version;
+        if (typ == bcQRCode)
+            m.Version = WholeInRange("--vers", v, 1, 40);
+        else if (typ == bcMicroQR)
+            m.Version = WholeInRange("--vers", v.size() == 2 && (v[0] == 'M' || v[0] == 'm') ? v.substr(1) : v, 1, 4);
+        else if (typ == bcDataMatrix)
+            m.Version = WholeInRange("--vers", v, 1, 48);
+        else if (typ == bcAztec) {
+            // As Zint numbers them: 1 to 4 compact, 5 to 36 full.
+            const int n = WholeInRange("--vers", v, 1, 36);
+            m.Form = n <= 4 ? afCompact : afFull;
+            m.Version = n <= 4 ? n : n - 4;
+        } else
+            refuse("--vers");
+    }
+    if (!typed.Shape.empty()) {
+        if (typ != bcDataMatrix)
+            refuse(typed.Shape);
+        m.Shape = typed.Shape == "--square" ? msSquare : typed.Shape == "--dmre" ? msDMRE : msRectangular;
+    }
+    if (!typed.Columns.empty()) {
+        if (typ != bcPDF417 && typ != bcMicroPDF417)
+            refuse("--cols");
+        m.Columns = WholeInRange("--cols", typed.Columns, 1, typ == bcPDF417 ? 30 : 4);
+    }
+    if (!typed.Form.empty()) {
+        if (typ != bcAztec)
+            refuse(typed.Form);
+        const TAztecForm form = typed.Form == "--compact" ? afCompact : afFull;
+        if (m.Version != 0 && m.Form != form)
+            throw EUsageError(typed.Form + " and --vers " + typed.Version + " disagree (Zint's 1 to 4 are compact)");
+        m.Form = form;
+    }
+    m.QuietZone = o.Picture.QuietZone;
+    m.Gs1 = o.GS1;
+    if (m.Gs1 && typ != bcQRCode && typ != bcDataMatrix)
+        refuse("--gs1");
+    // What the options cannot give together is told before any text (GS1
+    // data has its own check, per text).
+    try {
+        TMatrixOptions plain = m;
+        plain.Gs1 = false;
+        const TMatrixSymbol check("1", plain);
+    } catch (const Exception& e) {
+        throw EUsageError(e.what());
+    }
+#endif
+}
+
 // What one option means depends on another: heights in millimetres, the
 // quiet zone, and what the standard layout cannot draw.
 // --dpi with the standard layout: the module in whole printer dots, the
@@ -298,6 +410,7 @@ void SnapModuleToDots(TOptions& o)
 
 void Settle(TOptions& o)
 {
+    SettleMatrix(o);
     TPictureSettings& p = o.Picture;
     const bool standard = p.Layout == TLayoutKind::Standard;
     if (standard && o.DpiGiven)
@@ -334,7 +447,7 @@ void Settle(TOptions& o)
         if (const std::string problem = ContrastProblem(o.Foreground, o.Background); !problem.empty())
             throw EUsageError(problem + " (--lenient draws it anyway)");
     // --addon is checked here, once; a "+" in a text is checked per text.
-    if (!o.AddOn.empty()) {
+    if (!o.AddOn.empty() && !o.Matrix) {
         std::string noText, addOn;
         TakeAddOn(o, noText, addOn);
     }
@@ -445,11 +558,11 @@ TOptions ParseCommandLine(const std::vector<std::string>& args)
         options.Action = *stop;
         return options;
     }
-    if (options.GS1)
+    if (options.GS1 && !options.Matrix)
         options.Typ = GS1TypeOf(options.Typ);
     // Four widths are in proportion only at 2; the engine draws any other
     // ratio as asked, but no scanner need read the result.
-    if (!options.Lenient && options.Ratio != 2.0 && HasFourWidths(options.Typ))
+    if (!options.Lenient && options.Ratio != 2.0 && !options.Matrix && HasFourWidths(options.Typ))
         throw EUsageError("-r " + FormatRatio(options.Ratio) + " is refused for " +
                           std::string(BarcodeTypeTable[options.Typ].DisplayName) +
                           ": its elements have four widths, in proportion only at 2 (--lenient draws it anyway)");

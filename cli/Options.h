@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Barcode.h"
+#include "MatrixSymbol.h"
 #include "Formats.h"
 #include "PictureSettings.h"
 #include "UsageError.h"
@@ -43,6 +44,18 @@ struct TOptions {
     TColor Foreground = clBlack;
     TColor Background = clWhite;
     std::string AddOn;                // --addon; a "+" in TEXT gives it per text
+
+    // -t naming a matrix symbology: TMatrixSymbol draws it, with these
+    // options from --ecc, --vers, --square, --rectangular, --dmre, --cols,
+    // --compact, --full and --quiet-zone; --gs1 (GS1) for QR Code and Data
+    // Matrix.
+    std::optional<TMatrixType> Matrix;
+    TMatrixOptions MatrixOptions;
+    // Those options as typed, read once the type is known; empty where not
+    // given (Shape and Form hold the option's name).
+    struct TMatrixTyped {
+        std::string Ecc, Version, Columns, Shape, Form;
+    } MatrixTyped;
 
     TPictureSettings Picture;
     std::optional<TFormat> Format;  // unset: from the output name

@@ -62,8 +62,22 @@ TReadBackQuery Query(const TBarcode* settings, std::string_view typed, const TGr
     return query;
 }
 
+// The module's answer as a reading, or what it failed with thrown.
+TReadBack Finished(int outcome, TAnswers& answers)
+{
+    if (answers.OutOfMemory)
+        throw std::bad_alloc();
+    if (outcome == ReadBackRefused)
+        throw Exception(answers.Error);
+    if (outcome < 0 || outcome > static_cast<int>(TScanOutcome::NoDecoder))
+        throw EReadBackFailed(answers.Error.empty() ? "the read-back failed" : answers.Error);
+    answers.Result.Outcome = static_cast<TScanOutcome>(outcome);
+    return std::move(answers.Result);
+}
+
 struct TModule {
     TReadBackEntry Entry = nullptr;
+    TReadBackMatrixEntry MatrixEntry = nullptr;
     std::string Error;  // why it could not be loaded
 };
 
@@ -94,8 +108,12 @@ TModule Load()
             return module;
         }
         module.Entry = reinterpret_cast<TReadBackEntry>(dlsym(handle, ReadBackEntryName));
-        if (!module.Entry) {
-            module.Error = "the read-back module " + path + " has no entry " + ReadBackEntryName;
+        module.MatrixEntry = reinterpret_cast<TReadBackMatrixEntry>(dlsym(handle, ReadBackMatrixEntryName));
+        if (!module.Entry || !module.MatrixEntry) {
+            module.Error = "the read-back module " + path + " has no entry " +
+                           (module.Entry ? ReadBackMatrixEntryName : ReadBackEntryName);
+            module.Entry = nullptr;
+            module.MatrixEntry = nullptr;
             return module;
         }
         // A module of another build is told once, before any work.
@@ -103,6 +121,7 @@ TModule Load()
         const TReadBackQuery handshake = Query(nullptr, {}, {}, false, answers);
         if (module.Entry(&handshake) != 0) {
             module.Entry = nullptr;
+            module.MatrixEntry = nullptr;
             module.Error = path + ": " + (answers.Error.empty() ? "the read-back module does not answer" : answers.Error);
         }
         return module;
@@ -128,15 +147,25 @@ TReadBack ReadBack(const TBarcode& settings, std::string_view typed, const TGray
         throw EReadBackFailed(module.Error);
     TAnswers answers;
     const TReadBackQuery query = Query(&settings, typed, image, askZbar, answers);
-    const int outcome = module.Entry(&query);
-    if (answers.OutOfMemory)
-        throw std::bad_alloc();
-    if (outcome == ReadBackRefused)
-        throw Exception(answers.Error);
-    if (outcome < 0 || outcome > static_cast<int>(TScanOutcome::NoDecoder))
-        throw EReadBackFailed(answers.Error.empty() ? "the read-back failed" : answers.Error);
-    answers.Result.Outcome = static_cast<TScanOutcome>(outcome);
-    return std::move(answers.Result);
+    return Finished(module.Entry(&query), answers);
+}
+
+TReadBack ReadBackMatrix(const TMatrixOptions& options, std::string_view data, const TGrayImage& image, bool askZbar)
+{
+    const TModule& module = Module();
+    if (!module.MatrixEntry)
+        throw EReadBackFailed(module.Error);
+    TAnswers answers;
+    TReadBackMatrixQuery query;
+    query.Version = QELVO_READBACK_VERSION;
+    query.Options = &options;
+    query.Data = data.data();
+    query.DataSize = data.size();
+    query.Image = image;
+    query.AskZbar = askZbar;
+    query.Context = &answers;
+    query.Answer = Answer;
+    return Finished(module.MatrixEntry(&query), answers);
 }
 
 }  // namespace qelvo::cli

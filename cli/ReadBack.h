@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Barcode.h"
+#include "MatrixSymbol.h"
 #include "ScanCheck.h"
 
 namespace qelvo::cli {
@@ -32,5 +33,9 @@ std::string ReadBackMissing();
 // `askZbar` zbar's reading as well. Raises qelvo::Exception when the engine
 // refuses the symbol, EReadBackFailed otherwise. Safe from several threads.
 TReadBack ReadBack(const TBarcode& settings, std::string_view typed, const TGrayImage& image, bool askZbar);
+
+// The same for a matrix symbol of `options` and `data`, which the module
+// encodes again (zbar is asked for QR Code only, the one it reads).
+TReadBack ReadBackMatrix(const TMatrixOptions& options, std::string_view data, const TGrayImage& image, bool askZbar);
 
 }  // namespace qelvo::cli

@@ -8,6 +8,9 @@
 #include "Grading.h"
 #include "Records.h"
 #ifndef QELVO_STATIC_CLI
+#include "MatrixOutput.h"
+#endif
+#ifndef QELVO_STATIC_CLI
 #include "ReadBack.h"
 #endif
 
@@ -141,6 +144,10 @@ TExitStatus DrawPicture(const TOptions& options, TFormat format, const TEncodedS
 
 TProduced Produce(const TOptions& options, TFormat format, std::string text)
 {
+#ifndef QELVO_STATIC_CLI
+    if (options.Matrix)
+        return ProduceMatrix(options, format, text);
+#endif
     TProduced produced;
     produced.Status = [&] {
         std::string addOn;

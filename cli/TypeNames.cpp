@@ -31,6 +31,10 @@ constexpr std::pair<std::string_view, TBarcodeType> OtherNames[] = {
     {"SSCC18", bcCodeSSCC18},           {"ISBNX", bcCodeISBN},
 };
 
+// Zint's -b names of the matrix symbologies, in TMatrixType order.
+constexpr std::string_view ZintMatrixNames[MatrixTypeCount] = {"QRCODE", "MICROQR", "DATAMATRIX",
+                                                               "PDF417", "MICROPDF417", "AZTEC"};
+
 std::string OtherNamesOf(TBarcodeType typ)
 {
     std::string out;
@@ -60,6 +64,17 @@ std::optional<TBarcodeType> ResolveTypeName(std::string_view name)
     return std::nullopt;
 }
 
+std::optional<TMatrixType> ResolveMatrixTypeName(std::string_view name)
+{
+    for (int t = 0; t < MatrixTypeCount; ++t) {
+        const auto typ = static_cast<TMatrixType>(t);
+        if (SameIgnoringCase(name, MatrixTypeNames[t].substr(2)) || SameIgnoringCase(name, MatrixTypeNames[t]) ||
+            SameIgnoringCase(name, MatrixTypeName(typ)) || SameIgnoringCase(name, ZintMatrixNames[t]))
+            return typ;
+    }
+    return std::nullopt;
+}
+
 std::string TypeListText()
 {
     std::string out = "#   list name             display name      enumeration name        data          also\n";
@@ -75,6 +90,16 @@ std::string TypeListText()
         out += line;
         while (out.back() == ' ')
             out.pop_back();
+        out += '\n';
+    }
+    // The matrix symbologies after them, numbered on as the window lists them.
+    for (int t = 0; t < MatrixTypeCount; ++t) {
+        const std::string_view list = MatrixTypeNames[t].substr(2), shown = MatrixTypeName(TMatrixType(t));
+        char line[160];
+        std::snprintf(line, sizeof line, "%-3d %-21.*s %-17.*s %-23.*s %-13s %.*s", BarcodeTypeCount + t,
+                      int(list.size()), list.data(), int(shown.size()), shown.data(), int(MatrixTypeNames[t].size()),
+                      MatrixTypeNames[t].data(), "any", int(ZintMatrixNames[t].size()), ZintMatrixNames[t].data());
+        out += line;
         out += '\n';
     }
     return out;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Barcode.h"
+#include "MatrixSymbol.h"
 
 namespace qelvo::cli {
 
@@ -17,6 +18,10 @@ std::string_view EnumName(TBarcodeType typ);
 
 // A list, display or enumeration name, in any case.
 std::optional<TBarcodeType> ResolveTypeName(std::string_view name);
+
+// A matrix symbology by its list name (QRCode), display name (QR Code),
+// enumeration name (bcQRCode) or Zint's (QRCODE), in any case.
+std::optional<TMatrixType> ResolveMatrixTypeName(std::string_view name);
 
 // One line per symbology: ordinal, the three names, numeric-only or not.
 std::string TypeListText();

@@ -31,7 +31,8 @@ set(QELVO_TBARCODE_HEADERS
     ${PROJECT_BINARY_DIR}/generated/Version.h
 )
 set(QELVO_QTCANVAS_HEADERS ${PROJECT_SOURCE_DIR}/qtcanvas/QtCanvas.h)
-set(QELVO_DRAWING_HEADERS ${PROJECT_SOURCE_DIR}/drawing/Picture.h ${PROJECT_SOURCE_DIR}/drawing/ByteSink.h)
+set(QELVO_DRAWING_HEADERS ${PROJECT_SOURCE_DIR}/drawing/Picture.h ${PROJECT_SOURCE_DIR}/drawing/ByteSink.h
+    ${PROJECT_SOURCE_DIR}/drawing/MatrixPicture.h)
 
 function(qelvo_installable_library name objects export_name)
     add_library(${name} ${qelvo_library_type} $<TARGET_OBJECTS:${objects}>)

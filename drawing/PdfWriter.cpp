@@ -388,6 +388,12 @@ TPdfWriter::TDrawnPage TPdfWriter::DrawNotePage(std::string_view note)
     return Draw(int(scene.Picture.X1), int(scene.Picture.Y1), 25.4 / CanvasDpi, TContentStream::Deflated, scene);
 }
 
+TPdfWriter::TDrawnPage TPdfWriter::DrawScene(int pixelsWide, int pixelsHigh, double pixelMm, TContentStream stream,
+                                             const TScene& scene)
+{
+    return Draw(pixelsWide, pixelsHigh, pixelMm, stream, scene);
+}
+
 void TPdfWriter::Add(const TDrawnPage& page)
 {
     if (FFinished)
@@ -471,7 +477,11 @@ void TPdfWriter::Finish()
 
 std::string OnePagePdf(const TEncodedSymbol& symbol, const TPictureSettings& settings, const std::string& addOn)
 {
-    const TPdfWriter::TDrawnPage page = TPdfWriter::DrawPage(symbol, settings, addOn, TContentStream::Plain);
+    return OnePageDocument(TPdfWriter::DrawPage(symbol, settings, addOn, TContentStream::Plain));
+}
+
+std::string OnePageDocument(const TPdfWriter::TDrawnPage& page)
+{
     // Room for it all at once, the dictionaries and table in a kilobyte.
     std::size_t size = page.Stream.size() + 1024;
     for (const TPdfWriter::TGlyphUse& use : page.Glyphs)

@@ -15,6 +15,7 @@
 #include "Barcode.h"
 #include "ByteSink.h"
 #include "PictureSettings.h"
+#include "Scene.h"
 #include "glyphs/Glyphs.h"
 
 namespace qelvo::drawing {
@@ -95,6 +96,11 @@ public:
     // symbol: a reader going by page number keeps its place.
     static TDrawnPage DrawNotePage(std::string_view note);
 
+    // A page of `pixelsWide` x `pixelsHigh` canvas pixels of `pixelMm`,
+    // showing `scene` on white.
+    static TDrawnPage DrawScene(int pixelsWide, int pixelsHigh, double pixelMm, TContentStream stream,
+                                const TScene& scene);
+
     // Writes a drawn page, and the glyph forms it is the first to use.
     void Add(const TDrawnPage& page);
 
@@ -128,5 +134,8 @@ private:
 // A whole document of one page, `addOn` following the symbol as DrawPage
 // places it, its content left plain. Throws what DrawPage throws.
 std::string OnePagePdf(const TEncodedSymbol& symbol, const TPictureSettings& settings, const std::string& addOn);
+
+// A whole document of the one page.
+std::string OnePageDocument(const TPdfWriter::TDrawnPage& page);
 
 }  // namespace qelvo::drawing

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "PdfPage.h"
 #include "PdfWriter.h"
 #include "Pictures.h"
 #include "PngFile.h"
@@ -144,10 +145,6 @@ TGreyPicture MakeGreyPicture(const TEncodedSymbol& symbol, const TPictureOptions
 }
 
 std::uint8_t GreyOf(TColor colour) { return Grey(colour); }
-
-struct TPdfPage::TImpl {
-    TPdfWriter::TDrawnPage Page;
-};
 
 TPdfPage::TPdfPage() = default;
 TPdfPage::~TPdfPage() = default;

@@ -94,6 +94,9 @@ QELVO_API std::uint8_t GreyOf(TColor colour);
 namespace drawing {
 class TPdfWriter;
 }
+class TMatrixSymbol;
+struct TMatrixLook;
+struct TMatrixPictureOptions;
 
 // A PDF page drawn, not yet in a document: pages may be drawn on any
 // thread and added in order.
@@ -129,6 +132,9 @@ public:
     static TPdfPage DrawPage(const TBarcode& barcode, const TPictureOptions& options);
     // The same from a symbol already encoded, as MakePicture takes one.
     static TPdfPage DrawPage(const TEncodedSymbol& symbol, const TPictureOptions& options);
+    // The same for a matrix symbol (<qelvo/MatrixPicture.h>).
+    static TPdfPage DrawMatrixPage(const TMatrixSymbol& symbol, const TMatrixLook& look,
+                                   const TMatrixPictureOptions& options);
     // A page that holds one line of text, for an entry without a symbol: a
     // reader going by page number keeps its place.
     static TPdfPage DrawNote(std::string_view line);

@@ -99,14 +99,6 @@ private:
     double FTheta;
 };
 
-// Canvas corners of a scene rectangle, drawn with a one-pixel pen.
-TQuad CornersOf(const TRect& r)
-{
-    const auto x0 = static_cast<std::int32_t>(r.X0), y0 = static_cast<std::int32_t>(r.Y0);
-    const auto x1 = static_cast<std::int32_t>(r.X1 - 1), y1 = static_cast<std::int32_t>(r.Y1 - 1);
-    return {TPoint{x0, y0}, TPoint{x0, y1}, TPoint{x1, y1}, TPoint{x1, y0}};
-}
-
 }  // namespace
 
 std::int64_t TMatrixSymbol::PixelWidth(const TMatrixLook& look) const
@@ -183,26 +175,7 @@ void TMatrixSymbol::PaintTo(TCanvas& canvas, const TMatrixLook& look) const
 {
     TFont font = canvas.Font();
     font.Size = look.CaptionFont.Size;
-    const TScene scene = SceneWithFont(look, font);
-    const TCanvasStateGuard restore(canvas);
-    TPen pen = canvas.Pen();
-    for (const TSceneItem& item : scene.Items) {
-        if (const auto* rect = std::get_if<TSceneRect>(&item)) {
-            pen.Width = 1;
-            pen.Color = rect->Color;
-            canvas.SetPen(pen);
-            canvas.SetBrushColor(rect->Color);
-            canvas.Polygon(CornersOf(rect->Area));
-        } else if (const auto* polygon = std::get_if<TScenePolygon>(&item)) {
-            canvas.SetPen(polygon->Pen);
-            canvas.SetBrushColor(polygon->Fill);
-            canvas.Polygon(polygon->Corners);
-        } else if (const auto* text = std::get_if<TSceneText>(&item)) {
-            canvas.SetFont(text->Font);
-            canvas.SetBrush(text->Background);
-            canvas.TextOut(text->Cell.X, text->Cell.Y, text->Text);
-        }
-    }
+    PaintScene(SceneWithFont(look, font), canvas);
 }
 
 }  // namespace qelvo

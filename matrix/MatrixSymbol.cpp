@@ -11,13 +11,14 @@
 
 #include <zint.h>
 
+#include "GS1.h"
+
 namespace qelvo {
 
 namespace {
 
 // What the encoder needs to know of each symbology, in TMatrixType order.
 struct TMatrixFacts {
-    std::string_view Name;
     int ZintId;
     int QuietZone;   // modules
     bool HasEci;     // can declare the character set of the text
@@ -25,12 +26,12 @@ struct TMatrixFacts {
 };
 
 constexpr std::array<TMatrixFacts, MatrixTypeCount> Facts{{
-    {"QR Code", BARCODE_QRCODE, 4, true, 40},
-    {"Micro QR", BARCODE_MICROQR, 2, false, 4},
-    {"Data Matrix", BARCODE_DATAMATRIX, 1, true, 48},
-    {"PDF417", BARCODE_PDF417, 2, true, 0},
-    {"MicroPDF417", BARCODE_MICROPDF417, 1, true, 0},
-    {"Aztec", BARCODE_AZTEC, 0, true, 32},
+    {BARCODE_QRCODE, 4, true, 40},
+    {BARCODE_MICROQR, 2, false, 4},
+    {BARCODE_DATAMATRIX, 1, true, 48},
+    {BARCODE_PDF417, 2, true, 0},
+    {BARCODE_MICROPDF417, 1, true, 0},
+    {BARCODE_AZTEC, 0, true, 32},
 }};
 
 // The side of a full-range Aztec symbol of 1..32 layers (the reference
@@ -52,7 +53,7 @@ const TMatrixFacts& FactsOf(TMatrixType typ) { return Facts.at(typ); }
 
 [[noreturn]] void Refuse(TMatrixType typ, const std::string& what)
 {
-    throw Exception(std::string(FactsOf(typ).Name) + ": " + what);
+    throw Exception(std::string(MatrixTypeName(typ)) + ": " + what);
 }
 
 std::string_view EccName(TMatrixEcc ecc) { return std::string_view("?LMQH").substr(ecc, 1); }
@@ -152,6 +153,8 @@ void CheckOptions(const TMatrixOptions& o)
         if (o.Form == afCompact && o.Version > AztecCompactLayers)
             Refuse(typ, "a compact symbol has 1 to 4 layers");
     }
+    if (o.Gs1 && typ != bcQRCode && typ != bcDataMatrix)
+        Refuse(typ, "GS1 data goes in QR Code and Data Matrix here, not in " + std::string(MatrixTypeName(typ)));
     if (o.QuietZone < -1 || o.QuietZone > 1000)
         Refuse(typ, "a quiet zone of " + std::to_string(o.QuietZone) + " modules is not possible (0 to 1000)");
 }
@@ -248,7 +251,7 @@ std::string LibraryReason(const zint_symbol& s)
 
 std::string Columns(int n) { return std::to_string(n) + (n == 1 ? " column" : " columns"); }
 
-std::string TooLongMessage(const TMatrixOptions& o, int size)
+std::string TooLongMessage(const TMatrixOptions& o)
 {
     const std::string level = o.Ecc == eccAutomatic ? "" : " at error correction level " + std::string(EccName(o.Ecc));
     std::string what;
@@ -287,7 +290,6 @@ std::string TooLongMessage(const TMatrixOptions& o, int size)
             what = "any symbol" + (o.EccPercent ? " with " + std::to_string(o.EccPercent) + " % error correction" : "");
         break;
     }
-    (void)size;
     return "the data is too long for " + what;
 }
 
@@ -296,8 +298,8 @@ std::string TooLongMessage(const TMatrixOptions& o, int size)
 std::optional<std::string> UnencodableCharacter(const TMatrixOptions& o, const TInput& input,
                                                 const std::vector<char32_t>& points)
 {
+    // A fixed version stays: Micro QR's M1 holds digits only, M2 no bytes.
     TMatrixOptions alone = o;
-    alone.Version = 0;
     alone.Columns = 0;
     alone.Shape = msAutomatic;
     alone.Form = afAutomatic;
@@ -306,12 +308,14 @@ std::optional<std::string> UnencodableCharacter(const TMatrixOptions& o, const T
         const std::string one = Utf8Of(points[i]);
         TZintSymbol symbol;
         const TInput single{one, input.Mode, input.Eci};
-        if (EncodeOnce(alone, single, 0, symbol) == ZINT_ERROR_INVALID_DATA) {
+        if (EncodeOnce(alone, single, SizeAttempts(alone).front(), symbol) == ZINT_ERROR_INVALID_DATA) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", unsigned(points[i]));
             const bool printable = points[i] >= 0x20 && points[i] != 0x7F;
+            const std::string version =
+                o.Version == 0 || o.Typ != bcMicroQR ? "" : " in version M" + std::to_string(o.Version);
             return "cannot encode the character " + (printable ? "'" + one + "' " : std::string()) + "(" + code +
-                   ", character " + std::to_string(i + 1) + ")";
+                   ", character " + std::to_string(i + 1) + ")" + version;
         }
     }
     return std::nullopt;
@@ -342,11 +346,6 @@ const std::array<TMatrixSize, 48> DataMatrixSizes{{
     {20, 36}, {20, 44}, {20, 64}, {22, 48}, {24, 48}, {24, 64}, {26, 40}, {26, 48}, {26, 64},
 }};
 
-std::string_view MatrixTypeName(TMatrixType typ)
-{
-    return IsValidMatrixType(typ) ? Facts[typ].Name : std::string_view{};
-}
-
 int DefaultQuietZone(TMatrixType typ) { return FactsOf(typ).QuietZone; }
 
 TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& options)
@@ -359,7 +358,19 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
     if (data.empty())
         Refuse(typ, "there is no data to encode");
     if (data.size() > ZINT_MAX_DATA_LEN)
-        Refuse(typ, TooLongMessage(options, 0) + " (" + std::to_string(data.size()) + " bytes)");
+        Refuse(typ, TooLongMessage(options) + " (" + std::to_string(data.size()) + " bytes)");
+
+    // GS1 data: our parser's validation, then the library told the fields
+    // in its bracketed form, FNC1s its own to place.
+    std::string gs1Fields;
+    if (options.Gs1) {
+        const TGS1ElementString parsed = ParseGS1(data);
+        for (const TGS1Element& element : parsed.Elements)
+            gs1Fields += "[" + element.AI + "]" + element.Data;
+        FTransmitted = parsed.Message;
+    } else {
+        FTransmitted = FData;
+    }
 
     // Text in UTF-8 is carried as text: ASCII as it is, Latin-1 under its
     // ECI (without one, decoders guess the character set and some guess
@@ -368,11 +379,19 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
     const auto points = DecodeUtf8(data);
     if (points) {
         input.Mode = UNICODE_MODE;
-        char32_t widest = 0;
-        for (const char32_t c : *points)
-            widest = std::max(widest, c);
-        if (FactsOf(typ).HasEci && widest > 0x7F)
-            input.Eci = widest > 0xFF ? Utf8Eci : Latin1Eci;
+        // ISO 8859-1 has no C1 controls (U+0080 to U+009F): those go as UTF-8.
+        bool ascii = true, latin1 = true;
+        for (const char32_t c : *points) {
+            ascii = ascii && c < 0x80;
+            latin1 = latin1 && (c < 0x80 || (c >= 0xA0 && c <= 0xFF));
+        }
+        if (FactsOf(typ).HasEci && !ascii)
+            input.Eci = latin1 ? Latin1Eci : Utf8Eci;
+    }
+
+    if (options.Gs1) {
+        input = TInput{gs1Fields, GS1_MODE | GS1NOCHECK_MODE, 0};
+        FCarriesText = true;
     }
 
     TZintSymbol symbol;
@@ -384,18 +403,21 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
             break;
     }
     if (result == ZINT_ERROR_TOO_LONG)
-        Refuse(typ, TooLongMessage(options, attempts.back()));
+        Refuse(typ, TooLongMessage(options));
     if (result == ZINT_ERROR_INVALID_DATA) {
-        if (points)
+        if (points && !options.Gs1)
             if (const auto which = UnencodableCharacter(options, input, *points))
                 Refuse(typ, *which);
+        if (points && !FactsOf(typ).HasEci && !options.Gs1)
+            Refuse(typ, "cannot encode this text: without an ECI it carries Latin-1 or Shift JIS (Japanese) "
+                        "characters, not both");
         Refuse(typ, "cannot encode this data (" + LibraryReason(*symbol) + ")");
     }
     if (result == ZINT_ERROR_MEMORY)
         throw std::bad_alloc();
     // The library widens a PDF417 whose rows would not hold the data.
     if (result == ZINT_WARN_INVALID_OPTION && (typ == bcPDF417 || typ == bcMicroPDF417) && options.Columns != 0)
-        Refuse(typ, TooLongMessage(options, attempts.back()));
+        Refuse(typ, TooLongMessage(options));
     if (result >= ZINT_ERROR || result == ZINT_WARN_INVALID_OPTION)
         Refuse(typ, "the options do not go together (" + LibraryReason(*symbol) + ")");
 
@@ -403,7 +425,7 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
     FRows = s.rows;
     FColumns = s.width;
     FEci = input.Eci;
-    FCarriesText = points.has_value();
+    FCarriesText = FCarriesText || points.has_value();
     FQuietZone = options.QuietZone >= 0 ? options.QuietZone : FactsOf(typ).QuietZone;
     FModules.resize(std::size_t(FRows) * FColumns);
     for (int r = 0; r < FRows; ++r)

@@ -33,8 +33,19 @@ inline constexpr int MatrixTypeCount = 6;
 
 constexpr bool IsValidMatrixType(int t) { return t >= 0 && t < MatrixTypeCount; }
 
+// Each TMatrixType value's name ("bcQRCode"); without its "bc" it is the
+// window's list item. In the header, as the type names need no libzint.
+inline constexpr std::array<std::string_view, MatrixTypeCount> MatrixTypeNames{
+    "bcQRCode", "bcMicroQR", "bcDataMatrix", "bcPDF417", "bcMicroPDF417", "bcAztec",
+};
+
 // "QR Code", "Micro QR", "Data Matrix", "PDF417", "MicroPDF417", "Aztec".
-QELVO_API std::string_view MatrixTypeName(TMatrixType typ);
+constexpr std::string_view MatrixTypeName(TMatrixType typ)
+{
+    constexpr std::array<std::string_view, MatrixTypeCount> names{"QR Code", "Micro QR",    "Data Matrix",
+                                                                  "PDF417",  "MicroPDF417", "Aztec"};
+    return IsValidMatrixType(typ) ? names[typ] : std::string_view{};
+}
 
 // QR Code's and Micro QR's error correction levels.
 enum TMatrixEcc : std::uint8_t { eccAutomatic, eccL, eccM, eccQ, eccH };
@@ -57,6 +68,10 @@ struct TMatrixOptions {
     int EccPercent = 0;       // Aztec: at least this share of error correction, up to 50; 0 its default
     TAztecForm Form = afAutomatic;
     int QuietZone = -1;       // modules on every side; -1: the symbology's (DefaultQuietZone)
+    // QR Code and Data Matrix: the data is a GS1 element string
+    // ("(01)09501101530003(17)270101"), parsed and validated as GS1-128's
+    // is, carried with FNC1 first and between fields.
+    bool Gs1 = false;
 };
 
 // The quiet zone each symbology asks for, in modules: QR Code 4, Micro QR 2,
@@ -109,6 +124,9 @@ public:
     int Eci() const { return FEci; }
     // Whether Data was UTF-8 and is carried as text (else as bytes).
     bool CarriesText() const { return FCarriesText; }
+    // What a scanner transmits of the data: Data, or a GS1 symbol's element
+    // string with GS after each field of no predefined length but the last.
+    const std::string& Transmitted() const { return FTransmitted; }
     // "version 3", "M2", "22x22", "compact 2 layers", "9 rows, 3 columns".
     std::string SizeName() const;
 
@@ -129,6 +147,7 @@ public:
 private:
     TMatrixOptions FOptions;
     std::string FData;
+    std::string FTransmitted;
     int FRows = 0;
     int FColumns = 0;
     int FHeightModules = 0;

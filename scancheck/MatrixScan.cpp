@@ -21,7 +21,7 @@ constexpr std::int64_t MaxScanSide = 1 << 14;
 TScanResult Judge(const TMatrixSymbol& symbol, const ZXing::Result& read)
 {
     TScanResult result;
-    result.Expected = symbol.Data();
+    result.Expected = symbol.Transmitted();
     if (!read.isValid()) {
         result.Outcome = TScanOutcome::DoesNotRead;
         return result;
@@ -34,7 +34,10 @@ TScanResult Judge(const TMatrixSymbol& symbol, const ZXing::Result& read)
     }
     result.Format = ZXing::ToString(read.format());
     result.SymbologyId = read.symbologyIdentifier();
-    result.Outcome = result.Read == result.Expected ? TScanOutcome::ReadsAsTyped : TScanOutcome::ReadsAsOther;
+    // A GS1 symbol must say so: ]Q3 for QR Code, ]d2 for Data Matrix.
+    const bool gs1 = result.SymbologyId == "]Q3" || result.SymbologyId == "]d2";
+    result.Outcome = result.Read == result.Expected && gs1 == symbol.Options().Gs1 ? TScanOutcome::ReadsAsTyped
+                                                                                  : TScanOutcome::ReadsAsOther;
     return result;
 }
 
@@ -86,7 +89,7 @@ TScanResult CheckMatrixScan(const TMatrixSymbol& symbol, const TGrayImage& image
 {
     if (!HasMatrixDecoder(symbol.Typ())) {
         TScanResult result;
-        result.Expected = symbol.Data();
+        result.Expected = symbol.Transmitted();
         return result;
     }
     if (!image.Pixels || image.Width <= 0 || image.Height <= 0 || image.Stride < image.Width)
@@ -105,7 +108,11 @@ TScanResult CheckMatrixAlone(const TMatrixSymbol& symbol)
     look.Modul = 2;
     int width = 0, height = 0;
     const std::vector<std::uint8_t> pixels = GrayOfScene(framed.Scene(look), width, height);
-    return Judge(symbol, Read(symbol, {pixels.data(), width, height, width}, false));
+    // One quick pass, then a thorough one: zxing-cpp's quick pass misses
+    // some large QR Codes that it reads when it looks harder.
+    const TGrayImage image{pixels.data(), width, height, width};
+    const ZXing::Result quick = Read(symbol, image, false);
+    return Judge(symbol, quick.isValid() ? quick : Read(symbol, image, true));
 }
 
 }  // namespace qelvo

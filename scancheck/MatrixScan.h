@@ -19,7 +19,8 @@ bool HasMatrixDecoder(TMatrixType typ);
 TScanResult CheckMatrixScan(const TMatrixSymbol& symbol, const TGrayImage& image);
 
 // The symbol alone, upright at two pixels a module with at least two
-// modules of quiet zone, read in one quick pass.
+// modules of quiet zone, read in a quick pass and, where that finds
+// nothing, a thorough one.
 TScanResult CheckMatrixAlone(const TMatrixSymbol& symbol);
 
 // The grey raster of an upright scene (rectangles only; anything else is

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "Barcode.h"
+#include "MatrixSymbol.h"
 #include "ScanCheck.h"
 
 namespace qelvo::cli {
@@ -50,5 +51,25 @@ struct TReadBackQuery {
 inline constexpr int ReadBackRefused = -1;
 inline constexpr int ReadBackFailed = -2;
 using TReadBackEntry = int (*)(const TReadBackQuery* query);
+
+// The matrix symbols' entry: the module encodes the data again with the
+// options, and answers as above.
+inline constexpr char ReadBackMatrixEntryName[] = "qelvo_read_back_matrix_1";
+
+struct TReadBackMatrixQuery {
+    std::uint32_t QuerySize = sizeof(TReadBackMatrixQuery);
+    std::uint32_t OptionsSize = sizeof(TMatrixOptions);
+    const char* Version = nullptr;
+
+    const TMatrixOptions* Options = nullptr;
+    const char* Data = nullptr;
+    std::size_t DataSize = 0;
+    TGrayImage Image{};
+    bool AskZbar = false;
+
+    void* Context = nullptr;
+    void (*Answer)(void* context, TReadBackText which, const char* text, std::size_t size) = nullptr;
+};
+using TReadBackMatrixEntry = int (*)(const TReadBackMatrixQuery* query);
 
 }  // namespace qelvo::cli

@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include "Decoding.h"
+#include "MatrixSymbol.h"
+#include "QtCanvas.h"
 #include "SymbolBitmap.h"
 #include "WindowTesting.h"
 
@@ -189,6 +191,7 @@ private slots:
             "CodeUPC_Supp2", "CodeUPC_Supp5", "CodeEAN128A", "CodeEAN128B", "CodeEAN128C",
             // added after the original 23, which keep their positions
             "Code128", "CodeGS1_128", "CodeITF14", "CodeEAN14", "CodeSSCC18", "CodeISBN", "CodeISSN", "CodeISMN",
+            "QRCode", "MicroQR", "DataMatrix", "PDF417", "MicroPDF417", "Aztec",
         };
         QStringList items;
         for (int i = 0; i < f.ComboBox1->count(); ++i)
@@ -543,7 +546,65 @@ private slots:
         QCOMPARE(Form().Barcode1.Typ, bcCode39);
         QCOMPARE(list->currentIndex(), int(bcCode39));
         QCOMPARE(Picture(), before);
-        QCOMPARE(list->count(), BarcodeTypeCount);
+        QCOMPARE(list->count(), BarcodeTypeCount + MatrixTypeCount);
+    }
+
+    // The matrix symbologies after the linear ones: drawn where the linear
+    // symbols are, turned and captioned alike, and read back where a
+    // decoder reads them.
+    void matrixTypesDrawAndRead_data()
+    {
+        QTest::addColumn<int>("typ");
+        QTest::addColumn<QString>("angle");
+        QTest::addColumn<QString>("panel");
+        for (int t = 0; t < MatrixTypeCount; ++t) {
+            const bool decoder = t != bcMicroQR && t != bcMicroPDF417;
+            const QString panel = decoder ? QStringLiteral("可识读") : QStringLiteral("未验证");
+            QTest::addRow("%s", MatrixTypeNames[t].data()) << t << QStringLiteral("0") << panel;
+        }
+        QTest::addRow("QR Code at 90") << int(bcQRCode) << QStringLiteral("90") << QStringLiteral("可识读");
+        QTest::addRow("Data Matrix at 180") << int(bcDataMatrix) << QStringLiteral("180") << QStringLiteral("可识读");
+    }
+
+    void matrixTypesDrawAndRead()
+    {
+        QFETCH(int, typ);
+        QFETCH(QString, angle);
+        QFETCH(QString, panel);
+        TForm1& f = Form();
+        f.Edit2->setText(angle);
+        Choose(f.ComboBox2, bcoNone);
+        Select(BarcodeTypeCount + typ, QStringLiteral("QELVO 2D"), false);
+        QCOMPARE(FWindow->Recorder.Boxes.size(), 0u);
+        QVERIFY(f.MatrixTyp.has_value());
+        QCOMPARE(int(*f.MatrixTyp), typ);
+        QCOMPARE(f.StatusPanel2->text(), panel);
+        // What the window shows is the symbol's own painting.
+        const TMatrixSymbol symbol("QELVO 2D", TMatrixOptions{TMatrixType(typ)});
+        QImage expected(Picture().size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&expected);
+            TQtCanvas canvas(painter);
+            symbol.PaintTo(canvas, f.MatrixLook());
+        }
+        QCOMPARE(Picture().convertToFormat(QImage::Format_RGB32), expected);
+        // The caption under the symbol, the scan check still reading past it.
+        Choose(f.ComboBox2, bcoCode);
+        TMatrixLook bare = f.MatrixLook();
+        bare.ShowText = bcoNone;
+        const TRect box = symbol.Scene(bare).Picture;
+        const QImage below = Picture().copy(int(box.X0), int(box.Y1), 60, 12);
+        bool inked = false;
+        for (int y = 0; y < below.height(); ++y)
+            for (int x = 0; x < below.width(); ++x)
+                inked = inked || qGray(below.pixel(x, y)) < 200;
+        QVERIFY(inked);
+        QCOMPARE(f.StatusPanel2->text(), panel);
+        // A linear type again leaves the matrix symbol.
+        Select(bcCode39, QStringLiteral("CODE39"), false);
+        QVERIFY(!f.MatrixTyp);
+        f.Edit2->setText(QStringLiteral("0"));
     }
 
     // A choice from the open list, by the arrow keys, still sets the type.

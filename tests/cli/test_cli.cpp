@@ -34,7 +34,9 @@ TEST_F(CliTest, HelpVersionAndTypes)
 
     const CliResult types = RunCli({"--types"});
     EXPECT_EQ(types.Status, 0);
-    EXPECT_EQ(std::count(types.Out.begin(), types.Out.end(), '\n'), 1 + qelvo::BarcodeTypeCount);
+    EXPECT_EQ(std::count(types.Out.begin(), types.Out.end(), '\n'), 1 + qelvo::BarcodeTypeCount + 6);
+    EXPECT_TRUE(std::regex_search(
+        types.Out, std::regex("\n" + std::to_string(qelvo::BarcodeTypeCount) + R"( +QRCode +QR Code +bcQRCode +any +QRCODE\n)")));
     EXPECT_TRUE(std::regex_search(types.Out, std::regex(R"(\n14 +CodeEAN13 +EAN13 +bcCodeEAN13 +numeric-only( |\n))")));
     EXPECT_TRUE(std::regex_search(types.Out, std::regex(R"(\n4 +Code39Extended +Code39 Extended +bcCode39Extended +any +EXCODE39\n)")));
     EXPECT_TRUE(std::regex_search(types.Out, std::regex(R"(\n12 +CodeCodabar +Codebar +bcCodeCodabar +any +Codabar\n)")));

@@ -16,6 +16,7 @@
 #include "MatrixScan.h"
 #include "MatrixSymbol.h"
 #include "QtCanvas.h"
+#include "MatrixTesting.h"
 #include "RecordingCanvas.h"
 #include "Zint.h"
 #include "ZbarReader.h"
@@ -194,6 +195,10 @@ TEST(MatrixSymbol, RefusalsSayWhy)
         {Options(bcQRCode), std::string(3000, 'x'), "QR Code: the data is too long for any version"},
         {Options(bcMicroQR), "Micro 😀", "Micro QR: cannot encode the character '😀' (U+1F600, character 7)"},
         {Options(bcMicroQR), std::string(40, 'x'), "Micro QR: the data is too long for any version"},
+        {With(bcMicroQR, [](TMatrixOptions& o) { o.Version = 1; }), "12A",
+         "Micro QR: cannot encode the character 'A' (U+0041, character 3) in version M1"},
+        {Options(bcMicroQR), "é中", "Micro QR: cannot encode this text: without an ECI it carries Latin-1 or "
+                                    "Shift JIS (Japanese) characters, not both"},
         {With(bcMicroQR, [](TMatrixOptions& o) { o.Ecc = eccH; }), "1",
          "Micro QR: error correction level H is QR Code's only; Micro QR has L, M and Q"},
         {With(bcQRCode, [](TMatrixOptions& o) { o.Version = 41; }), "1",
@@ -232,10 +237,41 @@ TEST(MatrixSymbol, TextBeyondLatin1DeclaresUtf8)
     EXPECT_EQ(TMatrixSymbol("café", Options(bcQRCode)).Eci(), 3);
     EXPECT_EQ(TMatrixSymbol("café", Options(bcMicroQR)).Eci(), 0);
     EXPECT_EQ(TMatrixSymbol("中文", Options(bcQRCode)).Eci(), 26);
+    EXPECT_EQ(TMatrixSymbol("C1 \u0086 control", Options(bcDataMatrix)).Eci(), 26);
     EXPECT_EQ(TMatrixSymbol("中文", Options(bcMicroQR)).Eci(), 0);  // Shift JIS, it has no ECI
     const TMatrixSymbol bytes(std::string("\xFF\x00\x80", 3), Options(bcDataMatrix));
     EXPECT_FALSE(bytes.CarriesText());
     EXPECT_EQ(bytes.Eci(), 0);
+}
+
+// GS1 element strings in QR Code and Data Matrix: the fields as GS1-128's
+// parser reads them, the grid Zint's for the same fields, read back as the
+// element string with its GS separators and a GS1 symbology identifier.
+TEST(MatrixSymbol, Gs1ElementStringsInQRCodeAndDataMatrix)
+{
+    const std::string typed = "(01)09501101530003(10)AB-123(17)270101";
+    const std::string fields = "[01]09501101530003[10]AB-123[17]270101";
+    // The lot (10) has no predefined length and is not last: a GS follows it.
+    const std::string transmitted = std::string("0109501101530003") + "10AB-123" + '\x1D' + "17270101";
+    for (const auto& [typ, zintType, id] : {std::tuple{bcQRCode, "QRCODE", "]Q3"}, {bcDataMatrix, "DATAMATRIX", "]d2"}}) {
+        TMatrixOptions o = Options(typ);
+        o.Gs1 = true;
+        const TMatrixSymbol symbol(typed, o);
+        EXPECT_EQ(symbol.Transmitted(), transmitted);
+        EXPECT_EQ(RowsOf(symbol), test::ZintDump(zintType, fields, {"--gs1"}));
+        const TScanResult read = CheckMatrixAlone(symbol);
+        EXPECT_EQ(read.Outcome, TScanOutcome::ReadsAsTyped) << Printable(read.Read);
+        EXPECT_EQ(read.SymbologyId, id);
+        // The same text without --gs1 is plain text, and reads as such.
+        const TMatrixSymbol plain(typed, Options(typ));
+        EXPECT_EQ(plain.Transmitted(), typed);
+        EXPECT_EQ(CheckMatrixAlone(plain).Outcome, TScanOutcome::ReadsAsTyped);
+    }
+    TMatrixOptions o = Options(bcQRCode);
+    o.Gs1 = true;
+    EXPECT_EQ(ErrorOf("(01)09501101530004", o), "AI (01): check digit 4 is wrong, the right one is 3");
+    o.Typ = bcAztec;
+    EXPECT_EQ(ErrorOf("(01)09501101530003", o), "Aztec: GS1 data goes in QR Code and Data Matrix here, not in Aztec");
 }
 
 // The grid as an upright raster through the scene: the quiet zone light,
@@ -332,71 +368,6 @@ TEST(MatrixSymbol, RefusesWhatLeavesTheCanvas)
     EXPECT_THROW(s.Scene(look), Exception);
 }
 
-// Random data of each kind: digits, printable text, UTF-8 from several
-// scripts, bytes; now and then as long as the symbol holds.
-class TRandomData {
-public:
-    explicit TRandomData(std::uint32_t seed) : FRandom(seed) {}
-
-    std::string Next(TMatrixType typ, std::size_t longest)
-    {
-        const std::size_t length = FRandom() % 10 == 0 ? longest : 1 + FRandom() % 40;
-        std::string out;
-        const int kind = FRandom() % 4;
-        static const char* const Pieces[] = {"é", "ß", "Ω", "Ж", "中", "文", "한", "€", "😀", "ü", "א"};
-        while (out.size() < length) {
-            switch (kind) {
-            case 0: out += char('0' + FRandom() % 10); break;
-            case 1: out += char(0x20 + FRandom() % 95); break;
-            case 2:
-                if (FRandom() % 3 == 0 && typ != bcMicroQR)
-                    out += Pieces[FRandom() % std::size(Pieces)];
-                else
-                    out += char(0x20 + FRandom() % 95);
-                break;
-            default: out += char(FRandom() % 256); break;
-            }
-        }
-        return out;
-    }
-
-private:
-    std::mt19937 FRandom;
-};
-
-// The data, shortened until the symbol holds it.
-TMatrixSymbol Fitting(std::string data, const TMatrixOptions& o)
-{
-    for (;;) {
-        try {
-            return TMatrixSymbol(data, o);
-        } catch (const Exception& e) {
-            if (std::string(e.what()).find("too long") == std::string::npos || data.size() < 2)
-                throw;
-            data.resize(data.size() * 9 / 10);
-            // A UTF-8 character cut in two would turn text into bytes.
-            while (!data.empty() && (static_cast<unsigned char>(data.back()) & 0xC0) == 0x80)
-                data.pop_back();
-            if (!data.empty() && static_cast<unsigned char>(data.back()) >= 0xC0)
-                data.pop_back();
-        }
-    }
-}
-
-// Two readings of zxing-cpp 1.4's own on Aztec (the grid is libzint's, as
-// the dump shows): it takes a leading GS for FNC1, the GS1 flag, and reads
-// some long symbols with byte runs on past the end of their data (what
-// follows differs from one process to the next).
-bool KnownAztecMisreading(const TMatrixSymbol& s, const TScanResult& read)
-{
-    if (s.Typ() != bcAztec)
-        return false;
-    const std::string& data = s.Data();
-    if (!s.CarriesText() && data[0] == '\x1D' && read.Read == data.substr(1))
-        return true;
-    return read.Read.size() > data.size() && read.Read.compare(0, data.size(), data) == 0;
-}
-
 TEST(MatrixSymbol, RandomDataReadsBackInZxing)
 {
     struct TSet {
@@ -404,10 +375,10 @@ TEST(MatrixSymbol, RandomDataReadsBackInZxing)
         std::size_t Longest;
     };
     const TSet sets[] = {{bcQRCode, 1200}, {bcDataMatrix, 800}, {bcPDF417, 500}, {bcAztec, 800}};
-    TRandomData random(2027);
+    test::TRandomData random(2027);
     std::mt19937 options(7);
     for (const TSet& set : sets) {
-        for (int round = 0; round < 1000; ++round) {
+        for (int round = 0; round < test::RandomRounds(); ++round) {
             TMatrixOptions o = Options(set.Typ);
             if (set.Typ == bcQRCode)
                 o.Ecc = TMatrixEcc(options() % 5);
@@ -416,9 +387,9 @@ TEST(MatrixSymbol, RandomDataReadsBackInZxing)
             if (set.Typ == bcPDF417)
                 o.Columns = int(options() % 8);
             const std::string data = random.Next(set.Typ, set.Longest);
-            const TMatrixSymbol symbol = Fitting(data, o);
+            const TMatrixSymbol symbol = test::Fitting(data, o);
             const TScanResult read = CheckMatrixAlone(symbol);
-            if (KnownAztecMisreading(symbol, read))
+            if (test::KnownAztecMisreading(symbol, read) || test::KnownZxingMiss(symbol, read))
                 continue;
             ASSERT_EQ(read.Outcome, TScanOutcome::ReadsAsTyped)
                 << MatrixTypeName(set.Typ) << " " << symbol.SizeName() << ": " << Printable(symbol.Data())
@@ -430,9 +401,9 @@ TEST(MatrixSymbol, RandomDataReadsBackInZxing)
 
 TEST(MatrixSymbol, RandomQRCodesReadBackInZbar)
 {
-    TRandomData random(1999);
-    for (int round = 0; round < 1000; ++round) {
-        const TMatrixSymbol symbol = Fitting(random.Next(bcQRCode, 600), Options(bcQRCode));
+    test::TRandomData random(1999);
+    for (int round = 0; round < test::RandomRounds(); ++round) {
+        const TMatrixSymbol symbol = test::Fitting(random.Next(bcQRCode, 600), Options(bcQRCode));
         if (!symbol.CarriesText())
             continue;  // zbar turns bytes into text by its own guess
         TMatrixLook look;

@@ -135,6 +135,23 @@ def exporter(ctx):
         fail(f"the batch wrote {numbered}")
 
 
+def matrix_symbols(ctx):
+    """Each line in a folder where build/ is the build tree exits 0 and writes
+    what it names with -o; zbar reads the QR Code."""
+    (text,) = of_section(ctx["blocks"], "Matrix symbols", ["sh"])
+    work = fresh(os.path.join(ctx["work"], "matrix"))
+    os.symlink(ctx["build"], os.path.join(work, "build"))
+    for line in text.splitlines():
+        command, _, _ = line.partition("  #")
+        words = shlex.split(command)
+        result = run(line, cwd=work, expect_ok=False)
+        if result.returncode != 0:
+            fail(f"'{line}' exited {result.returncode}: {result.stderr}")
+        if "-o" in words and not os.path.getsize(os.path.join(work, words[words.index("-o") + 1])):
+            fail(f"'{line}' wrote nothing")
+    zbar_reads(os.path.join(work, "qr.png"), "QR-Code:https://example.com/")
+
+
 def program(ctx, name, source, target="Qelvo::qtcanvas"):
     """Builds one C++ file on an installed library through find_package."""
     work = fresh(os.path.join(ctx["work"], name))
@@ -245,9 +262,10 @@ CHECKS = {
     "use-the-engine": use_the_engine,
     "install": install,
     "label-service": label_service,
+    "matrix-symbols": matrix_symbols,
 }
 SECTIONS = {"Two commands", "The exporter", "The engine in brief", "Use the engine in your program", "Install",
-            "The label service"}
+            "The label service", "Matrix symbols"}
 
 
 def claimed(ctx):
