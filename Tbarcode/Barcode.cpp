@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 
 #include "Encoding.h"
 #include "TextRules.h"
@@ -266,6 +267,28 @@ const std::string& TEncodedSymbol::Data() const
 std::vector<TAlteration> TEncodedSymbol::Alterations() const
 {
     return AlterationsOf(FData->Notes, TypeCaption());
+}
+
+TEncodedSymbol TEncodedSymbol::WithLook(const TBarcodeSettings& look) const
+{
+    if (!SameEncoding(look, FData->Settings))
+        throw std::invalid_argument("TEncodedSymbol::WithLook: the settings encode to another symbol");
+    auto data = std::make_shared<TData>(*FData);
+    TBarcodeSettings& s = data->Settings;
+    s.Height = look.Height;
+    s.Top = look.Top;
+    s.Left = look.Left;
+    s.Angle = look.Angle;
+    s.ShowText = look.ShowText;
+    s.Color = look.Color;
+    s.ColorBar = look.ColorBar;
+    return TEncodedSymbol(std::move(data));
+}
+
+bool SameEncoding(const TBarcodeSettings& a, const TBarcodeSettings& b)
+{
+    return a.Typ == b.Typ && a.Text == b.Text && a.Checksum == b.Checksum && a.CheckSumMethod == b.CheckSumMethod &&
+           a.Ratio == b.Ratio && a.Modul() == b.Modul();
 }
 
 std::string_view TEncodedSymbol::TypeCaption() const { return BarcodeTypeTable[Typ()].DisplayName; }

@@ -75,6 +75,12 @@ public:
     // from, in the order of that Text.
     std::vector<TAlteration> Alterations() const;
 
+    // The same encoding with how it is drawn taken from `look` (Height, Top,
+    // Left, Angle, ShowText, Color, ColorBar), encoding nothing again.
+    // `look` must encode as the symbol's settings do (same Typ, Text,
+    // Checksum, CheckSumMethod, Ratio and Modul): see SameEncoding.
+    TEncodedSymbol WithLook(const TBarcodeSettings& look) const;
+
     struct TData;
     explicit TEncodedSymbol(std::shared_ptr<const TData> data) : FData(std::move(data)) {}
 
@@ -85,6 +91,10 @@ private:
 // Encodes the settings; raises what TBarcode::EncodeLines raises. Reads
 // nothing but its argument.
 QELVO_API TEncodedSymbol Encode(const TBarcodeSettings& settings);
+
+// Whether `a` and `b` encode to the same lines: only how a symbol is drawn
+// differs between them.
+QELVO_API bool SameEncoding(const TBarcodeSettings& a, const TBarcodeSettings& b);
 
 // How many symbols this thread has encoded (every Encode, EncodeLines,
 // Width, PaintTo and Alterations counts each encoding it runs): tests

@@ -98,11 +98,11 @@ public:
     }
 
     // Drawn and compressed on the worker threads; only the writing is serial.
-    TRecord Make(TBarcode& barcode, const TEncodedSymbol&, const std::string& addOn) const override
+    TRecord Make(TBarcode&, const TEncodedSymbol& symbol, const std::string& addOn) const override
     {
         TPictureOptions picture = FPicture;
         picture.AddOn = addOn;
-        return {{}, TPdfDocument::DrawPage(barcode, picture)};
+        return {{}, TPdfDocument::DrawPage(symbol, picture)};
     }
 
     void Add(TRecord&& record) override { FDocument.Add(record.Page); }

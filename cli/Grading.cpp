@@ -14,8 +14,7 @@
 #include <stdexcept>
 
 #include "DataCheck.h"
-#include "Pictures.h"
-#include "RasterCanvas.h"
+#include "Picture.h"
 #include "StandardLayout.h"
 #include "Usage.h"
 #include "Verifier.h"
@@ -68,7 +67,7 @@ float RedReflectance(TColor colour)
 std::array<float, 256> ReflectanceOfGreys(TColor bars, TColor background)
 {
     const float rb = RedReflectance(bars), rs = RedReflectance(background);
-    const int gb = Grey(bars), gs = Grey(background);
+    const int gb = GreyOf(bars), gs = GreyOf(background);
     std::array<float, 256> table{};
     for (int g = 0; g < 256; ++g) {
         const double ink = gs == gb ? 0.0 : std::clamp(double(gs - g) / double(gs - gb), 0.0, 1.0);
@@ -166,12 +165,13 @@ struct TCheck {
     bool Ok;
 };
 
-std::vector<TCheck> ApplicationChecks(const TOptions& options, const TBarcode& barcode, const TIntended& intended,
+std::vector<TCheck> ApplicationChecks(const TOptions& options, const TEncodedSymbol& symbol, const TIntended& intended,
                                       const TSymbolGrade& grade, double pixelsPerMm, double roundingMm)
 {
+    const TBarcodeSettings& barcode = symbol.Settings();
     std::vector<TCheck> checks;
-    if (const auto range = ApplicationRatios(barcode.Typ, barcode.CaptionText())) {
-        const double n = DrawnRatio(barcode.ModuleWidth());
+    if (const auto range = ApplicationRatios(barcode.Typ, symbol.CaptionText())) {
+        const double n = DrawnRatio(symbol.ModuleWidth());
         checks.push_back({"N " + Fixed(n, 2) + " drawn (" + Fixed(range->Min, 2) + " to " + Fixed(range->Max, 2) + ")",
                           n + 1e-9 >= range->Min && n <= range->Max + 1e-9});
     }
@@ -231,11 +231,11 @@ bool WholeNumber(std::string_view text, double& x)
 
 }  // namespace
 
-TIntended IntendedOf(TBarcode& barcode, int scale)
+TIntended IntendedOf(const TEncodedSymbol& barcode, int scale)
 {
     TIntended intended;
-    const std::string lines = barcode.EncodeLines();
-    intended.Kind = HasFourWidths(barcode.Typ) ? TWidthKind::Modules : TWidthKind::TwoWidths;
+    const std::string& lines = barcode.Lines();
+    intended.Kind = HasFourWidths(barcode.Typ()) ? TWidthKind::Modules : TWidthKind::TwoWidths;
     intended.ModulePixels = double(barcode.ModuleWidth()[0]) * scale;
     bool lastBar = false;
     for (const char c : lines) {
@@ -254,17 +254,18 @@ TIntended IntendedOf(TBarcode& barcode, int scale)
     }
     if (!intended.Elements.empty() && !lastBar)
         intended.Elements.pop_back();
-    const TQuietZones quiet = StandardQuietZones(barcode.Typ);
+    const TQuietZones quiet = StandardQuietZones(barcode.Typ());
     intended.QuietLeftPixels = quiet.Left * intended.ModulePixels;
     intended.QuietRightPixels = quiet.Right * intended.ModulePixels;
     return intended;
 }
 
-TGradeReport GradeLabel(const TOptions& options, TBarcode& barcode, const TGrayImage& image)
+TGradeReport GradeLabel(const TOptions& options, const TEncodedSymbol& symbol, const TGreyPicture& image)
 {
     TGradeReport report;
+    const TBarcodeSettings& barcode = symbol.Settings();
     const int turns = QuarterTurns(barcode.Angle);
-    const TIntended intended = IntendedOf(barcode, options.Picture.Scale);
+    const TIntended intended = IntendedOf(symbol, options.Picture.Scale);
     // The grade holds the picture as reflectances, four bytes a pixel.
     constexpr std::int64_t MaxGradedPixels = std::int64_t{1} << 24;
     if (std::int64_t(image.Width) * image.Height > MaxGradedPixels) {
@@ -274,14 +275,15 @@ TGradeReport GradeLabel(const TOptions& options, TBarcode& barcode, const TGrayI
     }
     if (turns < 0 || intended.Elements.empty()) {
         report.Lines = turns < 0 ? "grade: not measured, the symbol is turned by " + Fixed(barcode.Angle, 1) + " degrees"
-                                 : "grade: not measured, " + std::string(barcode.TypeCaption()) +
+                                 : "grade: not measured, " + std::string(symbol.TypeCaption()) +
                                        "'s bars differ in height";
         return report;
     }
-    double pixelsPerMm = PngPixelsPerMetre(barcode, options.Picture) / 1000.0;
+    double pixelsPerMm = image.PixelsPerMetre / 1000.0;
     double roundingMm = 1 / pixelsPerMm;
     TReflectanceImage picture = Upright(
-        FromGrey(image.Pixels, image.Width, image.Height, image.Stride, pixelsPerMm,
+        FromGrey(image.Height > 0 ? image.Pixels.data() + 1 : nullptr, image.Width, image.Height, image.Stride,
+                 pixelsPerMm,
                  ReflectanceOfGreys(options.Foreground, options.Background)),
         turns);
     TIntended meant = intended;
@@ -302,13 +304,13 @@ TGradeReport GradeLabel(const TOptions& options, TBarcode& barcode, const TGrayI
         pixelsPerMm = picture.PixelsPerMm;
         roundingMm += 1 / pixelsPerMm;
     }
-    const double xMm = intended.ModulePixels / (PngPixelsPerMetre(barcode, options.Picture) / 1000.0);
+    const double xMm = intended.ModulePixels / (image.PixelsPerMetre / 1000.0);
     const TSymbolGrade grade = Grade(picture, meant, ApertureFor(xMm));
     report.Lines = grade.Lines.empty() ? "grade " + GradeText(grade) + " (F): " + grade.Why : GradeLine(grade);
     if (options.SimulatePrint)
         report.Lines += " (printed at " + Fixed(options.SimulatePrint->Dpi, 0) + " dpi, ink spread " +
                         Fixed(options.SimulatePrint->Spread, 2) + " dots)";
-    const std::vector<TCheck> checks = ApplicationChecks(options, barcode, meant, grade, pixelsPerMm, roundingMm);
+    const std::vector<TCheck> checks = ApplicationChecks(options, symbol, meant, grade, pixelsPerMm, roundingMm);
     std::string failed;
     report.Lines += "\napplication:";
     for (std::size_t i = 0; i < checks.size(); ++i) {

@@ -7,6 +7,7 @@
 
 #include "Barcode.h"
 #include "Options.h"
+#include "Picture.h"
 #include "ScanCheck.h"
 #include "Verifier.h"
 
@@ -20,13 +21,12 @@ struct TGradeReport {
 // The symbol's bars and spaces in pixels of a picture drawn at `scale`
 // pixels per canvas pixel, with the symbology's quiet zones; no elements
 // for a symbol whose bars differ in height (PostNet), which no linear
-// verifier grades. Encodes `barcode`.
-verifier::TIntended IntendedOf(TBarcode& barcode, int scale);
+// verifier grades.
+verifier::TIntended IntendedOf(const TEncodedSymbol& symbol, int scale);
 
-// Grades `image`, the picture of the placed and encoded `barcode` (PNG
-// pixels at the options' resolution), after the print simulation the
-// options ask for.
-TGradeReport GradeLabel(const TOptions& options, TBarcode& barcode, const TGrayImage& image);
+// Grades `image`, the PNG's pixels of `symbol`, after the print simulation
+// the options ask for.
+TGradeReport GradeLabel(const TOptions& options, const TEncodedSymbol& symbol, const TGreyPicture& image);
 
 // --min-grade: a letter A to D or F, or a number 0 to 4. Throws EUsageError.
 double ParseMinGrade(const std::string& option, const std::string& value);

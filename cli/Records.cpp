@@ -31,12 +31,11 @@ std::string FormatMm(double mm) { return FormatReal(std::round(mm * 100) / 100);
 // Where the picture of these settings places the symbol. The standard
 // layout is computed from the symbol already encoded, as the drawing
 // library computes it from the settings (the test compares it with the
-// PNG written); the classic frame encodes again.
-drawing::TPlacement Placement(TBarcode& barcode, const TEncodedSymbol& symbol,
-                              const drawing::TPictureSettings& settings)
+// PNG written), as is the classic frame.
+drawing::TPlacement Placement(TEncodedSymbol symbol, const drawing::TPictureSettings& settings)
 {
     if (settings.Layout == drawing::TLayoutKind::Classic)
-        return drawing::PlaceSymbol(barcode, settings);
+        return drawing::PlaceSymbol(symbol, settings);
     TStandardLayout standard;
     standard.XDimension = settings.XDimMm;
     standard.BarHeight = settings.BarHeight;
@@ -51,13 +50,13 @@ drawing::TPlacement Placement(TBarcode& barcode, const TEncodedSymbol& symbol,
 }
 
 // The picture's fields; none where the picture would be too large to draw.
-std::string PictureFields(const TBarcode& barcode, const TEncodedSymbol& symbol,
+std::string PictureFields(const TBarcode&, const TEncodedSymbol& symbol,
                           const drawing::TPictureSettings& settings)
 {
-    TBarcode placed = barcode;
+    const TBarcodeSettings& placed = symbol.Settings();
     std::optional<drawing::TPlacement> placement;
     try {
-        placement = Placement(placed, symbol, settings);
+        placement = Placement(symbol, settings);
     } catch (const EPictureTooLarge&) {
         return {};
     }
@@ -85,9 +84,9 @@ std::string PictureFields(const TBarcode& barcode, const TEncodedSymbol& symbol,
         }
     } else {
         if (placed.ShowText == bcoCode || placed.ShowText == bcoBoth)
-            text = placed.CaptionText();
+            text = symbol.CaptionText();
         if (placed.ShowText == bcoTyp || placed.ShowText == bcoBoth)
-            text += (text.empty() ? "" : " ") + std::string(placed.TypeCaption());
+            text += (text.empty() ? "" : " ") + std::string(symbol.TypeCaption());
     }
     std::string out = ",\"layout\":\"";
     out += placement->Layout ? "standard" : "classic";
@@ -144,7 +143,7 @@ std::string JsonString(std::string_view bytes)
     out.reserve(bytes.size() + 8);
     for (std::size_t i = 0; i < bytes.size();) {
         const auto c = static_cast<unsigned char>(bytes[i]);
-        const std::size_t n = drawing::Utf8SequenceLength(bytes, i);
+        const std::size_t n = Utf8SequenceLength(bytes, i);
         if (n == 0) {
             out += "\xEF\xBF\xBD";
             ++i;

@@ -10,7 +10,6 @@
 #ifndef QELVO_STATIC_CLI
 #include "MatrixOutput.h"
 #endif
-#include "Pictures.h"
 #ifndef QELVO_STATIC_CLI
 #include "ReadBack.h"
 #endif
@@ -22,23 +21,20 @@ namespace {
 #ifndef QELVO_STATIC_CLI
 // The verifier's grade and the application checks, a line each after the
 // decoders' verdict; --strict refuses a low grade or a failed check.
-void AddGrade(const TOptions& options, const TBarcode& barcode, std::string_view typed, const TGrayImage& image,
-              std::string& verdict)
+void AddGrade(const TOptions& options, const TEncodedSymbol& symbol, const TGreyPicture& picture, std::string& verdict)
 {
-    TBarcode graded = barcode;
-    graded.Text = std::string(typed);
-    const TGradeReport report = GradeLabel(options, graded, image);
+    const TGradeReport report = GradeLabel(options, symbol, picture);
     verdict += "\n" + report.Lines;
     if (options.Strict && !report.Refusal.empty())
         throw Exception("--strict: " + report.Refusal + "; nothing written");
 }
 #endif
 
-// The raster as the scan check reads it: each row behind its filter byte.
-TGrayImage GrayImage(const TRaster& raster)
+// The picture as the scan check reads it: each row behind a byte that is
+// not a pixel.
+TGrayImage GrayImage(const TGreyPicture& picture)
 {
-    const int height = raster.Height(), width = raster.Width();
-    return {height > 0 ? raster.Row(0) : nullptr, width, height, width + 1};
+    return {picture.Height > 0 ? picture.Pixels.data() + 1 : nullptr, picture.Width, picture.Height, picture.Stride};
 }
 
 }  // namespace
@@ -89,8 +85,8 @@ std::string ScanCheckMissing()
 #endif
 }
 
-TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
-                         const TGrayImage& image, std::string& verdict, std::string& error)
+TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
+                         std::string_view typed, std::string& verdict, std::string& error, const std::string& addOn)
 {
     if (!WantsScanCheck(options))
         return esOk;
@@ -99,20 +95,24 @@ TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::
         return esUsage;
     }
 #ifdef QELVO_STATIC_CLI
-    (void)barcode, (void)typed, (void)image, (void)verdict;
+    (void)symbol, (void)barcode, (void)typed, (void)verdict, (void)addOn;
     return esUsage;
 #else
     return Guarded(error, [&] {
+        // What the PNG of these settings holds, drawn from the one symbol.
+        const TGreyPicture picture = MakeGreyPicture(symbol, PictureOptionsOf(options, TFormat::Png, addOn));
+        TBarcode typedBarcode = barcode;
+        typedBarcode.Text = std::string(typed);
         // zbar's reading beside the verdict, for the user to weigh; the
         // verdict is zxing-cpp's, whose rules of what each symbology
         // carries are ours.
-        const TReadBack read = ReadBack(barcode, typed, image, options.Verify);
+        const TReadBack read = ReadBack(typedBarcode, typed, GrayImage(picture), options.Verify);
         verdict = read.Verdict;
         if (!read.Second.empty())
             verdict += "; " + read.Second;
         if (options.Strict && read.Outcome != TScanOutcome::ReadsAsTyped)
             throw Exception("--strict: the symbol " + read.Verdict + "; nothing written");
-        AddGrade(options, barcode, typed, image, verdict);
+        AddGrade(options, symbol, picture, verdict);
     });
 #endif
 }
@@ -127,32 +127,17 @@ TExitStatus SplitAddOn(const TOptions& options, TFormat format, std::string& tex
     });
 }
 
-TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
-                         std::string& verdict, std::string& error, const std::string& addOn)
-{
-    if (!WantsScanCheck(options))
-        return esOk;
-    std::optional<TRaster> raster;
-    TBarcode placed = barcode;
-    if (const TExitStatus status = Guarded(error, [&] {
-            placed.Text = std::string(typed);
-            raster.emplace(RasterOf(placed, PlaceSymbol(placed, options.Picture, addOn), options.Picture.Scale));
-        });
-        status != esOk)
-        return status;
-    return CheckForScan(options, placed, typed, GrayImage(*raster), verdict, error);
-}
-
 namespace {
 
 // A picture: read by the scan check as the PNG of these settings, then
 // drawn by the drawing library.
-TExitStatus DrawPicture(const TOptions& options, TFormat format, TBarcode& barcode, const std::string& addOn,
-                        std::string& out, std::string& error, std::string& verdict)
+TExitStatus DrawPicture(const TOptions& options, TFormat format, const TEncodedSymbol& symbol, const TBarcode& barcode,
+                        const std::string& addOn, std::string& out, std::string& error, std::string& verdict)
 {
-    if (const TExitStatus status = CheckForScan(options, barcode, barcode.Text, verdict, error, addOn); status != esOk)
+    if (const TExitStatus status = CheckForScan(options, symbol, barcode, barcode.Text, verdict, error, addOn);
+        status != esOk)
         return status;
-    return Guarded(error, [&] { out = MakePicture(barcode, PictureOptionsOf(options, format, addOn)); });
+    return Guarded(error, [&] { out = MakePicture(symbol, PictureOptionsOf(options, format, addOn)); });
 }
 
 }  // namespace
@@ -174,8 +159,10 @@ TProduced Produce(const TOptions& options, TFormat format, std::string text)
             status != esOk)
             return status;
         if (IsDrawingFormat(format))
-            return DrawPicture(options, format, barcode, addOn, produced.Bytes, produced.Error, produced.Verdict);
-        if (const TExitStatus status = CheckForScan(options, barcode, barcode.Text, produced.Verdict, produced.Error);
+            return DrawPicture(options, format, *symbol, barcode, addOn, produced.Bytes, produced.Error,
+                               produced.Verdict);
+        if (const TExitStatus status =
+                CheckForScan(options, *symbol, barcode, barcode.Text, produced.Verdict, produced.Error);
             status != esOk)
             return status;
         return Guarded(produced.Error, [&] {

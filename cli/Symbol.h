@@ -29,18 +29,15 @@ bool WantsScanCheck(const TOptions& options);
 // check, a read-back module not installed); empty when it can.
 std::string ScanCheckMissing();
 
-// With --verify or --strict: what a scanner reads of `image`, the drawing
-// of `barcode` from the text the user typed (the engine may have changed
-// its Text while encoding), one line in `verdict`. Returns esOk, or
-// esEncodeFailed when --strict refuses it (message in `error`).
-TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
-                         const TGrayImage& image, std::string& verdict, std::string& error);
-
-// The same for a symbol written in no picture of its own (a text format, or
-// a PDF page): the raster a PNG at these settings would hold is read.
-// Returns esEncodeFailed when encoding fails.
-TExitStatus CheckForScan(const TOptions& options, const TBarcode& barcode, std::string_view typed,
-                         std::string& verdict, std::string& error, const std::string& addOn = {});
+// With --verify or --strict: what a scanner reads of the picture a PNG at
+// these settings holds, drawn from `symbol` (the check's encoding of
+// `barcode`), `addOn` following it, with `typed` the text the user typed
+// (the engine may have changed Text while encoding); then the grade. One
+// line each in `verdict`. Returns esOk, or esEncodeFailed when drawing
+// fails or --strict refuses it (message in `error`).
+TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
+                         std::string_view typed, std::string& verdict, std::string& error,
+                         const std::string& addOn = {});
 
 // Takes the add-on off `text` (see TakeAddOn) into `addOn`; esUsage with
 // the message in `error` for one that cannot be drawn in `format`.

@@ -2,7 +2,10 @@
 #include "Frame.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
+
+#include "BarcodeErrors.h"
 
 namespace qelvo::drawing {
 
@@ -25,9 +28,12 @@ void TakeIn(TRect& box, std::int64_t x, std::int64_t y)
     box = {std::min(box.X0, x), std::min(box.Y0, y), std::max(box.X1, x + 1), std::max(box.Y1, y + 1)};
 }
 
-TRect SymbolBox(TBarcode& barcode)
+TRect SymbolBox(const TEncodedSymbol& symbol)
 {
-    const std::int64_t width = barcode.Width();
+    const std::int64_t width = symbol.Width();
+    if (width > std::numeric_limits<std::int32_t>::max())
+        throw Exception("TBarcode: the symbol is too wide to draw (" + std::to_string(width) + " pixels)");
+    const TBarcodeSettings& barcode = symbol.Settings();
     const double theta = AngleToRadians(barcode.Angle);
     TRect box;
     for (const std::int32_t x : {std::int32_t(0), std::int32_t(std::max<std::int64_t>(width - 1, 0))})
@@ -38,8 +44,9 @@ TRect SymbolBox(TBarcode& barcode)
     return box;
 }
 
-TFrame FrameAround(TBarcode& barcode, const TRect& box, const TPictureSettings& settings)
+TFrame FrameAround(TEncodedSymbol& symbol, const TRect& box, const TPictureSettings& settings)
 {
+    TBarcodeSettings barcode = symbol.Settings();
     const std::int64_t margin = std::int64_t(settings.QuietZone) * barcode.Modul();
     const std::int64_t w = box.Width() + 2 * margin;
     const std::int64_t h = box.Height() + 2 * margin;
@@ -47,6 +54,7 @@ TFrame FrameAround(TBarcode& barcode, const TRect& box, const TPictureSettings& 
         ThrowTooLarge(w, h);
     barcode.Left = static_cast<std::int32_t>(margin - box.X0);
     barcode.Top = static_cast<std::int32_t>(margin - box.Y0);
+    symbol = symbol.WithLook(barcode);
     return {int(w), int(h)};
 }
 

@@ -24,13 +24,13 @@ struct TFrame {
 // `box` grown to take in the pixel (x, y); an empty box becomes that pixel.
 void TakeIn(TRect& box, std::int64_t x, std::int64_t y);
 
-// The pixels the bars cover, turned by the symbol's angle; encodes, so it
-// throws the engine's exceptions.
-TRect SymbolBox(TBarcode& barcode);
+// The pixels the bars cover, turned by the symbol's angle. Throws the
+// engine's exception for a symbol too wide to draw.
+TRect SymbolBox(const TEncodedSymbol& symbol);
 
-// The picture around `box` with the quiet zone; sets the symbol's Left and
-// Top. Throws EPictureTooLarge.
-TFrame FrameAround(TBarcode& barcode, const TRect& box, const TPictureSettings& settings);
+// The picture around `box` with the quiet zone; the symbol comes back
+// moved inside it (Left and Top). Throws EPictureTooLarge.
+TFrame FrameAround(TEncodedSymbol& symbol, const TRect& box, const TPictureSettings& settings);
 
 struct TPixels {
     std::int64_t Width = 0;
@@ -45,9 +45,9 @@ TPixels PngPixels(const TFrame& frame, int scale);
 bool QuarterTurn(double angle);
 
 // Millimetres per canvas pixel.
-inline double CanvasPixelMm(const TBarcode& barcode, const TPictureSettings& settings)
+inline double CanvasPixelMm(const TBarcodeSettings& symbol, const TPictureSettings& settings)
 {
-    return settings.XDimMm / barcode.Modul();
+    return settings.XDimMm / symbol.Modul();
 }
 
 }  // namespace qelvo::drawing

@@ -368,12 +368,12 @@ void TPdfWriter::BeginObject(std::size_t number)
     Write(line);
 }
 
-TPdfWriter::TDrawnPage TPdfWriter::DrawPage(TBarcode& barcode, const TPictureSettings& settings,
+TPdfWriter::TDrawnPage TPdfWriter::DrawPage(TEncodedSymbol symbol, const TPictureSettings& settings,
                                             const std::string& addOn, TContentStream stream)
 {
-    const TPlacement placement = PlaceSymbol(barcode, settings, addOn);
-    return Draw(placement.Frame.Width, placement.Frame.Height, CanvasPixelMm(barcode, settings), stream,
-                SceneOf(barcode, placement), placement.Layout ? ExactTrims(*placement.Layout) : std::vector<TExactRect>{});
+    const TPlacement placement = PlaceSymbol(symbol, settings, addOn);
+    return Draw(placement.Frame.Width, placement.Frame.Height, CanvasPixelMm(symbol.Settings(), settings), stream,
+                SceneOf(symbol, placement), placement.Layout ? ExactTrims(*placement.Layout) : std::vector<TExactRect>{});
 }
 
 TPdfWriter::TDrawnPage TPdfWriter::DrawNotePage(std::string_view note)
@@ -475,9 +475,9 @@ void TPdfWriter::Finish()
     Write(text);
 }
 
-std::string OnePagePdf(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn)
+std::string OnePagePdf(const TEncodedSymbol& symbol, const TPictureSettings& settings, const std::string& addOn)
 {
-    return OnePageDocument(TPdfWriter::DrawPage(barcode, settings, addOn, TContentStream::Plain));
+    return OnePageDocument(TPdfWriter::DrawPage(symbol, settings, addOn, TContentStream::Plain));
 }
 
 std::string OnePageDocument(const TPdfWriter::TDrawnPage& page)

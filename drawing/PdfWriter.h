@@ -85,11 +85,11 @@ public:
     // Writes the header at once.
     explicit TPdfWriter(TByteSink& sink);
 
-    // Encodes and frames the symbol (setting its Left and Top) and draws it
+    // Frames the symbol and draws it
     // on a page of its own size. Throws what encoding throws and
     // EPictureTooLarge. `addOn` follows an EAN-13 or UPC-A in the standard
     // layout. The content is compressed unless `stream` says Plain.
-    static TDrawnPage DrawPage(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn = {},
+    static TDrawnPage DrawPage(TEncodedSymbol symbol, const TPictureSettings& settings, const std::string& addOn = {},
                                TContentStream stream = TContentStream::Deflated);
 
     // A page that holds one line of text, for a batch line that has no
@@ -133,7 +133,7 @@ private:
 
 // A whole document of one page, `addOn` following the symbol as DrawPage
 // places it, its content left plain. Throws what DrawPage throws.
-std::string OnePagePdf(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn);
+std::string OnePagePdf(const TEncodedSymbol& symbol, const TPictureSettings& settings, const std::string& addOn);
 
 // A whole document of the one page.
 std::string OnePageDocument(const TPdfWriter::TDrawnPage& page);

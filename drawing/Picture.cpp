@@ -18,13 +18,14 @@ using namespace drawing;
 
 [[noreturn]] void Refuse(const std::string& what) { throw std::invalid_argument("picture options: " + what); }
 
-// The barcode as the options draw it, and the settings of its picture.
+// The symbol's settings as the options draw it, and the settings of its
+// picture.
 struct TPrepared {
-    TBarcode Barcode;
+    TBarcodeSettings Barcode;
     TPictureSettings Settings;
 };
 
-TPrepared Prepare(const TBarcode& barcode, const TPictureOptions& o)
+TPrepared Prepare(const TBarcodeSettings& barcode, const TPictureOptions& o)
 {
     if (!(o.XDimensionMm > 0 && o.XDimensionMm <= 100))
         Refuse("the X-dimension must be above 0 mm and at most 100 mm");
@@ -76,30 +77,74 @@ TPrepared Prepare(const TBarcode& barcode, const TPictureOptions& o)
     return p;
 }
 
-}  // namespace
-
-std::string MakePicture(const TBarcode& barcode, const TPictureOptions& options)
+// The symbol drawn as the options say: the one given, unless they ask
+// for another module width, which encodes again.
+TEncodedSymbol Drawn(const TEncodedSymbol& symbol, const TBarcodeSettings& look)
 {
-    TPrepared p = Prepare(barcode, options);
+    return SameEncoding(look, symbol.Settings()) ? symbol.WithLook(look) : Encode(look);
+}
+
+// The picture of the prepared symbol.
+std::string PictureOf(TEncodedSymbol symbol, const TPictureSettings& settings, const TPictureOptions& options)
+{
     switch (options.Format) {
     case pfPdf:
-        return OnePagePdf(p.Barcode, p.Settings, options.AddOn);
+        return OnePagePdf(symbol, settings, options.AddOn);
     case pfSvg: {
-        const TPlacement placement = PlaceSymbol(p.Barcode, p.Settings, options.AddOn);
-        return SvgOf(p.Barcode, placement, p.Settings);
+        const TPlacement placement = PlaceSymbol(symbol, settings, options.AddOn);
+        return SvgOf(symbol, placement, settings);
     }
     case pfPng: {
-        const TPlacement placement = PlaceSymbol(p.Barcode, p.Settings, options.AddOn);
-        const TRaster raster = RasterOf(p.Barcode, placement, p.Settings.Scale);
+        const TPlacement placement = PlaceSymbol(symbol, settings, options.AddOn);
+        const TRaster raster = RasterOf(symbol, placement, settings.Scale);
         // Two colours other than black on white come back through a palette.
-        const TPngColours colours{p.Barcode.ColorBar, p.Barcode.Color};
+        const TBarcodeSettings& look = symbol.Settings();
+        const TPngColours colours{look.ColorBar, look.Color};
         const bool coloured = colours.Bars != clBlack || colours.Background != clWhite;
-        return EncodePng(raster, PngPixelsPerMetre(p.Barcode, p.Settings), coloured ? &colours : nullptr);
+        return EncodePng(raster, PngPixelsPerMetre(look, settings), coloured ? &colours : nullptr);
     }
     }
     Refuse("no such format");
 }
 
+}  // namespace
+
+std::string MakePicture(const TBarcode& barcode, const TPictureOptions& options)
+{
+    const TPrepared p = Prepare(barcode, options);
+    if (options.Format != pfPdf && options.Format != pfSvg && options.Format != pfPng)
+        Refuse("no such format");
+    return PictureOf(Encode(p.Barcode), p.Settings, options);
+}
+
+std::string MakePicture(const TEncodedSymbol& symbol, const TPictureOptions& options)
+{
+    const TPrepared p = Prepare(symbol.Settings(), options);
+    if (options.Format != pfPdf && options.Format != pfSvg && options.Format != pfPng)
+        Refuse("no such format");
+    return PictureOf(Drawn(symbol, p.Barcode), p.Settings, options);
+}
+
+TGreyPicture MakeGreyPicture(const TEncodedSymbol& symbol, const TPictureOptions& options)
+{
+    const TPrepared p = Prepare(symbol.Settings(), options);
+    TEncodedSymbol drawn = Drawn(symbol, p.Barcode);
+    const TPlacement placement = PlaceSymbol(drawn, p.Settings, options.AddOn);
+    const TRaster raster = RasterOf(drawn, placement, p.Settings.Scale);
+    TGreyPicture picture;
+    picture.Width = raster.Width();
+    picture.Height = raster.Height();
+    // The rows as the raster holds them, each behind its filter byte.
+    picture.Stride = picture.Width + 1;
+    const std::string_view rows = raster.FilteredRows();
+    picture.Pixels.assign(rows.begin(), rows.end());
+    picture.PixelsPerMetre = PngPixelsPerMetre(drawn.Settings(), p.Settings);
+    picture.BarGrey = Grey(drawn.Settings().ColorBar);
+    picture.BackgroundGrey = Grey(drawn.Settings().Color);
+    return picture;
+}
+
+std::uint8_t GreyOf(TColor colour) { return Grey(colour); }
 
 TPdfPage::TPdfPage() = default;
 TPdfPage::~TPdfPage() = default;
@@ -114,10 +159,19 @@ TPdfDocument::~TPdfDocument() = default;
 
 TPdfPage TPdfDocument::DrawPage(const TBarcode& barcode, const TPictureOptions& options)
 {
-    TPrepared p = Prepare(barcode, options);
+    const TPrepared p = Prepare(barcode, options);
     TPdfPage page;
     page.FImpl = std::make_shared<const TPdfPage::TImpl>(
-        TPdfPage::TImpl{TPdfWriter::DrawPage(p.Barcode, p.Settings, options.AddOn)});
+        TPdfPage::TImpl{TPdfWriter::DrawPage(Encode(p.Barcode), p.Settings, options.AddOn)});
+    return page;
+}
+
+TPdfPage TPdfDocument::DrawPage(const TEncodedSymbol& symbol, const TPictureOptions& options)
+{
+    const TPrepared p = Prepare(symbol.Settings(), options);
+    TPdfPage page;
+    page.FImpl = std::make_shared<const TPdfPage::TImpl>(
+        TPdfPage::TImpl{TPdfWriter::DrawPage(Drawn(symbol, p.Barcode), p.Settings, options.AddOn)});
     return page;
 }
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Barcode.h"
 #include "ByteSink.h"
@@ -65,6 +66,31 @@ public:
 // EOutOfMemory, and std::invalid_argument for options out of range.
 QELVO_API std::string MakePicture(const TBarcode& barcode, const TPictureOptions& options);
 
+// The same from a symbol already encoded: nothing is encoded again unless
+// ModulePixels asks for another module width (an add-on is encoded as its
+// own symbol).
+QELVO_API std::string MakePicture(const TEncodedSymbol& symbol, const TPictureOptions& options);
+
+// The pixels a PNG of these options holds, as greys: row y starts at
+// Pixels[y * Stride + 1], behind one byte that is not a pixel.
+struct TGreyPicture {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::int32_t Stride = 0;
+    std::vector<std::uint8_t> Pixels;
+    std::uint32_t PixelsPerMetre = 0;  // what the PNG states
+    std::uint8_t BarGrey = 0;          // the bars' colour as a grey
+    std::uint8_t BackgroundGrey = 255;
+};
+
+// The PNG's pixels of MakePicture(symbol, options) without the file, for
+// a reader that checks what is drawn (the options' Format is not read).
+// Throws as MakePicture does.
+QELVO_API TGreyPicture MakeGreyPicture(const TEncodedSymbol& symbol, const TPictureOptions& options);
+
+// A colour as the grey the PNG draws it in.
+QELVO_API std::uint8_t GreyOf(TColor colour);
+
 namespace drawing {
 class TPdfWriter;
 }
@@ -104,6 +130,8 @@ public:
     // A page of the symbol's own size (the options' Format is not read),
     // its content compressed. Throws as MakePicture does.
     static TPdfPage DrawPage(const TBarcode& barcode, const TPictureOptions& options);
+    // The same from a symbol already encoded, as MakePicture takes one.
+    static TPdfPage DrawPage(const TEncodedSymbol& symbol, const TPictureOptions& options);
     // The same for a matrix symbol (<qelvo/MatrixPicture.h>).
     static TPdfPage DrawMatrixPage(const TMatrixSymbol& symbol, const TMatrixLook& look,
                                    const TMatrixPictureOptions& options);
@@ -115,6 +143,7 @@ public:
     void Add(const TPdfPage& page);
     // DrawPage and Add: nothing of the page is written when drawing throws.
     void AddPage(const TBarcode& barcode, const TPictureOptions& options) { Add(DrawPage(barcode, options)); }
+    void AddPage(const TEncodedSymbol& symbol, const TPictureOptions& options) { Add(DrawPage(symbol, options)); }
     void AddNote(std::string_view line) { Add(DrawNote(line)); }
 
     // The page tree, cross-reference table and trailer; nothing may be

@@ -13,9 +13,10 @@ namespace qelvo::drawing {
 namespace {
 
 // The text cells of the captions, as the engine places them.
-void AddCaptions(const TBarcode& barcode, TRect& box)
+void AddCaptions(const TEncodedSymbol& barcode, TRect& box)
 {
-    if (barcode.ShowText == bcoNone)
+    const TBarcodeOption show = barcode.Settings().ShowText;
+    if (show == bcoNone)
         return;
     TFont font;
     font.Size = 4;
@@ -25,9 +26,9 @@ void AddCaptions(const TBarcode& barcode, TRect& box)
         // A pixel of slack, as the window's canvas leaves.
         TakeIn(box, line.Width() + 1, y + line.Height() + 1);
     };
-    if (barcode.ShowText == bcoCode || barcode.ShowText == bcoBoth)
+    if (show == bcoCode || show == bcoBoth)
         addCell(barcode.CaptionText(), 0);
-    if (barcode.ShowText == bcoTyp || barcode.ShowText == bcoBoth)
+    if (show == bcoTyp || show == bcoBoth)
         addCell(barcode.TypeCaption(), 14);
 }
 
@@ -64,12 +65,12 @@ void AppendExactTrims(std::string& document, const std::vector<TExactRect>& trim
 
 }  // namespace
 
-TPlacement PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn)
+TPlacement PlaceSymbol(TEncodedSymbol& symbol, const TPictureSettings& settings, const std::string& addOn)
 {
     if (settings.Layout == TLayoutKind::Classic) {
-        TRect box = SymbolBox(barcode);
-        AddCaptions(barcode, box);
-        return {FrameAround(barcode, box, settings), std::nullopt};
+        TRect box = SymbolBox(symbol);
+        AddCaptions(symbol, box);
+        return {FrameAround(symbol, box, settings), std::nullopt};
     }
     TStandardLayout standard;
     standard.XDimension = settings.XDimMm;
@@ -79,8 +80,10 @@ TPlacement PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings, cons
     standard.ShowText = settings.ShowText;
     standard.ShowCode39Delimiters = settings.Code39Stars;
     standard.BearerFrame = settings.BearerFrame;
-    barcode.Left = barcode.Top = 0;
-    TLayout layout = standard.Compute(barcode);
+    TBarcodeSettings placed = symbol.Settings();
+    placed.Left = placed.Top = 0;
+    symbol = symbol.WithLook(placed);
+    TLayout layout = standard.Compute(symbol);
     if (layout.Width() > MaxCanvasSide || layout.Height() > MaxCanvasSide)
         throw EPictureTooLarge("the picture would be " + std::to_string(layout.Width()) + " x " +
                                std::to_string(layout.Height()) + " pixels, more than this program draws");
@@ -88,11 +91,12 @@ TPlacement PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings, cons
     return {frame, std::move(layout)};
 }
 
-TScene SceneOf(TBarcode& barcode, const TPlacement& placement)
+TScene SceneOf(const TEncodedSymbol& encoded, const TPlacement& placement)
 {
     if (placement.Layout)
         return LayoutScene(*placement.Layout);
-    TScene symbol = ClassicScene(barcode.EncodeSymbol());
+    const TBarcodeSettings& barcode = encoded.Settings();
+    TScene symbol = ClassicScene(encoded);
     TScene scene;
     scene.Picture = {0, 0, placement.Frame.Width, placement.Frame.Height};
     scene.Background = barcode.Color;
@@ -113,7 +117,7 @@ TScene SceneOf(TBarcode& barcode, const TPlacement& placement)
     return scene;
 }
 
-TRaster RasterOf(TBarcode& barcode, const TPlacement& placement, int scale)
+TRaster RasterOf(const TEncodedSymbol& barcode, const TPlacement& placement, int scale)
 {
     const auto [w, h] = PngPixels(placement.Frame, scale);
     TRaster raster{int(w), int(h)};
@@ -122,10 +126,10 @@ TRaster RasterOf(TBarcode& barcode, const TPlacement& placement, int scale)
     return raster;
 }
 
-std::string SvgOf(TBarcode& barcode, const TPlacement& placement, const TPictureSettings& settings)
+std::string SvgOf(const TEncodedSymbol& barcode, const TPlacement& placement, const TPictureSettings& settings)
 {
     const TFrame& frame = placement.Frame;
-    const double mm = CanvasPixelMm(barcode, settings);
+    const double mm = CanvasPixelMm(barcode.Settings(), settings);
     const TScene scene = SceneOf(barcode, placement);
     std::string document =
         SvgHeader(frame.Width, frame.Height, frame.Width * mm, frame.Height * mm, barcode.TypeCaption());
@@ -140,7 +144,7 @@ std::string SvgOf(TBarcode& barcode, const TPlacement& placement, const TPicture
     return document;
 }
 
-std::uint32_t PngPixelsPerMetre(const TBarcode& barcode, const TPictureSettings& settings)
+std::uint32_t PngPixelsPerMetre(const TBarcodeSettings& barcode, const TPictureSettings& settings)
 {
     const double perMetre = settings.Layout == TLayoutKind::Classic && settings.Dpi > 0
                                 ? settings.Dpi / 0.0254

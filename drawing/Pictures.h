@@ -23,24 +23,23 @@ struct TPlacement {
     std::optional<TLayout> Layout;  // the standard layout's label
 };
 
-// Encodes and frames the symbol, setting its Left and Top; `addOn` (two or
-// five digits, or empty) follows it in the standard layout. Throws the
-// engine's exceptions and EPictureTooLarge.
-TPlacement PlaceSymbol(TBarcode& barcode, const TPictureSettings& settings, const std::string& addOn = {});
+// Frames the symbol, moving it (Left and Top) into its place; `addOn` (two
+// or five digits, or empty) follows it in the standard layout, the only
+// encoding this does. Throws the engine's exceptions and EPictureTooLarge.
+TPlacement PlaceSymbol(TEncodedSymbol& symbol, const TPictureSettings& settings, const std::string& addOn = {});
 
 // What the placed symbol paints, background included, as one scene: the
-// standard layout's, or the engine's drawing in its frame (encodes, with
-// the component's write-backs).
-TScene SceneOf(TBarcode& barcode, const TPlacement& placement);
+// standard layout's, or the engine's drawing in its frame.
+TScene SceneOf(const TEncodedSymbol& symbol, const TPlacement& placement);
 
 // The PNG's pixels: the placed symbol at `scale` pixels per canvas pixel.
-TRaster RasterOf(TBarcode& barcode, const TPlacement& placement, int scale);
+TRaster RasterOf(const TEncodedSymbol& symbol, const TPlacement& placement, int scale);
 
 // The whole SVG document of the placed symbol.
-std::string SvgOf(TBarcode& barcode, const TPlacement& placement, const TPictureSettings& settings);
+std::string SvgOf(const TEncodedSymbol& symbol, const TPlacement& placement, const TPictureSettings& settings);
 
 // The PNG's pixels per metre: the classic picture's --dpi, or with the
 // standard layout (or no dpi) what makes a module --xdim wide.
-std::uint32_t PngPixelsPerMetre(const TBarcode& barcode, const TPictureSettings& settings);
+std::uint32_t PngPixelsPerMetre(const TBarcodeSettings& symbol, const TPictureSettings& settings);
 
 }  // namespace qelvo::drawing

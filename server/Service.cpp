@@ -290,7 +290,7 @@ private:
             status = cli::CheckData(FOptions, barcode, symbol, notice, error);
             if (status == cli::esOk)
                 status = cli::Guarded(error, [&] {
-                    FDocument.Add(TPdfDocument::DrawPage(barcode, cli::PictureOptionsOf(FOptions, TFormat::Pdf, addOn)));
+                    FDocument.Add(TPdfDocument::DrawPage(*symbol, cli::PictureOptionsOf(FOptions, TFormat::Pdf, addOn)));
                 });
         }
         if (status != cli::esOk)

@@ -45,7 +45,10 @@ QImage PaintedByQt(const std::vector<std::string>& args)
 {
     const cli::TOptions options = Parse(args);
     TBarcode barcode = cli::MakeBarcode(options, options.Text);
-    const drawing::TFrame frame = drawing::PlaceSymbol(barcode, options.Picture).Frame;
+    TEncodedSymbol symbol = barcode.EncodeSymbol();
+    const drawing::TFrame frame = drawing::PlaceSymbol(symbol, options.Picture).Frame;
+    barcode.Left = symbol.Settings().Left;
+    barcode.Top = symbol.Settings().Top;
     const int scale = options.Picture.Scale;
     QImage image(frame.Width * scale, frame.Height * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -253,7 +256,7 @@ TEST(PdfWriter, WritesEachPageAsItIsAdded)
         TBarcode barcode = cli::MakeBarcode(options, text);
         const std::size_t before = sink.Bytes.size();
         try {
-            writer.Add(drawing::TPdfWriter::DrawPage(barcode, options.Picture));
+            writer.Add(drawing::TPdfWriter::DrawPage(barcode.Encode(), options.Picture));
         } catch (const Exception&) {
             EXPECT_EQ(sink.Bytes.size(), before) << "a refused page writes nothing";
             continue;
@@ -289,7 +292,7 @@ TEST(PdfWriter, PagesDrawnOnThreadsMakeTheSameDocument)
         drawing::TPdfWriter writer(serial);
         for (const std::string& text : texts) {
             TBarcode barcode = cli::MakeBarcode(options, text);
-            writer.Add(drawing::TPdfWriter::DrawPage(barcode, options.Picture, "12"));
+            writer.Add(drawing::TPdfWriter::DrawPage(barcode.Encode(), options.Picture, "12"));
         }
         writer.Add(drawing::TPdfWriter::DrawNotePage("line 9: a note"));
         writer.Finish();
@@ -301,7 +304,7 @@ TEST(PdfWriter, PagesDrawnOnThreadsMakeTheSameDocument)
             threads.emplace_back([&, t] {
                 for (std::size_t i = t; i < texts.size(); i += 4) {
                     TBarcode barcode = cli::MakeBarcode(options, texts[i]);
-                    pages[i] = drawing::TPdfWriter::DrawPage(barcode, options.Picture, "12");
+                    pages[i] = drawing::TPdfWriter::DrawPage(barcode.Encode(), options.Picture, "12");
                 }
             });
     }

@@ -118,8 +118,8 @@ TEST(PdfWriter, PlainAndDeflatedPagesHoldTheSameContent)
 {
     const cli::TOptions options = cli::ParseCommandLine({"-c", "--addon", "12", Ean});
     TBarcode barcode = cli::MakeBarcode(options, Ean);
-    const auto plain = drawing::TPdfWriter::DrawPage(barcode, options.Picture, "12", drawing::TContentStream::Plain);
-    const auto deflated = drawing::TPdfWriter::DrawPage(barcode, options.Picture, "12");
+    const auto plain = drawing::TPdfWriter::DrawPage(barcode.Encode(), options.Picture, "12", drawing::TContentStream::Plain);
+    const auto deflated = drawing::TPdfWriter::DrawPage(barcode.Encode(), options.Picture, "12");
     EXPECT_FALSE(plain.Deflated);
     EXPECT_TRUE(deflated.Deflated);
     EXPECT_LT(deflated.Stream.size(), plain.Stream.size());
@@ -127,7 +127,7 @@ TEST(PdfWriter, PlainAndDeflatedPagesHoldTheSameContent)
     EXPECT_NE(plain.Stream.find(" re\n"), std::string::npos);
     EXPECT_NE(plain.Stream.find(" Do Q\n"), std::string::npos);
 
-    const std::string document = drawing::OnePagePdf(barcode, options.Picture, "12");
+    const std::string document = drawing::OnePagePdf(barcode.Encode(), options.Picture, "12");
     EXPECT_NE(document.find("<< /Length " + std::to_string(plain.Stream.size()) + " >>\nstream\n" + plain.Stream +
                             "\nendstream\n"),
               std::string::npos);

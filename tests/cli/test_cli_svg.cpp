@@ -153,10 +153,11 @@ TEST(SvgCanvas, LeavingOutSpacesLooksAtTheGlyphsAboutEachStripe)
         barcode.SetModul(2);
         barcode.Text = std::string(length, 'A');
         const drawing::TPictureSettings settings;
-        const drawing::TPlacement placement = drawing::PlaceSymbol(barcode, settings);
+        TEncodedSymbol symbol = barcode.Encode();
+        const drawing::TPlacement placement = drawing::PlaceSymbol(symbol, settings);
         std::string document;
         drawing::TSvgCanvas canvas(document);
-        canvas.Draw(drawing::SceneOf(barcode, placement));
+        canvas.Draw(drawing::SceneOf(symbol, placement));
         canvas.Finish();
         return canvas.InkExamined();
     };

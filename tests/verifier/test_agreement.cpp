@@ -75,7 +75,7 @@ TEST(Agreement, WhereTheGradeDecodesTheDecoderReads)
             linear[std::size_t(g)] = g / 255.0f;
         const TReflectanceImage picture =
             FromGrey(drawn.constBits(), drawn.width(), drawn.height(), int(drawn.bytesPerLine()), Modul / XMm, linear);
-        const TIntended meant = cli::IntendedOf(b, 1);
+        const TIntended meant = cli::IntendedOf(b.Encode(), 1);
         for (const TPrinter& p : Printers) {
             if (!c.Spreads && p.Spread != 0)
                 continue;

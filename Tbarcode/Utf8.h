@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Reading UTF-8 as the captions are drawn: a byte that starts no valid
+// Reading UTF-8 as captions are drawn and records escaped: a byte that starts no valid
 // sequence stands for itself and is shown as U+FFFD.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
-namespace qelvo::drawing {
+namespace qelvo {
 
 // The length of the valid UTF-8 sequence at s[i], or 0.
 inline std::size_t Utf8SequenceLength(std::string_view s, std::size_t i)
@@ -46,4 +46,4 @@ inline char32_t Utf8CodePoint(std::string_view s, std::size_t i, std::size_t n)
     return cp;
 }
 
-}  // namespace qelvo::drawing
+}  // namespace qelvo
