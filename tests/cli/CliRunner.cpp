@@ -57,8 +57,15 @@ std::vector<char*> ExecVector(std::vector<std::string>& strings)
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& extra)
 {
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
+    for (char** e = environ; *e; ++e) {
         env.emplace_back(*e);
+        // GCC 12's LeakSanitizer crashes ("Tracer caught signal 11") reading
+        // the dynamic TLS of the read-back module an exporter loads for
+        // --verify and --strict; an exporter's own TLS holds only caches,
+        // freed as its threads end, so its leak search leaves TLS out.
+        if (env.back().starts_with("LSAN_OPTIONS="))
+            env.back() += ":use_tls=0";
+    }
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
 }

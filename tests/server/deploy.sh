@@ -56,6 +56,10 @@ first=$!
 pids+=($first)
 "$server" --listen "127.0.0.1:$b" --threads 2 --quiet 2>/dev/null &
 pids+=($!)
+# Both up before nginx first asks: an instance refused at its start would
+# be left out of the balance for its fail_timeout.
+wait_for "http://127.0.0.1:$a/healthz" || fail "the first instance does not start"
+wait_for "http://127.0.0.1:$b/healthz" || fail "the second instance does not start"
 mkdir -p "$work/nginx/cache" "$work/nginx/logs"
 sed -e "s|/var/cache/nginx/qelvo|$work/nginx/cache|" -e "s|127.0.0.1:8081|127.0.0.1:$a|" \
   -e "s|127.0.0.1:8082|127.0.0.1:$b|" -e "s|listen 127.0.0.1:8080|listen 127.0.0.1:$front|" \
