@@ -12,6 +12,7 @@
 
 #include "BarcodeErrors.h"
 #include "MatrixScan.h"
+#include "Answering.h"
 #include "ReadBackModule.h"
 #include "ZbarReader.h"
 
@@ -19,11 +20,6 @@ namespace {
 
 using namespace qelvo;
 using namespace qelvo::cli;
-
-void Tell(const TReadBackMatrixQuery& query, TReadBackText which, std::string_view text)
-{
-    query.Answer(query.Context, which, text.data(), text.size());
-}
 
 std::string Quoted(std::string_view text) { return "\"" + Printable(text) + "\""; }
 
@@ -50,7 +46,7 @@ extern "C" __attribute__((visibility("default"))) int qelvo_read_back_matrix_1(c
 {
     if (!query || !query->Answer)
         return ReadBackFailed;
-    try {
+    return Answered(*query, [&] {
         if (query->QuerySize != sizeof(TReadBackMatrixQuery) || query->OptionsSize != sizeof(TMatrixOptions) ||
             !query->Version || std::strcmp(query->Version, QELVO_READBACK_VERSION) != 0 || !query->Options)
             throw std::runtime_error(std::string("the read-back module is of another build (") + QELVO_READBACK_VERSION +
@@ -63,15 +59,5 @@ extern "C" __attribute__((visibility("default"))) int qelvo_read_back_matrix_1(c
                 !second.empty())
                 Tell(*query, TReadBackText::Second, second);
         return static_cast<int>(result.Outcome);
-    } catch (const Exception& e) {
-        Tell(*query, TReadBackText::Error, e.what());
-        return ReadBackRefused;
-    } catch (const std::bad_alloc&) {
-        Tell(*query, TReadBackText::Error, "out of memory");
-    } catch (const std::exception& e) {
-        Tell(*query, TReadBackText::Error, e.what());
-    } catch (...) {
-        Tell(*query, TReadBackText::Error, "the read-back failed");
-    }
-    return ReadBackFailed;
+    });
 }
