@@ -489,19 +489,22 @@ TMatrixSymbol TForm1::ShownMatrix() const
     return TMatrixSymbol(Edit1->text().toStdString(), TMatrixOptions{MatrixTyp.value_or(bcQRCode)});
 }
 
-void TForm1::PrintMatrix(const TMatrixSymbol& symbol)
+namespace {
+
+QPrinterInfo DefaultPrinter()
 {
-    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
+    QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
     if (printerInfo.isNull())
         throw Exception("There is no default printer: install a printer and try again");
-    // Worked out before a document is begun; a turned symbol reaching above
-    // or left of the page is moved onto it, its quiet zone its own.
-    TMatrixLook look = MatrixLook();
-    const TRect box = symbol.Scene(look).Picture;
-    look.Left = static_cast<std::int32_t>(look.Left + std::max<std::int64_t>(0, -box.X0));
-    look.Top = static_cast<std::int32_t>(look.Top + std::max<std::int64_t>(0, -box.Y0));
-    symbol.Scene(look);
+    return printerInfo;
+}
 
+// One document with the page `paint` draws; where painting fails, the
+// document is aborted (where the print system cannot abort, the page goes
+// out empty).
+template <class Paint>
+void PrintDocument(const QPrinterInfo& printerInfo, const Paint& paint)
+{
     QPrinter printer(printerInfo, QPrinter::HighResolution);
     printer.setDocName(ApplicationTitle());
     QPainter painter;
@@ -509,8 +512,9 @@ void TForm1::PrintMatrix(const TMatrixSymbol& symbol)
         throw Exception("The printer \"" + printerInfo.printerName().toStdString() +
                         "\" could not begin a document");
     try {
+        // Screen pixels at 96 per inch, each a whole block of printer pixels.
         TQtCanvas canvas(painter, PrintScale(printer.resolution()));
-        symbol.PaintTo(canvas, look);
+        paint(canvas);
     } catch (...) {
         printer.abort();
         painter.end();
@@ -521,40 +525,35 @@ void TForm1::PrintMatrix(const TMatrixSymbol& symbol)
                         "\" could not finish the document");
 }
 
+}  // namespace
+
+void TForm1::PrintMatrix(const TMatrixSymbol& symbol)
+{
+    const QPrinterInfo printerInfo = DefaultPrinter();
+    // Worked out before a document is begun; a turned symbol reaching above
+    // or left of the page is moved onto it, its quiet zone its own.
+    TMatrixLook look = MatrixLook();
+    const TRect box = symbol.Scene(look).Picture;
+    look.Left = static_cast<std::int32_t>(look.Left + std::max<std::int64_t>(0, -box.X0));
+    look.Top = static_cast<std::int32_t>(look.Top + std::max<std::int64_t>(0, -box.Y0));
+    symbol.Scene(look);
+    PrintDocument(printerInfo, [&](TQtCanvas& canvas) { symbol.PaintTo(canvas, look); });
+}
+
 void TForm1::PrintBarcode(TBarcode& barcode)
 {
-    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
-    if (printerInfo.isNull())
-        throw Exception("There is no default printer: install a printer and try again");
+    const QPrinterInfo printerInfo = DefaultPrinter();
     // A dry run on a canvas that draws nothing: an invalid text, or a symbol
     // that cannot be drawn, fails here before a document is begun.
     const TExtent extent = SymbolExtent(barcode);
-
-    QPrinter printer(printerInfo, QPrinter::HighResolution);
-    printer.setDocName(ApplicationTitle());
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw Exception("The printer \"" + printerInfo.printerName().toStdString() +
-                        "\" could not begin a document");
-    try {
-        // Screen pixels at 96 per inch, each a whole block of printer pixels.
-        const int scale = PrintScale(printer.resolution());
-        TQtCanvas canvas(painter, scale);
+    PrintDocument(printerInfo, [&](TQtCanvas& canvas) {
         // A turned symbol reaching above or left of the page from its origin
         // is moved whole onto it with its quiet zone, as the copy is; the
         // origin is put back.
         const TShift shift = ShiftIntoPage(extent, QuietMarginPixels(barcode));
         const TOriginMoved moved(barcode, shift);
         barcode.PaintTo(canvas);
-    } catch (...) {
-        // Where the print system cannot abort, the page goes out empty.
-        printer.abort();
-        painter.end();
-        throw;
-    }
-    if (!painter.end())
-        throw Exception("The printer \"" + printerInfo.printerName().toStdString() +
-                        "\" could not finish the document");
+    });
 }
 
 }  // namespace qelvo
