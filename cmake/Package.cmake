@@ -4,13 +4,15 @@
 #   qelvo-barcode          the window (a desktop takes this)
 #   qelvo-barcode-cli      the exporter, without Qt (a server takes this)
 #   qelvo-barcode-server   the label service over HTTP, without Qt
-#   libqelvo-tbarcode1     the engine's shared library
-#   libqelvo-qtcanvas1     its Qt canvas
-#   libqelvo-drawing1      its SVG, PNG and PDF pictures
+#   libqelvo-tbarcode2     the engine's shared library
+#   libqelvo-qtcanvas2     its Qt canvas
+#   libqelvo-drawing2      its SVG, PNG and PDF pictures
 #   libqelvo-barcode-dev   the engine's and the drawing library's headers,
 #                          CMake package and pkg-config files (no Qt)
 #   libqelvo-qtcanvas-dev  the same for the Qt canvas
 # The programs carry the engine linked in and need none of the libraries.
+# A library package is named for its SONAME (Install.cmake), so that one of
+# a release with another SONAME installs beside it: they share no file.
 set(CPACK_PACKAGE_NAME qelvo-barcode)
 set(CPACK_PACKAGE_VENDOR "The Qelvo developers")
 set(CPACK_PACKAGE_CONTACT "The Qelvo developers <qelvo@qelvo.org>")
@@ -66,6 +68,13 @@ set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, fo
 set(CPACK_DEBIAN_WINDOW_PACKAGE_SUGGESTS "qelvo-barcode-cli")
 set(CPACK_DEBIAN_EXPORTER_PACKAGE_SUGGESTS "libzbar0")
 set(CPACK_DEBIAN_QTCANVAS-DEV_PACKAGE_DEPENDS "qt6-base-dev")
+# Files that 1.0.0 packed elsewhere: the exporter, its man page and its
+# completion were in the window's package, the Qt canvas's header, link,
+# CMake targets and pkg-config file in libqelvo-barcode-dev.
+set(CPACK_DEBIAN_EXPORTER_PACKAGE_BREAKS "qelvo-barcode (<< 2.0.0)")
+set(CPACK_DEBIAN_EXPORTER_PACKAGE_REPLACES "qelvo-barcode (<< 2.0.0)")
+set(CPACK_DEBIAN_QTCANVAS-DEV_PACKAGE_BREAKS "libqelvo-barcode-dev (<< 2.0.0)")
+set(CPACK_DEBIAN_QTCANVAS-DEV_PACKAGE_REPLACES "libqelvo-barcode-dev (<< 2.0.0)")
 
 set(CPACK_COMPONENT_QTCANVAS_DEPENDS tbarcode)
 set(CPACK_COMPONENT_DRAWING_DEPENDS tbarcode)
