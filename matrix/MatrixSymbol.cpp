@@ -373,8 +373,6 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
             gs1Fields += "[" + element.AI + "]" + element.Data;
         FTransmitted = parsed.Message;
     } else if (options.Gs1) {
-        if (typ != bcQRCode)
-            Refuse(typ, "a GS1 Digital Link URI goes in QR Code here; GS1 DataMatrix takes an element string");
         ParseGS1DigitalLink(data);
     }
 

@@ -70,9 +70,9 @@ struct TMatrixOptions {
     int QuietZone = -1;       // modules on every side; -1: the symbology's (DefaultQuietZone)
     // QR Code and Data Matrix: the data is a GS1 element string
     // ("(01)09501101530003(17)270101"), parsed and validated as GS1-128's
-    // is, carried with FNC1 first and between fields. In QR Code, data
-    // beginning http:// or https:// is a GS1 Digital Link URI instead,
-    // validated against the same table and carried as plain text.
+    // is, carried with FNC1 first and between fields. Data beginning
+    // http:// or https:// is a GS1 Digital Link URI instead, validated
+    // against the same table and carried as plain text.
     bool Gs1 = false;
 };
 

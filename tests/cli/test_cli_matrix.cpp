@@ -193,8 +193,6 @@ TEST_F(CliMatrix, RefusalsSayWhy)
         {{"-t", "PDF417", "--gs1", "(01)09501101530003"}, 2, "--gs1: PDF417 has no such option"},
         {{"-t", "QRCODE", "--gs1", "https://id.gs1.org/01/09501101530003/21/X/10/Y"}, 1,
          "AI (01) takes key qualifiers (22) (10) (21) in that order, or (235) alone: not (21) (10)"},
-        {{"-t", "DATAMATRIX", "--gs1", "https://id.gs1.org/01/09501101530003"}, 1,
-         "Data Matrix: a GS1 Digital Link URI goes in QR Code here"},
         {{"-t", "QRCODE", "-c", "x"}, 2, "-c adds a linear symbol's check character"},
         {{"-t", "QRCODE", "-H", "30", "x"}, 2, "-H: a QR Code symbol's height follows from its rows and -m"},
     };
@@ -206,7 +204,8 @@ TEST_F(CliMatrix, RefusalsSayWhy)
 }
 
 // GS1 Digital Link URIs, one for each kind of primary key, through --gs1:
-// the QR Code written reads back as the URI as typed, not as GS1 data.
+// the QR Code written reads back as the URI as typed, not as GS1 data, and
+// so does a Data Matrix.
 TEST_F(CliMatrix, Gs1DigitalLinkOfEachKeyReadsBackAsTheURI)
 {
     const std::string resolver = "https://id.gs1.org";
@@ -241,9 +240,14 @@ TEST_F(CliMatrix, Gs1DigitalLinkOfEachKeyReadsBackAsTheURI)
         EXPECT_EQ(d.Text, uris[i]);
         EXPECT_EQ(d.SymbologyId, "]Q1");
     }
-    const CliResult r = RunCli({"-t", "QRCODE", "--gs1", "--verify", "-o", At("v.png"), uris[0]});
+    CliResult r = RunCli({"-t", "QRCODE", "--gs1", "--verify", "-o", At("v.png"), uris[0]});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Err.find("reads as typed: \"" + uris[0] + "\" (QRCode)"), std::string::npos) << r.Err;
+    r = RunCli({"-t", "DATAMATRIX", "--gs1", "-o", At("dm.png"), uris[0]});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const Decoded d = Decode(QImage(QString::fromStdString(At("dm.png"))), {"DataMatrix"});
+    EXPECT_EQ(d.Text, uris[0]);
+    EXPECT_EQ(d.SymbologyId, "]d1");
 }
 
 TEST_F(CliMatrix, VerifySaysWhatReadsAndStrictRefusesWhatCannot)
