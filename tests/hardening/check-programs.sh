@@ -11,21 +11,31 @@
 # library's exported functions. (The ELF note of IBT and SHSTK cannot
 # tell: Debian 12's C start files carry none, so no program linked here has
 # it.)
+# No pipe here ends before its writer: under pipefail a reader that exits
+# early (grep -q, awk's exit, head) kills the writer with SIGPIPE now and
+# then, as the scheduler decides, and a check would fail that way under load.
+# Each tool's output is read whole, and a tool that fails is told as such.
 set -uo pipefail
 failed=0
 fail() {
   echo "$1: $2" >&2
   failed=1
 }
+# One tool's whole output, or (failing) what it said.
+read_with() {
+  local out
+  out=$("$@" 2>&1) || { printf '%s %s failed: %s\n' "$1" "$2" "$out"; return 1; }
+  printf '%s\n' "$out"
+}
 for file in "$@"; do
   [[ -f $file ]] || { fail "$file" "missing"; continue; }
-  header=$(readelf -h "$file") || { fail "$file" "not an ELF file"; continue; }
+  header=$(read_with readelf -h "$file") || { fail "$file" "$header"; continue; }
   grep -q 'Type:[[:space:]]*DYN' <<<"$header" || fail "$file" "not position-independent"
-  segments=$(readelf -lW "$file")
+  segments=$(read_with readelf -lW "$file") || { fail "$file" "$segments"; continue; }
   grep -q 'GNU_RELRO' <<<"$segments" || fail "$file" "no RELRO segment"
-  dynamic=$(readelf -dW "$file")
+  dynamic=$(read_with readelf -dW "$file") || { fail "$file" "$dynamic"; continue; }
   grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "$file" "no immediate binding (BIND_NOW)"
-  symbols=$(readelf --dyn-syms -W "$file")
+  symbols=$(read_with readelf --dyn-syms -W "$file") || { fail "$file" "$symbols"; continue; }
   grep -q '__stack_chk_fail' <<<"$symbols" || fail "$file" "no stack protector"
   program=0
   grep -q 'INTERP' <<<"$segments" && program=1
@@ -37,14 +47,16 @@ for file in "$@"; do
   if grep -q 'Machine:.*X86-64' <<<"$header"; then
     # Where main, or a few functions of ours the library exports, begin.
     if ((program)); then
-      starts=$(readelf -sW "$file" | awk '$4 == "FUNC" && $8 == "main" { print $2; exit }')
+      table=$(read_with readelf -sW "$file") || { fail "$file" "$table"; continue; }
+      starts=$(awk '$4 == "FUNC" && $8 == "main" && !seen++ { print $2 }' <<<"$table")
     else
-      starts=$(awk '$4 == "FUNC" && $5 == "GLOBAL" && $7 != "UND" && $8 ~ /qelvo/ { print $2 }' <<<"$symbols" | head -n 3)
+      starts=$(awk '$4 == "FUNC" && $5 == "GLOBAL" && $7 != "UND" && $8 ~ /qelvo/ && n++ < 3 { print $2 }' <<<"$symbols")
     fi
     [[ -n $starts ]] || fail "$file" "no function to look at for control-flow protection"
     for start in $starts; do
-      first=$(objdump -d --no-show-raw-insn --start-address=$((16#$start)) --stop-address=$((16#$start + 4)) "$file" |
-        awk '/^ *[0-9a-f]+:/ { print $2; exit }')
+      code=$(read_with objdump -d --no-show-raw-insn --start-address=$((16#$start)) --stop-address=$((16#$start + 4)) "$file") ||
+        { fail "$file" "$code"; continue; }
+      first=$(awk '/^ *[0-9a-f]+:/ && !seen++ { print $2 }' <<<"$code")
       [[ $first == endbr64 ]] || fail "$file" "the function at 0x$start does not open with ENDBR64 (no -fcf-protection)"
     done
   fi
