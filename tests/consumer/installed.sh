@@ -146,6 +146,8 @@ case $mode in
       check_shared_libraries "$libdir" "$prefix"
     fi
     desktop-file-validate "$prefix/share/applications/org.qelvo.barcode.desktop"
+    # Offline: the metainfo's homepage and screenshot are placeholders that
+    # no test may depend on fetching.
     appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.qelvo.barcode.metainfo.xml" >/dev/null
     for page in "$prefix"/share/man/man1/*.1.gz; do
       gzip -t "$page"
