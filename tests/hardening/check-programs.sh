@@ -11,17 +11,16 @@
 # library's exported functions. (The ELF note of IBT and SHSTK cannot
 # tell: Debian 12's C start files carry none, so no program linked here has
 # it.)
-# No pipe here ends before its writer: under pipefail a reader that exits
-# early (grep -q, awk's exit, head) kills the writer with SIGPIPE now and
-# then, as the scheduler decides, and a check would fail that way under load.
-# Each tool's output is read whole, and a tool that fails is told as such.
 set -uo pipefail
 failed=0
 fail() {
   echo "$1: $2" >&2
   failed=1
 }
-# One tool's whole output, or (failing) what it said.
+# One tool's whole output, or (failing) what it said. No pipe here ends
+# before its writer: under pipefail a reader that exits early (grep -q,
+# awk's exit, head) has the writer killed by SIGPIPE whenever the scheduler
+# lets it finish first, which failed this check now and then under load.
 read_with() {
   local out
   out=$("$@" 2>&1) || { printf '%s %s failed: %s\n' "$1" "$2" "$out"; return 1; }
@@ -29,13 +28,13 @@ read_with() {
 }
 for file in "$@"; do
   [[ -f $file ]] || { fail "$file" "missing"; continue; }
-  header=$(read_with readelf -h "$file") || { fail "$file" "$header"; continue; }
+  header=$(readelf -h "$file") || { fail "$file" "not an ELF file"; continue; }
   grep -q 'Type:[[:space:]]*DYN' <<<"$header" || fail "$file" "not position-independent"
-  segments=$(read_with readelf -lW "$file") || { fail "$file" "$segments"; continue; }
+  segments=$(readelf -lW "$file")
   grep -q 'GNU_RELRO' <<<"$segments" || fail "$file" "no RELRO segment"
-  dynamic=$(read_with readelf -dW "$file") || { fail "$file" "$dynamic"; continue; }
+  dynamic=$(readelf -dW "$file")
   grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "$file" "no immediate binding (BIND_NOW)"
-  symbols=$(read_with readelf --dyn-syms -W "$file") || { fail "$file" "$symbols"; continue; }
+  symbols=$(readelf --dyn-syms -W "$file")
   grep -q '__stack_chk_fail' <<<"$symbols" || fail "$file" "no stack protector"
   program=0
   grep -q 'INTERP' <<<"$segments" && program=1
