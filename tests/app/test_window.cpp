@@ -704,10 +704,10 @@ private slots:
         }
         QVERIFY(!IsBlank(copied));
         // Every dark pixel of the bitmap is one the engine paints there.
-        const TExtent extent = SymbolExtent(b);
+        const TRect extent = SymbolExtent(b);
         TBarcode shifted = b;
-        shifted.Left -= int(extent.Left) - margin;
-        shifted.Top -= int(extent.Top) - margin;
+        shifted.Left -= int(extent.X0) - margin;
+        shifted.Top -= int(extent.Y0) - margin;
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
                  PaintOnImage(shifted, copied.width(), copied.height()));
     }
