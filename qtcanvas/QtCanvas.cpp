@@ -182,32 +182,86 @@ void TQtCanvas::Polygon(const TQuad& points)
         DrawPolygon(points, FPen, FBrush);
 }
 
-// Stripes are rectangles: each its columns, from its Top to the frame's
-// Bottom, wherever the turn puts them.
+namespace {
+
+// Spans side by side on the canvas rows [top, bottom), each put(x0, x1,
+// colour) covering its columns [x0, x1), straight into the image: their
+// first row written, then copied down.
+template <class Target, class ForEachSpan>
+void WriteBand(const Target& target, std::int64_t scale, std::int64_t top, std::int64_t bottom,
+               const ForEachSpan& forEachSpan)
+{
+    const std::int64_t first = std::max<std::int64_t>(top * scale + target.Dy, 0);
+    const std::int64_t last = std::min<std::int64_t>(bottom * scale - 1 + target.Dy, target.Height - 1);
+    if (first > last)
+        return;
+    quint32* const row = Row(target.Bits, target.Stride, int(first));
+    std::int64_t from = target.Width, to = -1;
+    forEachSpan([&](std::int64_t x0, std::int64_t x1, TColor colour) {
+        const std::int64_t left = std::max<std::int64_t>(x0 * scale + target.Dx, 0);
+        const std::int64_t right = std::min<std::int64_t>(x1 * scale - 1 + target.Dx, target.Width - 1);
+        if (left <= right) {
+            std::fill(row + left, row + right + 1, ToPixel(colour));
+            from = std::min(from, left);
+            to = std::max(to, right);
+        }
+    });
+    if (from <= to)
+        CopyDown(target.Bits, target.Stride, int(from), int(to), int(first), int(last));
+}
+
+// The canvas pixels of the stripe whose left column is x.
+TRect StripeArea(const TStripes& stripes, std::int64_t x, const TStripe& stripe)
+{
+    const TQuad q = stripes.Corners(x, stripe);
+    const auto [left, right] = std::minmax({q[0].X, q[2].X});
+    const auto [top, bottom] = std::minmax({q[0].Y, q[2].Y});
+    return TRect::Covering(left, top, right, bottom);
+}
+
+}  // namespace
+
+// Upright stripes of one height all cover the same rows: straight into the
+// image, as one band. Anything else goes as the stripes' rectangles, each
+// its columns from its Top to the frame's Bottom wherever the turn puts it.
 void TQtCanvas::FillStripes(const TStripes& stripes)
 {
     const auto& items = stripes.Items;
     if (items.empty())
         return;
-    std::vector<TSceneRect> rects;
-    rects.reserve(items.size());
-    std::int64_t x = stripes.Left;
-    for (const TStripe& stripe : items) {
-        const TQuad q = stripes.Corners(x, stripe);
-        const auto [left, right] = std::minmax({q[0].X, q[2].X});
-        const auto [top, bottom] = std::minmax({q[0].Y, q[2].Y});
-        rects.push_back({TRect::Covering(left, top, right, bottom), stripe.Color});
-        x += stripe.Width;
+    const std::optional<TTarget> target = DirectTarget();
+    if (target && stripes.QuarterTurns % 2 == 0 &&
+        std::all_of(items.begin(), items.end(), [&](const TStripe& s) { return s.Top == items[0].Top; })) {
+        const TRect rows = StripeArea(stripes, stripes.Left, items[0]);
+        // At 0° the frame's columns run rightwards from the origin, at 180°
+        // leftwards.
+        const bool forwards = stripes.QuarterTurns == 0;
+        WriteBand(*target, FScale, rows.Y0, rows.Y1, [&](const auto& put) {
+            std::int64_t x = stripes.Left;
+            for (const TStripe& stripe : items) {
+                const std::int64_t first = forwards ? stripes.Origin.X + x : stripes.Origin.X - x - stripe.Width + 1;
+                put(first, first + stripe.Width, stripe.Color);
+                x += stripe.Width;
+            }
+        });
+    } else {
+        std::vector<TSceneRect> rects;
+        rects.reserve(items.size());
+        std::int64_t x = stripes.Left;
+        for (const TStripe& stripe : items) {
+            rects.push_back({StripeArea(stripes, x, stripe), stripe.Color});
+            x += stripe.Width;
+        }
+        FillRects(rects);
     }
-    FillRects(rects);
     // As the stripe-by-stripe default leaves them.
     SetPen({1, items.back().Color});
     SetBrushColor(items.back().Color);
 }
 
 // Rectangles in painting order. Straight into the image, each run of them
-// on the same rows has its first row written and copied down; anything else
-// goes through the painter, one rectangle at a time.
+// on the same rows is one band; anything else goes through the painter, one
+// rectangle at a time.
 void TQtCanvas::FillRects(const std::vector<TSceneRect>& rects)
 {
     const std::optional<TTarget> target = DirectTarget();
@@ -223,24 +277,10 @@ void TQtCanvas::FillRects(const std::vector<TSceneRect>& rects)
         for (end = first + 1; end < rects.size(); ++end)
             if (rects[end].Area.Y0 != rows.Y0 || rects[end].Area.Y1 != rows.Y1)
                 break;
-        const std::int64_t top = std::max<std::int64_t>(rows.Y0 * s + target->Dy, 0);
-        const std::int64_t bottom = std::min<std::int64_t>(rows.Y1 * s - 1 + target->Dy, target->Height - 1);
-        if (top > bottom)
-            continue;
-        quint32* const row = Row(target->Bits, target->Stride, int(top));
-        std::int64_t from = target->Width, to = -1;
-        for (std::size_t i = first; i < end; ++i) {
-            const TRect& area = rects[i].Area;
-            const std::int64_t left = std::max<std::int64_t>(area.X0 * s + target->Dx, 0);
-            const std::int64_t right = std::min<std::int64_t>(area.X1 * s - 1 + target->Dx, target->Width - 1);
-            if (left <= right) {
-                std::fill(row + left, row + right + 1, ToPixel(rects[i].Color));
-                from = std::min(from, left);
-                to = std::max(to, right);
-            }
-        }
-        if (from <= to)
-            CopyDown(target->Bits, target->Stride, int(from), int(to), int(top), int(bottom));
+        WriteBand(*target, s, rows.Y0, rows.Y1, [&](const auto& put) {
+            for (std::size_t i = first; i < end; ++i)
+                put(rects[i].Area.X0, rects[i].Area.X1, rects[i].Color);
+        });
     }
 }
 
