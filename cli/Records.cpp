@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Records.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
