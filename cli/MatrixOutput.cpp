@@ -52,6 +52,15 @@ TExitStatus CheckForScan(const TOptions& options, const TMatrixSymbol& symbol, s
 
 }  // namespace
 
+void CheckMatrixOptions(const TMatrixOptions& options)
+{
+    try {
+        const TMatrixSymbol check("1", options);
+    } catch (const Exception& e) {
+        throw EUsageError(e.what());
+    }
+}
+
 TMatrixLook MatrixLookOf(const TOptions& options)
 {
     TMatrixLook look;

@@ -4,29 +4,15 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <climits>
-#include <filesystem>
 #include <new>
 
 #include "BarcodeErrors.h"
+#include "ProgramPlace.h"
 #include "readback/ReadBackModule.h"
 
 namespace qelvo::cli {
 
 namespace {
-
-// The folder of the running program, with its last slash; empty when
-// the kernel does not say.
-std::string ProgramFolder()
-{
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path);
-    if (n <= 0 || std::size_t(n) >= sizeof path)
-        return {};
-    const std::string_view program(path, std::size_t(n));
-    const std::size_t slash = program.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(program.substr(0, slash + 1));
-}
 
 struct TAnswers {
     TReadBack Result;
@@ -81,22 +67,17 @@ struct TModule {
     std::string Error;  // why it could not be loaded
 };
 
-// Where the package puts it, found from the program so that an install
-// into any prefix works (the build tree has the same layout), else in the
-// folder the build was configured to install into. Nothing beside the
-// program is loaded.
+// Where the package puts it, found from the program; the exporter's
+// dynamic twin (HandOver.h) lies in the module's own folder. Nothing beside
+// a program elsewhere is loaded.
 TModule Load()
 {
-    const std::string folder = ProgramFolder();
-    const std::string candidates[] = {
-        folder.empty() ? std::string() : std::filesystem::path(folder + QELVO_READBACK_FROM_PROGRAM).lexically_normal().string(),
-        QELVO_READBACK_INSTALLED,
-    };
+    const bool twin = ProgramFolder().ends_with("/" QELVO_PRIVATE_FOLDER "/");
+    const std::vector<std::string> candidates =
+        PlacesOf(twin ? ReadBackModuleName : QELVO_READBACK_FROM_PROGRAM, QELVO_READBACK_INSTALLED);
     TModule module;
     std::string tried;
     for (const std::string& path : candidates) {
-        if (path.empty() || (&path != candidates && path == candidates[0]))
-            continue;
         if (access(path.c_str(), F_OK) != 0) {
             tried += (tried.empty() ? "" : ", ") + path;
             continue;

@@ -6,19 +6,14 @@
 #include "DataCheck.h"
 #include "ExitStatus.h"
 #include "Grading.h"
-#include "Records.h"
-#ifndef QELVO_STATIC_CLI
 #include "MatrixOutput.h"
-#endif
-#ifndef QELVO_STATIC_CLI
 #include "ReadBack.h"
-#endif
+#include "Records.h"
 
 namespace qelvo::cli {
 
 namespace {
 
-#ifndef QELVO_STATIC_CLI
 // The verifier's grade and the application checks, a line each after the
 // decoders' verdict; --strict refuses a low grade or a failed check.
 void AddGrade(const TOptions& options, const TEncodedSymbol& symbol, const TGreyPicture& picture, std::string& verdict)
@@ -28,7 +23,6 @@ void AddGrade(const TOptions& options, const TEncodedSymbol& symbol, const TGrey
     if (options.Strict && !report.Refusal.empty())
         throw Exception("--strict: " + report.Refusal + "; nothing written");
 }
-#endif
 
 // The picture as the scan check reads it: each row behind a byte that is
 // not a pixel.
@@ -76,14 +70,7 @@ TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const 
 
 bool WantsScanCheck(const TOptions& options) { return options.Verify || options.Strict; }
 
-std::string ScanCheckMissing()
-{
-#ifdef QELVO_STATIC_CLI
-    return "--verify and --strict need the scan check, which this static build of the exporter leaves out";
-#else
-    return ReadBackMissing();
-#endif
-}
+std::string ScanCheckMissing() { return ReadBackMissing(); }
 
 TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
                          std::string_view typed, std::string& verdict, std::string& error, const std::string& addOn)
@@ -94,10 +81,6 @@ TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, 
         error = std::move(missing);
         return esUsage;
     }
-#ifdef QELVO_STATIC_CLI
-    (void)symbol, (void)barcode, (void)typed, (void)verdict, (void)addOn;
-    return esUsage;
-#else
     return Guarded(error, [&] {
         // What the PNG of these settings holds, drawn from the one symbol.
         const TGreyPicture picture = MakeGreyPicture(symbol, PictureOptionsOf(options, TFormat::Png, addOn));
@@ -114,7 +97,6 @@ TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, 
             throw Exception("--strict: the symbol " + read.Verdict + "; nothing written");
         AddGrade(options, symbol, picture, verdict);
     });
-#endif
 }
 
 TExitStatus SplitAddOn(const TOptions& options, TFormat format, std::string& text, std::string& addOn,
@@ -144,10 +126,8 @@ TExitStatus DrawPicture(const TOptions& options, TFormat format, const TEncodedS
 
 TProduced Produce(const TOptions& options, TFormat format, std::string text)
 {
-#ifndef QELVO_STATIC_CLI
     if (options.Matrix)
         return ProduceMatrix(options, format, text);
-#endif
     TProduced produced;
     produced.Status = [&] {
         std::string addOn;
