@@ -246,7 +246,7 @@ private:
         outcome.Status = CheckData(FOptions, barcode, symbol, outcome.Notice, outcome.Error);
         if (outcome.Status != esOk)
             return;
-        outcome.Status = CheckForScan(FOptions, *symbol, barcode, text, outcome.Verdict, outcome.Error, outcome.AddOn);
+        outcome.Status = CheckForScan(FOptions, *symbol, barcode, outcome.Verdict, outcome.Error, outcome.AddOn);
         if (outcome.Status != esOk)
             return;
         outcome.Record = FGathered->Make(barcode, *symbol, outcome.AddOn);

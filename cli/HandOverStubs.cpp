@@ -26,6 +26,6 @@ TExitStatus MakeMatrixRecord(const TOptions&, TFormat, const std::string&, TReco
 
 std::string ReadBackMissing() { throw EHandOver(TTwinNeed::ReadBack); }
 
-TReadBack ReadBack(const TBarcode&, std::string_view, const TGrayImage&, bool) { throw EHandOver(TTwinNeed::ReadBack); }
+TReadBack ReadBack(const TScanExpectation&, const TGrayImage&, bool) { throw EHandOver(TTwinNeed::ReadBack); }
 
 }  // namespace qelvo::cli

@@ -33,14 +33,13 @@ void Answer(void* context, TReadBackText which, const char* text, std::size_t si
     }
 }
 
-TReadBackQuery Query(const TBarcode* settings, std::string_view typed, const TGrayImage& image, bool askZbar,
-                     TAnswers& answers)
+// A query of `expected` (none: the handshake), answered into `answers`.
+template <class TQuery, class TExpected>
+TQuery Query(const TExpected* expected, const TGrayImage& image, bool askZbar, TAnswers& answers)
 {
-    TReadBackQuery query;
+    TQuery query;
     query.Version = QELVO_READBACK_VERSION;
-    query.Settings = settings;
-    query.Typed = typed.data();
-    query.TypedSize = typed.size();
+    query.Expected = expected;
     query.Image = image;
     query.AskZbar = askZbar;
     query.Context = &answers;
@@ -53,8 +52,6 @@ TReadBack Finished(int outcome, TAnswers& answers)
 {
     if (answers.OutOfMemory)
         throw std::bad_alloc();
-    if (outcome == ReadBackRefused)
-        throw Exception(answers.Error);
     if (outcome < 0 || outcome > static_cast<int>(TScanOutcome::NoDecoder))
         throw EReadBackFailed(answers.Error.empty() ? "the read-back failed" : answers.Error);
     answers.Result.Outcome = static_cast<TScanOutcome>(outcome);
@@ -99,7 +96,7 @@ TModule Load()
         }
         // A module of another build is told once, before any work.
         TAnswers answers;
-        const TReadBackQuery handshake = Query(nullptr, {}, {}, false, answers);
+        const auto handshake = Query<TReadBackQuery, TScanExpectation>(nullptr, {}, false, answers);
         if (module.Entry(&handshake) != 0) {
             module.Entry = nullptr;
             module.MatrixEntry = nullptr;
@@ -121,31 +118,23 @@ const TModule& Module()
 
 std::string ReadBackMissing() { return Module().Entry ? std::string() : Module().Error; }
 
-TReadBack ReadBack(const TBarcode& settings, std::string_view typed, const TGrayImage& image, bool askZbar)
+TReadBack ReadBack(const TScanExpectation& expected, const TGrayImage& image, bool askZbar)
 {
     const TModule& module = Module();
     if (!module.Entry)
         throw EReadBackFailed(module.Error);
     TAnswers answers;
-    const TReadBackQuery query = Query(&settings, typed, image, askZbar, answers);
+    const auto query = Query<TReadBackQuery>(&expected, image, askZbar, answers);
     return Finished(module.Entry(&query), answers);
 }
 
-TReadBack ReadBackMatrix(const TMatrixOptions& options, std::string_view data, const TGrayImage& image, bool askZbar)
+TReadBack ReadBackMatrix(const TMatrixExpectation& expected, const TGrayImage& image, bool askZbar)
 {
     const TModule& module = Module();
     if (!module.MatrixEntry)
         throw EReadBackFailed(module.Error);
     TAnswers answers;
-    TReadBackMatrixQuery query;
-    query.Version = QELVO_READBACK_VERSION;
-    query.Options = &options;
-    query.Data = data.data();
-    query.DataSize = data.size();
-    query.Image = image;
-    query.AskZbar = askZbar;
-    query.Context = &answers;
-    query.Answer = Answer;
+    const auto query = Query<TReadBackMatrixQuery>(&expected, image, askZbar, answers);
     return Finished(module.MatrixEntry(&query), answers);
 }
 

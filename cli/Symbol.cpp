@@ -9,6 +9,7 @@
 #include "MatrixOutput.h"
 #include "ReadBack.h"
 #include "Records.h"
+#include "ScanRules.h"
 
 namespace qelvo::cli {
 
@@ -73,7 +74,7 @@ bool WantsScanCheck(const TOptions& options) { return options.Verify || options.
 std::string ScanCheckMissing() { return ReadBackMissing(); }
 
 TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
-                         std::string_view typed, std::string& verdict, std::string& error, const std::string& addOn)
+                         std::string& verdict, std::string& error, const std::string& addOn)
 {
     if (!WantsScanCheck(options))
         return esOk;
@@ -84,12 +85,11 @@ TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, 
     return Guarded(error, [&] {
         // What the PNG of these settings holds, drawn from the one symbol.
         const TGreyPicture picture = MakeGreyPicture(symbol, PictureOptionsOf(options, TFormat::Png, addOn));
-        TBarcode typedBarcode = barcode;
-        typedBarcode.Text = std::string(typed);
         // zbar's reading beside the verdict, for the user to weigh; the
         // verdict is zxing-cpp's, whose rules of what each symbology
-        // carries are ours.
-        const TReadBack read = ReadBack(typedBarcode, typed, GrayImage(picture), options.Verify);
+        // carries are ours, from what encoding the symbol reported.
+        const TReadBack read = ReadBack(scanrules::ExpectationOf(barcode, barcode.Text, symbol.Alterations()),
+                                        GrayImage(picture), options.Verify);
         verdict = read.Verdict;
         if (!read.Second.empty())
             verdict += "; " + read.Second;
@@ -116,7 +116,7 @@ namespace {
 TExitStatus DrawPicture(const TOptions& options, TFormat format, const TEncodedSymbol& symbol, const TBarcode& barcode,
                         const std::string& addOn, std::string& out, std::string& error, std::string& verdict)
 {
-    if (const TExitStatus status = CheckForScan(options, symbol, barcode, barcode.Text, verdict, error, addOn);
+    if (const TExitStatus status = CheckForScan(options, symbol, barcode, verdict, error, addOn);
         status != esOk)
         return status;
     return Guarded(error, [&] { out = MakePicture(symbol, PictureOptionsOf(options, format, addOn)); });
@@ -142,7 +142,7 @@ TProduced Produce(const TOptions& options, TFormat format, std::string text)
             return DrawPicture(options, format, *symbol, barcode, addOn, produced.Bytes, produced.Error,
                                produced.Verdict);
         if (const TExitStatus status =
-                CheckForScan(options, *symbol, barcode, barcode.Text, produced.Verdict, produced.Error);
+                CheckForScan(options, *symbol, barcode, produced.Verdict, produced.Error);
             status != esOk)
             return status;
         return Guarded(produced.Error, [&] {

@@ -30,14 +30,14 @@ bool WantsScanCheck(const TOptions& options);
 std::string ScanCheckMissing();
 
 // With --verify or --strict: what a scanner reads of the picture a PNG at
-// these settings holds, drawn from `symbol` (the check's encoding of
-// `barcode`), `addOn` following it, with `typed` the text the user typed
-// (the engine may have changed Text while encoding); then the grade. One
-// line each in `verdict`. Returns esOk, or esEncodeFailed when drawing
-// fails or --strict refuses it (message in `error`).
+// these settings holds, drawn from `symbol` (the data check's encoding of
+// `barcode`, as CheckData settled it), `addOn` following it; then the
+// grade. What it must read comes from the symbol's own report of what
+// encoding changed: nothing is encoded again. One line each in `verdict`.
+// Returns esOk, or esEncodeFailed when drawing fails or --strict refuses it
+// (message in `error`).
 TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
-                         std::string_view typed, std::string& verdict, std::string& error,
-                         const std::string& addOn = {});
+                         std::string& verdict, std::string& error, const std::string& addOn = {});
 
 // Takes the add-on off `text` (see TakeAddOn) into `addOn`; esUsage with
 // the message in `error` for one that cannot be drawn in `format`.
