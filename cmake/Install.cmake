@@ -31,6 +31,9 @@ if(TARGET qelvo-readback)
 endif()
 if(TARGET qelvo-barcode-cli-twin)
     install(TARGETS qelvo-barcode-cli-twin RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/qelvo COMPONENT exporter)
+    # Why lintian's words on a program linked whole do not apply.
+    install(FILES packaging/lintian/qelvo-barcode-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT exporter)
 endif()
 
 install(TARGETS qelvo-tbarcode EXPORT QelvoBarcodeTbarcode
