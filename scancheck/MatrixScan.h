@@ -21,12 +21,12 @@ struct TMatrixExpectation {
     TMatrixType Typ = bcQRCode;
     std::string Expected;      // the data a scanner transmits
     bool CarriesText = true;   // read as text; else as bytes (not UTF-8)
-    bool Gs1 = false;          // it must say it carries GS1 data
+    bool Gs1 = false;          // it must say it carries a GS1 element string
     std::string Caption;       // the symbology's name, e.g. "QRCODE"
 };
 inline TMatrixExpectation MatrixExpectationOf(const TMatrixSymbol& symbol)
 {
-    return {symbol.Typ(), symbol.Transmitted(), symbol.CarriesText(), symbol.Options().Gs1,
+    return {symbol.Typ(), symbol.Transmitted(), symbol.CarriesText(), symbol.CarriesElementString(),
             std::string(symbol.TypeCaption())};
 }
 
