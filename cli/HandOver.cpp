@@ -22,8 +22,11 @@ std::string_view TwinNeedName(TTwinNeed need)
 
 std::optional<TTwinNeed> TwinNeedOf(const TOptions& options)
 {
-    // Batches and -f info draw with the same options: they need what one
-    // label of those options needs.
+    // --help, --version and --types win over every other option and need
+    // nothing. Batches and -f info draw with the same options: they need
+    // what one label of those options needs.
+    if (options.Action != TOptions::TAction::Encode && options.Action != TOptions::TAction::Batch)
+        return std::nullopt;
     if (options.Matrix)
         return TTwinNeed::MatrixSymbols;
     if (options.Verify || options.Strict)

@@ -35,6 +35,9 @@ TEST(HandOver, OneTableSaysWhatNeedsTheTwin)
         {{"--verify", "-o", "x.svg", "400638133393"}, TTwinNeed::ReadBack},
         {{"--strict", "--batch", "codes.txt", "-o", "%n.png"}, TTwinNeed::ReadBack},
         {{"--verify", "-t", "QRCODE", "hello"}, TTwinNeed::MatrixSymbols},
+        {{"--verify", "--help"}, std::nullopt},
+        {{"-t", "QRCODE", "--version"}, std::nullopt},
+        {{"--strict", "--types"}, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cli::TwinNeedOf(cli::ParseCommandLine(c.Args)), c.Need) << ::testing::PrintToString(c.Args);
