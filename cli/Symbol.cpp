@@ -74,7 +74,8 @@ bool WantsScanCheck(const TOptions& options) { return options.Verify || options.
 std::string ScanCheckMissing() { return ReadBackMissing(); }
 
 TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
-                         std::string& verdict, std::string& error, const std::string& addOn)
+                         std::string& verdict, std::string& error, std::optional<TPlacedPicture>& placed,
+                         const std::string& addOn)
 {
     if (!WantsScanCheck(options))
         return esOk;
@@ -84,7 +85,9 @@ TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, 
     }
     return Guarded(error, [&] {
         // What the PNG of these settings holds, drawn from the one symbol.
-        const TGreyPicture picture = MakeGreyPicture(symbol, PictureOptionsOf(options, TFormat::Png, addOn));
+        if (!placed)
+            placed.emplace(symbol, PictureOptionsOf(options, TFormat::Png, addOn));
+        const TGreyPicture picture = placed->Grey();
         // zbar's reading beside the verdict, for the user to weigh; the
         // verdict is zxing-cpp's, whose rules of what each symbology
         // carries are ours, from what encoding the symbol reported.
@@ -97,6 +100,13 @@ TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, 
             throw Exception("--strict: the symbol " + read.Verdict + "; nothing written");
         AddGrade(options, symbol, picture, verdict);
     });
+}
+
+TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
+                         std::string& verdict, std::string& error, const std::string& addOn)
+{
+    std::optional<TPlacedPicture> placed;
+    return CheckForScan(options, symbol, barcode, verdict, error, placed, addOn);
 }
 
 TExitStatus SplitAddOn(const TOptions& options, TFormat format, std::string& text, std::string& addOn,
@@ -112,14 +122,16 @@ TExitStatus SplitAddOn(const TOptions& options, TFormat format, std::string& tex
 namespace {
 
 // A picture: read by the scan check as the PNG of these settings, then
-// drawn by the drawing library.
+// drawn by the drawing library from the layout the check read.
 TExitStatus DrawPicture(const TOptions& options, TFormat format, const TEncodedSymbol& symbol, const TBarcode& barcode,
                         const std::string& addOn, std::string& out, std::string& error, std::string& verdict)
 {
-    if (const TExitStatus status = CheckForScan(options, symbol, barcode, verdict, error, addOn);
+    std::optional<TPlacedPicture> placed;
+    if (const TExitStatus status = CheckForScan(options, symbol, barcode, verdict, error, placed, addOn);
         status != esOk)
         return status;
-    return Guarded(error, [&] { out = MakePicture(symbol, PictureOptionsOf(options, format, addOn)); });
+    const TPictureOptions picture = PictureOptionsOf(options, format, addOn);
+    return Guarded(error, [&] { out = placed ? placed->File(picture.Format) : MakePicture(symbol, picture); });
 }
 
 }  // namespace
@@ -146,7 +158,9 @@ TProduced Produce(const TOptions& options, TFormat format, std::string text)
             status != esOk)
             return status;
         return Guarded(produced.Error, [&] {
-            produced.Bytes = format == TFormat::Info ? InfoRecord(barcode, *symbol, options.Picture) : LinesRecord(*symbol);
+            produced.Bytes = format == TFormat::Info
+                                 ? InfoRecord(barcode, *symbol, PictureOptionsOf(options, TFormat::Png, {}))
+                                 : LinesRecord(*symbol);
         });
     }();
     return produced;

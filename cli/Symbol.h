@@ -3,6 +3,7 @@
 // what is drawn, and the whole output of one text in any format.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "Barcode.h"
@@ -25,8 +26,8 @@ TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const 
 // Whether the options ask for the scan check.
 bool WantsScanCheck(const TOptions& options);
 
-// Why this exporter cannot check what it draws (a build without the scan
-// check, a read-back module not installed); empty when it can.
+// Why this exporter cannot check what it draws (its read-back module not
+// installed); empty when it can.
 std::string ScanCheckMissing();
 
 // With --verify or --strict: what a scanner reads of the picture a PNG at
@@ -35,7 +36,12 @@ std::string ScanCheckMissing();
 // grade. What it must read comes from the symbol's own report of what
 // encoding changed: nothing is encoded again. One line each in `verdict`.
 // Returns esOk, or esEncodeFailed when drawing fails or --strict refuses it
-// (message in `error`).
+// (message in `error`). The picture is laid out into `placed` when the
+// check runs, for the output to be drawn from.
+TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
+                         std::string& verdict, std::string& error, std::optional<TPlacedPicture>& placed,
+                         const std::string& addOn = {});
+// The same where only the verdict is kept.
 TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
                          std::string& verdict, std::string& error, const std::string& addOn = {});
 
