@@ -178,8 +178,15 @@ case $mode in
     work=${3:?work dir}
     rm -rf "$work" && mkdir -p "$work"
     cli=$prefix/bin/qelvo-barcode-cli
-    if readelf -d "$cli" | grep -q 'NEEDED.*libstdc++'; then :; else
-      fail "the exporter carries its own libstdc++, which the system's updates do not reach"
+    # Linked whole, the exporter hands the read-back and the matrix symbols
+    # to its twin, which uses the system's libraries.
+    dynamic=$cli
+    if ! readelf -lW "$cli" | grep -q INTERP; then
+      dynamic=$(libdir_of "$prefix")/qelvo/qelvo-barcode-cli
+      [[ -x $dynamic ]] || fail "the exporter is linked whole and its twin $dynamic is not installed"
+    fi
+    if readelf -d "$dynamic" | grep -q 'NEEDED.*libstdc++'; then :; else
+      fail "$dynamic carries its own libstdc++, which the system's updates do not reach"
     fi
     cd "$work"
     "$cli" -c --show code -o caption.png 400638133393
@@ -195,6 +202,9 @@ case $mode in
     # The read-back module, found from where the program lies.
     got=$("$cli" --verify -c -o checked.png 400638133393 2>&1) || fail "--verify as installed: $got"
     [[ $got == *'reads as typed: "4006381333931" (EAN-13)'* ]] || fail "--verify as installed says '$got'"
+    "$cli" -t QRCODE -o qr.png "Qelvo 2-D"
+    got=$(zbarimg --quiet --nodbus qr.png) || fail "zbarimg read nothing in the installed exporter's QR Code"
+    [[ $got == 'QR-Code:Qelvo 2-D' ]] || fail "the installed exporter's QR Code reads as '$got'"
     ;;
 
   completion)

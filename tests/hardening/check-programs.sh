@@ -10,7 +10,10 @@
 # control-flow protection: an ENDBR64 opening the program's main or the
 # library's exported functions. (The ELF note of IBT and SHSTK cannot
 # tell: Debian 12's C start files carry none, so no program linked here has
-# it.)
+# it.) A program linked whole (static-pie) has C library's own checked
+# functions in it whatever it was built with, and no dynamic symbols to
+# bind: its stack protector and FORTIFY are calls from our own code, and
+# immediate binding has no meaning.
 set -uo pipefail
 failed=0
 fail() {
@@ -33,11 +36,21 @@ for file in "$@"; do
   segments=$(readelf -lW "$file")
   grep -q 'GNU_RELRO' <<<"$segments" || fail "$file" "no RELRO segment"
   dynamic=$(readelf -dW "$file")
-  grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "$file" "no immediate binding (BIND_NOW)"
-  symbols=$(readelf --dyn-syms -W "$file")
-  grep -q '__stack_chk_fail' <<<"$symbols" || fail "$file" "no stack protector"
-  program=0
+  program=0 whole=0
   grep -q 'INTERP' <<<"$segments" && program=1
+  if ((!program)) && grep -Eq '\(FLAGS_1\).*PIE' <<<"$dynamic"; then
+    program=1 whole=1
+  fi
+  if ((whole)); then
+    # The checked functions our own code calls.
+    symbols=$(objdump -d --no-show-raw-insn -C "$file" |
+      awk '/^[0-9a-f]+ <.*>:$/ { ours = /qelvo::/ } ours && /call.*<__[a-z_0-9]+_chk(_fail)?>/ { sub(/.*</, ""); sub(/>.*/, ""); print }' |
+      sort -u)
+  else
+    grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "$file" "no immediate binding (BIND_NOW)"
+    symbols=$(readelf --dyn-syms -W "$file")
+  fi
+  grep -q '__stack_chk_fail' <<<"$symbols" || fail "$file" "no stack protector"
   if ((program)); then
     # Read whole (an early exit of grep -q would fail the pipe).
     checked=$(grep -Eo '__[a-z_0-9]+_chk\b' <<<"$symbols" | sort -u)
