@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "BarcodeErrors.h"
@@ -13,10 +15,51 @@
 
 namespace qelvo {
 
+namespace {
+
+// Where a text of AIText stands. The rows hold offsets, not pointers: a
+// table of pointers is relocated, page by page, at every start of a
+// program linked whole.
+struct TTextPiece {
+    std::uint32_t At;
+    std::uint32_t Size;
+};
+
+struct TAIComponentRow {
+    char Type;
+    int Min;
+    int Max;
+    bool Optional;
+    TTextPiece Linters;
+};
+
+struct TAIRow {
+    TTextPiece AI;
+    bool Predefined;
+    std::size_t FirstComponent;
+    std::size_t ComponentCount;
+    TTextPiece Req;
+    TTextPiece Ex;
+    TTextPiece Title;
+};
+
+}  // namespace
+
 #include "GS1AITable.inc"
 #include "IsoCodeTable.inc"
 
 namespace {
+
+std::string_view TextOf(TTextPiece piece)
+{
+    return {AIText + piece.At, piece.Size};
+}
+
+TAIComponent ComponentAt(std::size_t i)
+{
+    const TAIComponentRow& row = AIComponentRows[i];
+    return {row.Type, row.Min, row.Max, row.Optional, TextOf(row.Linters)};
+}
 
 [[noreturn]] void Refuse(std::string_view ai, const std::string& rule)
 {
@@ -165,10 +208,12 @@ void CheckCompanyPrefix(std::string_view ai, std::string_view data, std::size_t 
         Refuse(ai, "the company prefix at position " + std::to_string(position) + " must begin with four digits");
 }
 
-template <std::size_t N>
-bool Listed(const std::string_view (&codes)[N], std::string_view code)
+// The code lists are arrays of characters, not of pointers (see TTextPiece).
+template <std::size_t N, std::size_t Width>
+bool Listed(const char (&codes)[N][Width], std::string_view code)
 {
-    return std::binary_search(std::begin(codes), std::end(codes), code);
+    return std::binary_search(std::begin(codes), std::end(codes), code,
+                              [](const auto& a, const auto& b) { return std::string_view(a) < std::string_view(b); });
 }
 
 void Lint(std::string_view ai, std::string_view linter, std::string_view data)
@@ -262,7 +307,7 @@ void ApplyComponents(const TAIEntry& entry, std::string_view data)
     const std::string_view ai = entry.AI;
     int least = 0, most = 0;
     for (std::size_t i = 0; i < entry.ComponentCount; ++i) {
-        const TAIComponent& c = AIComponents[entry.FirstComponent + i];
+        const TAIComponent c = ComponentAt(entry.FirstComponent + i);
         least += c.Optional ? 0 : c.Min;
         most += c.Max;
     }
@@ -275,7 +320,7 @@ void ApplyComponents(const TAIEntry& entry, std::string_view data)
     }
     std::size_t at = 0;
     for (std::size_t i = 0; i < entry.ComponentCount; ++i) {
-        const TAIComponent& c = AIComponents[entry.FirstComponent + i];
+        const TAIComponent c = ComponentAt(entry.FirstComponent + i);
         if (at == data.size() && c.Optional)
             break;
         const std::size_t left = data.size() - at;
@@ -330,7 +375,7 @@ std::string Bracketed(std::string_view alternative)
 void CheckPairs(const std::vector<TGS1Element>& elements)
 {
     for (const TGS1Element& e : elements) {
-        const TAIEntry& entry = *FindAI(e.AI);
+        const TAIEntry entry = *FindAI(e.AI);
         ForEach(entry.Req, ' ', [&](std::string_view group) {
             bool met = false;
             std::string wanted;
@@ -382,19 +427,19 @@ std::vector<TGS1Field> SplitBracketed(std::string_view text)
     return raw;
 }
 
-const TAIEntry* FindPrefixAI(std::string_view text)
+std::optional<TAIEntry> FindPrefixAI(std::string_view text)
 {
     for (std::size_t length = 2; length <= 4 && length <= text.size(); ++length)
-        if (const TAIEntry* entry = FindAI(text.substr(0, length)))
+        if (std::optional<TAIEntry> entry = FindAI(text.substr(0, length)))
             return entry;
-    return nullptr;
+    return std::nullopt;
 }
 
 int TotalMax(const TAIEntry& entry)
 {
     int most = 0;
     for (std::size_t i = 0; i < entry.ComponentCount; ++i)
-        most += AIComponents[entry.FirstComponent + i].Max;
+        most += AIComponentRows[entry.FirstComponent + i].Max;
     return most;
 }
 
@@ -403,8 +448,8 @@ std::vector<TGS1Field> SplitUnbracketed(std::string_view text, char fnc1)
     std::vector<TGS1Field> raw;
     std::size_t i = !text.empty() && text[0] == fnc1 ? 1 : 0;
     while (i < text.size()) {
-        const TAIEntry* entry = FindPrefixAI(text.substr(i));
-        if (entry == nullptr)
+        const std::optional<TAIEntry> entry = FindPrefixAI(text.substr(i));
+        if (!entry)
             throw Exception("GS1 data: no known AI begins at position " + std::to_string(i + 1) + " (" +
                             std::string(text.substr(i, 4)) + ")");
         i += entry->AI.size();
@@ -423,24 +468,30 @@ std::vector<TGS1Field> SplitUnbracketed(std::string_view text, char fnc1)
 
 }  // namespace
 
-const TAIEntry* FindAI(std::string_view ai)
+std::optional<TAIEntry> FindAI(std::string_view ai)
 {
-    const auto* end = std::end(AITable);
-    const auto* it = std::lower_bound(std::begin(AITable), end, ai,
-                                      [](const TAIEntry& e, std::string_view key) { return e.AI < key; });
-    return it != end && it->AI == ai ? it : nullptr;
+    const auto* end = std::end(AIRows);
+    const auto* it = std::lower_bound(std::begin(AIRows), end, ai,
+                                      [](const TAIRow& row, std::string_view key) { return TextOf(row.AI) < key; });
+    if (it == end || TextOf(it->AI) != ai)
+        return std::nullopt;
+    return TAIEntry{TextOf(it->AI), it->Predefined, it->FirstComponent, it->ComponentCount,
+                    TextOf(it->Req),  TextOf(it->Ex),  TextOf(it->Title)};
 }
 
 std::vector<TAIComponent> AIComponentsOf(const TAIEntry& entry)
 {
-    return {AIComponents + entry.FirstComponent, AIComponents + entry.FirstComponent + entry.ComponentCount};
+    std::vector<TAIComponent> components;
+    for (std::size_t i = 0; i < entry.ComponentCount; ++i)
+        components.push_back(ComponentAt(entry.FirstComponent + i));
+    return components;
 }
 
 std::vector<std::string_view> GS1KnownAIs()
 {
     std::vector<std::string_view> ais;
-    for (const TAIEntry& e : AITable)
-        ais.push_back(e.AI);
+    for (const TAIRow& row : AIRows)
+        ais.push_back(TextOf(row.AI));
     return ais;
 }
 
@@ -458,8 +509,8 @@ TGS1ElementString GS1FromFields(const std::vector<TGS1Field>& raw)
     for (const TGS1Field& r : raw) {
         if (r.AI.size() < 2 || r.AI.size() > 4 || !AllDigits(r.AI))
             throw Exception("GS1 data: (" + r.AI + ") is not an AI");
-        const TAIEntry* entry = FindAI(r.AI);
-        if (entry == nullptr)
+        const std::optional<TAIEntry> entry = FindAI(r.AI);
+        if (!entry)
             throw Exception("AI (" + r.AI + ") is not assigned");
         ApplyComponents(*entry, r.Data);
         result.Elements.push_back({r.AI, r.Data, !entry->Predefined});

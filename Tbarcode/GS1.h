@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,8 +80,9 @@ struct TAIEntry {
     std::string_view Title;
 };
 
-// The table's row of an AI, or nullptr when the AI is not assigned.
-QELVO_API const TAIEntry* FindAI(std::string_view ai);
+// The table's row of an AI (its texts live as long as the program), or
+// nothing when the AI is not assigned.
+QELVO_API std::optional<TAIEntry> FindAI(std::string_view ai);
 
 // An AI's data components.
 QELVO_API std::vector<TAIComponent> AIComponentsOf(const TAIEntry& entry);

@@ -113,7 +113,7 @@ std::size_t KeyPosition(const std::vector<std::string_view>& segments)
             return i - 2;
         if (!LooksLikeAI(ai))
             break;
-        if (FindAI(ai) == nullptr)
+        if (!FindAI(ai))
             RefuseUnassigned(ai);
     }
     RefuseUri("the path has no primary key such as /01/ and a GTIN, followed by /AI/data pairs");
@@ -180,7 +180,7 @@ void AddAttributes(std::string_view query, std::vector<TGS1Field>& fields)
         const std::string name = Decoded(parameter.substr(0, equals));
         if (!LooksLikeAI(name))
             continue;
-        if (FindAI(name) == nullptr)
+        if (!FindAI(name))
             RefuseUnassigned(name);
         if (!IsAttribute(name))
             throw Exception("AI (" + name + ") is not a data attribute: it cannot stand in the query");

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -158,27 +159,56 @@ void WriteNotice(std::ostream& out)
            "// Do not edit; edit the dictionary.\n\n";
 }
 
+// The texts of the table in one array, each text once, and the rows
+// holding where they stand in it: rows without pointers need no relocation
+// when a program starts.
+class TTextPool {
+public:
+    std::string Piece(const std::string& text)
+    {
+        auto [it, added] = At.try_emplace(text, Text.size());
+        if (added)
+            Text += text;
+        return "{" + std::to_string(it->second) + ", " + std::to_string(text.size()) + "}";
+    }
+    void Write(std::ostream& out) const
+    {
+        out << "inline constexpr char AIText[] =\n";
+        for (std::size_t i = 0; i < Text.size(); i += 64)
+            out << "    " << Quoted(Text.substr(i, 64)) << "\n";
+        out << "    \"\";\n\n";
+    }
+
+private:
+    std::string Text;
+    std::map<std::string, std::size_t> At;
+};
+
 void Write(const std::vector<Entry>& entries, std::ostream& out)
 {
     WriteNotice(out);
-    out << "inline constexpr TAIComponent AIComponents[] = {\n";
+    TTextPool pool;
+    std::ostringstream components, rows;
+    components << "inline constexpr TAIComponentRow AIComponentRows[] = {\n";
     for (const Entry& e : entries)
         for (const Component& c : e.Components)
-            out << "    {'" << c.Type << "', " << c.Min << ", " << c.Max << ", " << (c.Optional ? "true" : "false")
-                << ", " << Quoted(c.Linters) << "},  // " << e.AI << "\n";
-    out << "};\n\n";
-    out << "inline constexpr TAIEntry AITable[] = {\n";
+            components << "    {'" << c.Type << "', " << c.Min << ", " << c.Max << ", " << (c.Optional ? "true" : "false")
+                       << ", " << pool.Piece(c.Linters) << "},  // " << e.AI << "\n";
+    components << "};\n\n";
+    rows << "inline constexpr TAIRow AIRows[] = {\n";
     std::size_t first = 0;
     for (const Entry& e : entries) {
         std::string req;
         for (const std::string& r : e.Req)
             req += (req.empty() ? "" : " ") + r;
-        out << "    {" << Quoted(e.AI) << ", " << (e.Predefined ? "true" : "false") << ", " << first << ", "
-            << e.Components.size() << ", " << Quoted(req) << ", " << Quoted(e.Ex) << ", " << Quoted(e.Title)
-            << "},\n";
+        rows << "    {" << pool.Piece(e.AI) << ", " << (e.Predefined ? "true" : "false") << ", " << first << ", "
+             << e.Components.size() << ", " << pool.Piece(req) << ", " << pool.Piece(e.Ex) << ", "
+             << pool.Piece(e.Title) << "},  // " << e.AI << "\n";
         first += e.Components.size();
     }
-    out << "};\n";
+    rows << "};\n";
+    pool.Write(out);
+    out << components.str() << rows.str();
 }
 
 // Both lists in AI order, as the table is.

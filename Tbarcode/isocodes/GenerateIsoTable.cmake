@@ -27,8 +27,12 @@ function(codes_of file key field shape out)
     set(${out} "${codes}" PARENT_SCOPE)
 endfunction()
 
+# Codes of one width as arrays of characters: no pointers to relocate.
 function(array name codes out)
-    set(text "inline constexpr std::string_view ${name}[] = {")
+    list(GET codes 0 first)
+    string(LENGTH "${first}" width)
+    math(EXPR width "${width} + 1")
+    set(text "inline constexpr char ${name}[][${width}] = {")
     set(n 0)
     foreach(code IN LISTS codes)
         if(n EQUAL 0)

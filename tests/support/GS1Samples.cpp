@@ -75,10 +75,10 @@ std::string ComponentSample(const TAIComponent& c, int length)
     return value;
 }
 
-const TAIEntry& Entry(std::string_view ai)
+TAIEntry Entry(std::string_view ai)
 {
-    const TAIEntry* entry = FindAI(ai);
-    if (entry == nullptr)
+    const std::optional<TAIEntry> entry = FindAI(ai);
+    if (!entry)
         throw std::invalid_argument("no such AI: " + std::string(ai));
     return *entry;
 }
@@ -163,7 +163,7 @@ std::string GS1SampleElementString(std::string_view ai)
                     bool fits = true;
                     for (const std::string& p : Split(alt, '+')) {
                         const std::string needed = Concrete(p);
-                        fits = fits && FindAI(needed) != nullptr && !Excluded(more, needed);
+                        fits = fits && FindAI(needed) && !Excluded(more, needed);
                         if (fits && std::find(more.begin(), more.end(), needed) == more.end())
                             more.push_back(needed);
                     }
