@@ -179,14 +179,15 @@ case $mode in
     rm -rf "$work" && mkdir -p "$work"
     cli=$prefix/bin/qelvo-barcode-cli
     # Linked whole, the exporter hands the read-back and the matrix symbols
-    # to its twin, which uses the system's libraries.
+    # to its twin, which uses the system's libzint (its C++ runtime linked
+    # in, as the exporter's is).
     dynamic=$cli
     if ! readelf -lW "$cli" | grep -q INTERP; then
       dynamic=$(libdir_of "$prefix")/qelvo/qelvo-barcode-cli
       [[ -x $dynamic ]] || fail "the exporter is linked whole and its twin $dynamic is not installed"
     fi
-    if readelf -d "$dynamic" | grep -q 'NEEDED.*libstdc++'; then :; else
-      fail "$dynamic carries its own libstdc++, which the system's updates do not reach"
+    if readelf -d "$dynamic" | grep -q 'NEEDED.*libzint'; then :; else
+      fail "$dynamic does not use the system's libzint"
     fi
     cd "$work"
     "$cli" -c --show code -o caption.png 400638133393
