@@ -3,49 +3,82 @@
 #include "Cpus.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cerrno>
+#include <charconv>
+#include <string_view>
 #include <thread>
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 namespace qelvo::cli {
 
 namespace {
 
+// Read with the system's calls, not a stream: a stream would link the C++
+// locales into the exporter, whose every start relocates them.
 std::string ReadAll(const std::string& path)
 {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return text;
+}
+
+// The next word of `text` after blanks, or nothing.
+std::string_view NextWord(std::string_view& text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    std::size_t end = 0;
+    while (end < text.size() && !blank(text[end]))
+        ++end;
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(end);
+    return word;
+}
+
+// The whole word as a number, or 0.
+long long NumberOf(std::string_view word)
+{
+    long long value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return error == std::errc() && end == word.data() + word.size() ? value : 0;
 }
 
 // "QUOTA PERIOD" in whole CPUs rounded up, or 0 for "max" or no file.
-int QuotaCpus(const std::string& cpuMax)
+int QuotaCpus(std::string_view cpuMax)
 {
-    std::istringstream in(cpuMax);
-    std::string quota;
-    long long period = 0;
-    if (!(in >> quota >> period) || quota == "max" || period <= 0)
-        return 0;
-    long long microseconds = 0;
-    try {
-        microseconds = std::stoll(quota);
-    } catch (const std::exception&) {
-        return 0;
-    }
-    if (microseconds <= 0)
+    const std::string_view quota = NextWord(cpuMax);
+    const long long period = NumberOf(NextWord(cpuMax));
+    const long long microseconds = NumberOf(quota);
+    if (period <= 0 || microseconds <= 0)
         return 0;
     const long long cpus = (microseconds + period - 1) / period;
     return static_cast<int>(std::min<long long>(cpus, 1 << 20));
 }
 
 // The cgroup v2 path ("0::/a/b") in /proc/self/cgroup, or nothing.
-std::string UnifiedPath(const std::string& selfCgroup)
+std::string UnifiedPath(std::string_view selfCgroup)
 {
-    std::istringstream in(selfCgroup);
-    for (std::string line; std::getline(in, line);)
-        if (line.starts_with("0::"))
-            return line.substr(3);
+    while (!selfCgroup.empty()) {
+        const std::size_t end = std::min(selfCgroup.find('\n'), selfCgroup.size());
+        if (const std::string_view line = selfCgroup.substr(0, end); line.starts_with("0::"))
+            return std::string(line.substr(3));
+        selfCgroup.remove_prefix(std::min(end + 1, selfCgroup.size()));
+    }
     return {};
 }
 

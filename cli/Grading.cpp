@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <numeric>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include "DataCheck.h"
@@ -356,20 +355,35 @@ TPrintSimulation ParsePrintSimulation(const std::string& option, const std::stri
     return simulation;
 }
 
+namespace {
+
+// The lines of a text, the last without its newline, none after a final
+// newline. Not a stream: it would link the C++ locales into the exporter.
+std::vector<std::string_view> LinesOf(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return lines;
+}
+
+}  // namespace
+
 std::string PrefixLines(const std::string& prefix, const std::string& verdict)
 {
     std::string out;
-    std::istringstream lines(verdict);
-    for (std::string line; std::getline(lines, line);)
-        out += (out.empty() ? "" : "\n") + prefix + line;
+    for (const std::string_view line : LinesOf(verdict))
+        out += (out.empty() ? "" : "\n") + prefix + std::string(line);
     return out;
 }
 
 void PrintVerdict(const std::string& prefix, const std::string& verdict)
 {
-    std::istringstream lines(verdict);
-    for (std::string line; std::getline(lines, line);)
-        PrintError(prefix + line);
+    for (const std::string_view line : LinesOf(verdict))
+        PrintError(prefix + std::string(line));
 }
 
 }  // namespace qelvo::cli

@@ -3,10 +3,35 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
-#include <filesystem>
 
 namespace qelvo::cli {
+
+namespace {
+
+// "/a/b/../c" as "/a/c", as written: no link is followed. Not
+// std::filesystem, which would link the C++ locales into the exporter.
+std::string LexicallyNormal(std::string_view path)
+{
+    const bool absolute = path.starts_with('/');
+    std::vector<std::string_view> parts;
+    while (!path.empty()) {
+        const std::size_t end = std::min(path.find('/'), path.size());
+        const std::string_view part = path.substr(0, end);
+        if (part == ".." && !parts.empty() && parts.back() != "..")
+            parts.pop_back();
+        else if (part == ".." ? !absolute : !part.empty() && part != ".")
+            parts.push_back(part);
+        path.remove_prefix(std::min(end + 1, path.size()));
+    }
+    std::string normal = absolute ? "/" : "";
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        normal.append(i == 0 ? "" : "/").append(parts[i]);
+    return normal.empty() ? "." : normal;
+}
+
+}  // namespace
 
 std::string ProgramFolder()
 {
@@ -23,7 +48,7 @@ std::vector<std::string> PlacesOf(std::string_view fromProgram, std::string_view
 {
     std::vector<std::string> places;
     if (const std::string folder = ProgramFolder(); !folder.empty())
-        places.push_back(std::filesystem::path(folder + std::string(fromProgram)).lexically_normal().string());
+        places.push_back(LexicallyNormal(folder + std::string(fromProgram)));
     if (places.empty() || places.front() != installed)
         places.emplace_back(installed);
     return places;
