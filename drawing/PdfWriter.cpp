@@ -312,7 +312,7 @@ std::size_t TPdfWriter::GlyphObject(const TGlyphUse& use)
         return number;
     number = ObjectCount() + 1;
     BeginObject(number);
-    Write(use.Face->Glyphs[use.Glyph].PdfForm);
+    Write(use.Face->PdfForm(use.Glyph));
     return number;
 }
 
@@ -491,7 +491,7 @@ std::string OnePageDocument(const TPdfWriter::TDrawnPage& page)
     // Room for it all at once, the dictionaries and table in a kilobyte.
     std::size_t size = page.Stream.size() + 1024;
     for (const TPdfWriter::TGlyphUse& use : page.Glyphs)
-        size += use.Face->Glyphs[use.Glyph].PdfForm.size() + 16;
+        size += use.Face->PdfForm(use.Glyph).size() + 16;
     std::string document;
     document.reserve(size);
     TStringSink sink(document);

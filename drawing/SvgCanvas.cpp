@@ -324,7 +324,7 @@ std::size_t TSvgCanvas::GlyphDef(const TTextLine& line, int glyph)
     FDocument += "\" transform=\"scale(";
     FDocument += FScale;
     FDocument += ")\" shape-rendering=\"geometricPrecision\" d=\"";
-    FDocument += line.Face().Glyphs[glyph].SvgPath;
+    FDocument += line.Face().SvgPath(glyph);
     FDocument += "\"/>\n";
     FGlyphDefs.push_back({&line.Face(), glyph, line.Unit()});
     return FGlyphDefs.size() - 1;

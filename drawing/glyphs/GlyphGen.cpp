@@ -391,9 +391,10 @@ std::string PdfForm(const FT_Outline& outline, const FT_BBox& box)
 
 // Bytes as a C++ string_view of their exact length, each byte an octal
 // escape that no following character can extend.
-std::string CppBytes(const std::string& bytes)
+// Bytes as the body of a C++ string literal.
+std::string Escaped(const std::string& bytes)
 {
-    std::string out = "std::string_view(\"";
+    std::string out;
     char escape[8];
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
@@ -405,8 +406,26 @@ std::string CppBytes(const std::string& bytes)
             out += escape;
         }
     }
-    return out + "\", " + std::to_string(bytes.size()) + ")";
+    return out;
 }
+
+// The glyphs' texts in one array, each row holding where its own stand.
+struct TText {
+    std::string Bytes;
+    std::string Piece(const std::string& text)
+    {
+        const std::size_t at = Bytes.size();
+        Bytes += text;
+        return "{" + std::to_string(at) + "," + std::to_string(text.size()) + "}";
+    }
+    std::string Literal() const
+    {
+        std::string out;
+        for (std::size_t i = 0; i < Bytes.size(); i += 96)
+            out += "\n    \"" + Escaped(Bytes.substr(i, 96)) + "\"";
+        return out.empty() ? "\"\"" : out;
+    }
+};
 
 }  // namespace
 
@@ -431,6 +450,7 @@ int main(int argc, char** argv)
     chars.push_back(FT_Get_Char_Index(face, 0xFFFD) ? 0xFFFD : U'?');
 
     std::string points, contours, glyphs;
+    TText text;
     int pointCount = 0, contourCount = 0;
     for (const char32_t c : chars) {
         if (FT_Load_Char(face, c, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING)) {
@@ -456,9 +476,9 @@ int main(int argc, char** argv)
         FT_BBox box;
         FT_Outline_Get_CBox(&face->glyph->outline, &box);
         glyphs += "{" + std::to_string(face->glyph->metrics.horiAdvance) + "," + std::to_string(firstContour) + "," +
-                  std::to_string(contourCount - firstContour) + ",\"" + SvgPathData(face->glyph->outline) + "\"," +
+                  std::to_string(contourCount - firstContour) + "," + text.Piece(SvgPathData(face->glyph->outline)) + "," +
                   std::to_string(box.xMin) + "," + std::to_string(box.yMin) + "," + std::to_string(box.xMax) + "," +
-                  std::to_string(box.yMax) + "," + CppBytes(PdfForm(face->glyph->outline, box)) + "},\n";
+                  std::to_string(box.yMax) + "," + text.Piece(PdfForm(face->glyph->outline, box)) + "},\n";
     }
     FILE* out = std::fopen(argv[3], "w");
     if (!out)
@@ -468,9 +488,10 @@ int main(int argc, char** argv)
                  "namespace qelvo::drawing::glyphs {\nnamespace {\n"
                  "constexpr std::int16_t Points[] = {%s};\n"
                  "constexpr std::uint32_t ContourEnds[] = {%s};\n"
-                 "constexpr TGlyph Glyphs[] = {%s};\n}  // namespace\n\n"
-                 "constexpr TFace %s{%d, %d, %d, Glyphs, ContourEnds, Points};\n}  // namespace qelvo::drawing::glyphs\n",
-                 argv[2], points.c_str(), contours.c_str(), glyphs.c_str(), name.c_str(), int(face->units_per_EM),
+                 "constexpr TGlyph Glyphs[] = {%s};\n"
+                 "constexpr char Text[] = %s;\n}  // namespace\n\n"
+                 "constexpr TFace %s{%d, %d, %d, Glyphs, ContourEnds, Points, Text};\n}  // namespace qelvo::drawing::glyphs\n",
+                 argv[2], points.c_str(), contours.c_str(), glyphs.c_str(), text.Literal().c_str(), name.c_str(), int(face->units_per_EM),
                  int(face->ascender), int(-face->descender));
     std::fclose(out);
     FT_Done_Face(face);

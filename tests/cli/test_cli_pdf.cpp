@@ -84,7 +84,7 @@ TEST(PdfGlyphForms, AreWholeObjectsOfTheOutlinesInTheirBounds)
             if (glyph.ContourCount == 0)
                 continue;
             SCOPED_TRACE((face == &drawing::glyphs::OcrB ? "OCR-B glyph " : "sans glyph ") + std::to_string(g));
-            const TForm form = ParseForm(glyph.PdfForm);
+            const TForm form = ParseForm(face->PdfForm(g));
             const std::vector<TOperation> ops = Operations(form.Path);
             ASSERT_FALSE(ops.empty());
             EXPECT_EQ(ops.back().Op, 'f');

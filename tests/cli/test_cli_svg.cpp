@@ -50,7 +50,7 @@ TEST(Glyphs, SvgPathDataDrawsTheOutlineOfThePolygons)
             const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"350\" viewBox=\"" +
                                     std::to_string(units.x()) + ' ' + std::to_string(units.y()) + ' ' +
                                     std::to_string(units.width()) + ' ' + std::to_string(units.height()) +
-                                    "\"><path d=\"" + std::string(glyph.SvgPath) + "\"/></svg>";
+                                    "\"><path d=\"" + std::string(face->SvgPath(g)) + "\"/></svg>";
             const QImage fromSvg = Rasterised(svg, size);
 
             QPainterPath polygons;
@@ -73,10 +73,10 @@ TEST(Glyphs, SvgPathDataDrawsTheOutlineOfThePolygons)
                 painter.fillPath(polygons, Qt::black);
             }
             const auto [differ, dark] = DarkDifferences(fromPolygons, fromSvg);
-            EXPECT_EQ(glyph.ContourCount == 0, glyph.SvgPath.empty());
+            EXPECT_EQ(glyph.ContourCount == 0, face->SvgPath(g).empty());
             // Curves against their eight pieces: a pixel of the edge here
             // and there.
-            EXPECT_LE(differ * 50, dark + 50) << differ << " of " << dark << ": " << glyph.SvgPath;
+            EXPECT_LE(differ * 50, dark + 50) << differ << " of " << dark << ": " << face->SvgPath(g);
         }
     }
 }
