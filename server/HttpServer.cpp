@@ -99,8 +99,8 @@ MHD_Response* MakeResponse(const TResponse& r, THttpServer::TContext& c)
 }  // namespace
 
 struct THandlers {
-    // The cap on connections, over all the daemons. Threads admit at once,
-    // so it may be passed by fewer than the threads.
+    // The cap on connections, over all the daemons. Threads that admit at
+    // the same moment may each pass it by one.
     static enum MHD_Result Admit(void* cls, const sockaddr*, socklen_t)
     {
         const auto* server = static_cast<const THttpServer*>(cls);
