@@ -163,6 +163,16 @@ void EncodeInto(TBarcodeSettings& settings, std::string& lines, std::array<std::
                 TCaptionNote caption, TEncodingNotes* kept);
 
 // One encoder per symbology family; each appends to e.Lines.
+// Each encoder's characters, from its own table (CharacterTable.h).
+struct TCharacterTable;
+TCharacterTable Code39Characters();
+TCharacterTable CodabarCharacters();
+TCharacterTable InterleavedCharacters();
+TCharacterTable Code128Characters();
+TCharacterTable Code93Characters();
+TCharacterTable EANCharacters();
+TCharacterTable UPCECharacters();
+
 void EncodeInterleaved2of5(TEncoding& e);
 void EncodeIndustrial2of5(TEncoding& e);
 void EncodeMatrix2of5(TEncoding& e);

@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "CharacterTable.h"
 #include "Encoding.h"
 
 namespace qelvo {
@@ -122,6 +123,22 @@ void EncodeMatrix2of5(TEncoding& e)
         *out++ = '0';
     }
     Put(out, stop);
+}
+
+TCharacterTable InterleavedCharacters()
+{
+    // Its start (four narrow elements) and stop (wide bar, narrow space,
+    // narrow bar) around pairs of digits.
+    TCharacterTable table;
+    table.Before = 4;
+    table.Elements = 2 * ElementsPerDigit;
+    table.After = 3;
+    for (char a = '0'; a <= '9'; ++a)
+        for (char b = '0'; b <= '9'; ++b) {
+            const TPairCodes& codes = InterleavedPairs[PairIndex(a, b)];
+            table.Patterns.push_back({std::string{a, b}, WidthsOfLineCodes({codes.data(), codes.size()})});
+        }
+    return table;
 }
 
 }  // namespace qelvo

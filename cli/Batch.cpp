@@ -247,10 +247,11 @@ private:
             return;
         TBarcode barcode = MakeBarcode(FOptions, text);
         std::optional<TEncodedSymbol> symbol;
-        outcome.Status = CheckData(FOptions, barcode, symbol, outcome.Notice, outcome.Error);
+        outcome.Status = CheckData(FOptions, FFormat, barcode, symbol, outcome.Notice, outcome.Error);
         if (outcome.Status != esOk)
             return;
-        outcome.Status = CheckForScan(FOptions, *symbol, barcode, text, outcome.Verdict, outcome.Error, outcome.AddOn);
+        outcome.Status =
+            CheckForScan(FOptions, FFormat, *symbol, barcode, text, outcome.Verdict, outcome.Error, outcome.AddOn);
         if (outcome.Status != esOk)
             return;
         outcome.Record = FGathered->Make(barcode, *symbol, outcome.AddOn);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Numbers.h"
+#include "Symbol.h"
 #include "TextRules.h"
 #include "bcchksum.h"
 
@@ -195,8 +196,15 @@ double DrawnRatio(const std::array<std::int32_t, 4>& moduleWidths)
     return double(moduleWidths[1]) / double(moduleWidths[0]);
 }
 
-TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::optional<TEncodedSymbol>& symbol,
-                      std::string& notice, std::string& error)
+double DrawnRatio(const TOptions& options, TFormat format, const TEncodedSymbol& symbol)
+{
+    if (format != TFormat::Svg && format != TFormat::Pdf)
+        return DrawnRatio(symbol.ModuleWidth());
+    return DrawnRatio(DrawnSymbol(symbol, PictureOptionsOf(options, format, {})).ModuleWidth());
+}
+
+TExitStatus CheckData(const TOptions& options, TFormat format, TBarcode& barcode,
+                      std::optional<TEncodedSymbol>& symbol, std::string& notice, std::string& error)
 {
     if (const std::string refusal = TakeUPCENumberSystem(barcode); !refusal.empty()) {
         error = refusal + "; nothing written";
@@ -236,7 +244,7 @@ TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::optional<
         return failure.Status;
     }
     if (ratios && !options.Lenient) {
-        const double n = DrawnRatio(symbol->ModuleWidth());
+        const double n = DrawnRatio(options, format, *symbol);
         if (n + 1e-9 < ratios->Min || n > ratios->Max + 1e-9) {
             error = std::string(barcode.TypeCaption()) + " " + Quoted(barcode.Text) + ": wide elements " +
                     FormatRatio(n) + " times the narrow (-r " + FormatRatio(barcode.Ratio) + " at -m " +

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "CharacterTable.h"
 #include "DataCheck.h"
 #include "Picture.h"
 #include "StandardLayout.h"
@@ -254,6 +255,17 @@ TIntended IntendedOf(const TEncodedSymbol& barcode, int scale)
     }
     if (!intended.Elements.empty() && !lastBar)
         intended.Elements.pop_back();
+    if (std::optional<TCharacterTable> table = CharacterTable(barcode.Typ())) {
+        TCharacterRules& rules = intended.Characters.emplace();
+        rules.Before = table->Before;
+        rules.Elements = table->Elements;
+        rules.Gap = table->Gap;
+        rules.Middle = table->Middle;
+        rules.After = table->After;
+        rules.Modules = table->TwoWidths ? 0 : table->Modules;
+        for (TCharacterPattern& p : table->Patterns)
+            rules.Patterns.emplace_back(std::move(p.Character), std::move(p.Widths));
+    }
     const TQuietZones quiet = StandardQuietZones(barcode.Typ());
     intended.QuietLeftPixels = quiet.Left * intended.ModulePixels;
     intended.QuietRightPixels = quiet.Right * intended.ModulePixels;

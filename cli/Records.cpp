@@ -49,6 +49,15 @@ drawing::TPlacement Placement(TEncodedSymbol symbol, const drawing::TPictureSett
     return {frame, std::move(layout)};
 }
 
+// The N an SVG or PDF of these settings draws.
+double VectorRatio(const TEncodedSymbol& symbol, const drawing::TPictureSettings& settings)
+{
+    TPictureOptions options;
+    options.Format = pfSvg;
+    options.Layout = settings.Layout == drawing::TLayoutKind::Classic ? plClassic : plStandard;
+    return DrawnRatio(DrawnSymbol(symbol, options).ModuleWidth());
+}
+
 // The picture's fields; none where the picture would be too large to draw.
 std::string PictureFields(const TBarcode&, const TEncodedSymbol& symbol,
                           const drawing::TPictureSettings& settings)
@@ -123,9 +132,11 @@ std::string InfoRecord(const TBarcode& barcode, const TEncodedSymbol& symbol,
     out += "\",\"width\":" + std::to_string(width);
     out += ",\"height\":" + std::to_string(barcode.Height);
     out += ",\"ratio\":" + FormatReal(symbol.Settings().Ratio);
-    // What the whole pixels of a module make of it.
-    if (PermittedRatios(symbol.Typ()))
+    // What the whole pixels of a module make of it, and the vector formats.
+    if (PermittedRatios(symbol.Typ())) {
         out += ",\"ratio_drawn\":" + FormatReal(DrawnRatio(symbol.ModuleWidth()));
+        out += ",\"ratio_drawn_vector\":" + FormatReal(VectorRatio(symbol, picture));
+    }
     out += ",\"caption\":\"" + JsonString(caption);
     out += "\",\"caption_hex\":\"" + HexBytes(caption);
     out += "\",\"checksum\":";

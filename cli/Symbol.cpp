@@ -85,7 +85,7 @@ std::string ScanCheckMissing()
 #endif
 }
 
-TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
+TExitStatus CheckForScan(const TOptions& options, TFormat format, const TEncodedSymbol& symbol, const TBarcode& barcode,
                          std::string_view typed, std::string& verdict, std::string& error, const std::string& addOn)
 {
     if (!WantsScanCheck(options))
@@ -99,8 +99,10 @@ TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, 
     return esUsage;
 #else
     return Guarded(error, [&] {
-        // What the PNG of these settings holds, drawn from the one symbol.
-        const TGreyPicture picture = MakeGreyPicture(symbol, PictureOptionsOf(options, TFormat::Png, addOn));
+        // What the picture of these settings holds, drawn from the one symbol.
+        const TPictureOptions drawing =
+            PictureOptionsOf(options, format == TFormat::Svg || format == TFormat::Pdf ? format : TFormat::Png, addOn);
+        const TGreyPicture picture = MakeGreyPicture(symbol, drawing);
         TBarcode typedBarcode = barcode;
         typedBarcode.Text = std::string(typed);
         // zbar's reading beside the verdict, for the user to weigh; the
@@ -112,7 +114,7 @@ TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, 
             verdict += "; " + read.Second;
         if (options.Strict && read.Outcome != TScanOutcome::ReadsAsTyped)
             throw Exception("--strict: the symbol " + read.Verdict + "; nothing written");
-        AddGrade(options, symbol, picture, verdict);
+        AddGrade(options, DrawnSymbol(symbol, drawing), picture, verdict);
     });
 #endif
 }
@@ -134,7 +136,7 @@ namespace {
 TExitStatus DrawPicture(const TOptions& options, TFormat format, const TEncodedSymbol& symbol, const TBarcode& barcode,
                         const std::string& addOn, std::string& out, std::string& error, std::string& verdict)
 {
-    if (const TExitStatus status = CheckForScan(options, symbol, barcode, barcode.Text, verdict, error, addOn);
+    if (const TExitStatus status = CheckForScan(options, format, symbol, barcode, barcode.Text, verdict, error, addOn);
         status != esOk)
         return status;
     return Guarded(error, [&] { out = MakePicture(symbol, PictureOptionsOf(options, format, addOn)); });
@@ -155,14 +157,14 @@ TProduced Produce(const TOptions& options, TFormat format, std::string text)
             return status;
         TBarcode barcode = MakeBarcode(options, std::move(text));
         std::optional<TEncodedSymbol> symbol;
-        if (const TExitStatus status = CheckData(options, barcode, symbol, produced.Notice, produced.Error);
+        if (const TExitStatus status = CheckData(options, format, barcode, symbol, produced.Notice, produced.Error);
             status != esOk)
             return status;
         if (IsDrawingFormat(format))
             return DrawPicture(options, format, *symbol, barcode, addOn, produced.Bytes, produced.Error,
                                produced.Verdict);
         if (const TExitStatus status =
-                CheckForScan(options, *symbol, barcode, barcode.Text, produced.Verdict, produced.Error);
+                CheckForScan(options, format, *symbol, barcode, barcode.Text, produced.Verdict, produced.Error);
             status != esOk)
             return status;
         return Guarded(produced.Error, [&] {

@@ -29,13 +29,14 @@ bool WantsScanCheck(const TOptions& options);
 // check, a read-back module not installed); empty when it can.
 std::string ScanCheckMissing();
 
-// With --verify or --strict: what a scanner reads of the picture a PNG at
-// these settings holds, drawn from `symbol` (the check's encoding of
+// With --verify or --strict: what a scanner reads of the picture `format`
+// draws at these settings (a PNG's pixels; an SVG or PDF rasterised on the
+// units it is drawn on; a PNG's for lines and info), drawn from `symbol` (the check's encoding of
 // `barcode`), `addOn` following it, with `typed` the text the user typed
 // (the engine may have changed Text while encoding); then the grade. One
 // line each in `verdict`. Returns esOk, or esEncodeFailed when drawing
 // fails or --strict refuses it (message in `error`).
-TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
+TExitStatus CheckForScan(const TOptions& options, TFormat format, const TEncodedSymbol& symbol, const TBarcode& barcode,
                          std::string_view typed, std::string& verdict, std::string& error,
                          const std::string& addOn = {});
 

@@ -18,6 +18,19 @@ using namespace drawing;
 
 [[noreturn]] void Refuse(const std::string& what) { throw std::invalid_argument("picture options: " + what); }
 
+// The bar height the options ask for in pixels of `modul` to the module
+// (0: the default).
+std::int32_t BarHeightPixels(const TPictureOptions& o, std::int32_t modul)
+{
+    if (!(o.BarHeightMm > 0))
+        return o.BarHeight;
+    const double pixels = std::round(o.BarHeightMm / o.XDimensionMm * modul);
+    if (!(pixels >= 1 && pixels <= 100000))
+        Refuse("the bar height comes to " + std::to_string(std::llround(pixels)) +
+               " pixels; it must be from 1 to 100000");
+    return static_cast<std::int32_t>(pixels);
+}
+
 // The symbol's settings as the options draw it, and the settings of its
 // picture.
 struct TPrepared {
@@ -49,14 +62,7 @@ TPrepared Prepare(const TBarcodeSettings& barcode, const TPictureOptions& o)
         p.Barcode.ColorBar = *o.Foreground;
     if (o.Background)
         p.Barcode.Color = *o.Background;
-    std::int32_t height = o.BarHeight;
-    if (o.BarHeightMm > 0) {
-        const double pixels = std::round(o.BarHeightMm / o.XDimensionMm * p.Barcode.Modul());
-        if (!(pixels >= 1 && pixels <= 100000))
-            Refuse("the bar height comes to " + std::to_string(std::llround(pixels)) +
-                   " pixels; it must be from 1 to 100000");
-        height = static_cast<std::int32_t>(pixels);
-    }
+    const std::int32_t height = BarHeightPixels(o, p.Barcode.Modul());
     TPictureSettings& s = p.Settings;
     s.Layout = classic ? TLayoutKind::Classic : TLayoutKind::Standard;
     s.QuietZone = o.QuietZone < 0 && classic ? ClassicQuietZone : o.QuietZone;
@@ -82,6 +88,32 @@ TPrepared Prepare(const TBarcodeSettings& barcode, const TPictureOptions& o)
 TEncodedSymbol Drawn(const TEncodedSymbol& symbol, const TBarcodeSettings& look)
 {
     return SameEncoding(look, symbol.Settings()) ? symbol.WithLook(look) : Encode(look);
+}
+
+// SVG and PDF have no pixel grid: where the pixels would draw a two-width
+// symbol's wide elements at another N than its Ratio, the standard layout
+// is drawn on finer units (VectorModule), a bar height given in pixels
+// scaled to them. The classic picture is the engine's drawing, on its pixels.
+TEncodedSymbol ForFormat(TEncodedSymbol symbol, TPrepared& p, const TPictureOptions& o, TPictureFormat format)
+{
+    if (format == pfPng || o.Layout != plStandard)
+        return symbol;
+    const std::int32_t pixels = symbol.Settings().Modul();
+    const std::int32_t units = VectorModule(symbol);
+    if (units == pixels)
+        return symbol;
+    p.Barcode.SetModul(units);
+    if (o.BarHeightMm > 0)
+        p.Settings.BarHeight = BarHeightPixels(o, units);
+    else if (o.BarHeight > 0)
+        p.Settings.BarHeight = static_cast<std::int32_t>(std::lround(double(o.BarHeight) * units / pixels));
+    return Encode(p.Barcode);
+}
+
+// The symbol as the prepared options draw it in `format`.
+TEncodedSymbol Drawn(const TEncodedSymbol& symbol, TPrepared& p, const TPictureOptions& o, TPictureFormat format)
+{
+    return ForFormat(Drawn(symbol, p.Barcode), p, o, format);
 }
 
 // The picture of the prepared symbol.
@@ -111,24 +143,26 @@ std::string PictureOf(TEncodedSymbol symbol, const TPictureSettings& settings, c
 
 std::string MakePicture(const TBarcode& barcode, const TPictureOptions& options)
 {
-    const TPrepared p = Prepare(barcode, options);
+    TPrepared p = Prepare(barcode, options);
     if (options.Format != pfPdf && options.Format != pfSvg && options.Format != pfPng)
         Refuse("no such format");
-    return PictureOf(Encode(p.Barcode), p.Settings, options);
+    TEncodedSymbol symbol = ForFormat(Encode(p.Barcode), p, options, options.Format);
+    return PictureOf(std::move(symbol), p.Settings, options);
 }
 
 std::string MakePicture(const TEncodedSymbol& symbol, const TPictureOptions& options)
 {
-    const TPrepared p = Prepare(symbol.Settings(), options);
+    TPrepared p = Prepare(symbol.Settings(), options);
     if (options.Format != pfPdf && options.Format != pfSvg && options.Format != pfPng)
         Refuse("no such format");
-    return PictureOf(Drawn(symbol, p.Barcode), p.Settings, options);
+    TEncodedSymbol drawn = Drawn(symbol, p, options, options.Format);
+    return PictureOf(std::move(drawn), p.Settings, options);
 }
 
 TGreyPicture MakeGreyPicture(const TEncodedSymbol& symbol, const TPictureOptions& options)
 {
-    const TPrepared p = Prepare(symbol.Settings(), options);
-    TEncodedSymbol drawn = Drawn(symbol, p.Barcode);
+    TPrepared p = Prepare(symbol.Settings(), options);
+    TEncodedSymbol drawn = Drawn(symbol, p, options, options.Format);
     const TPlacement placement = PlaceSymbol(drawn, p.Settings, options.AddOn);
     const TRaster raster = RasterOf(drawn, placement, p.Settings.Scale);
     TGreyPicture picture;
@@ -142,6 +176,12 @@ TGreyPicture MakeGreyPicture(const TEncodedSymbol& symbol, const TPictureOptions
     picture.BarGrey = Grey(drawn.Settings().ColorBar);
     picture.BackgroundGrey = Grey(drawn.Settings().Color);
     return picture;
+}
+
+TEncodedSymbol DrawnSymbol(const TEncodedSymbol& symbol, const TPictureOptions& options)
+{
+    TPrepared p = Prepare(symbol.Settings(), options);
+    return Drawn(symbol, p, options, options.Format);
 }
 
 std::uint8_t GreyOf(TColor colour) { return Grey(colour); }
@@ -159,19 +199,21 @@ TPdfDocument::~TPdfDocument() = default;
 
 TPdfPage TPdfDocument::DrawPage(const TBarcode& barcode, const TPictureOptions& options)
 {
-    const TPrepared p = Prepare(barcode, options);
+    TPrepared p = Prepare(barcode, options);
+    TEncodedSymbol symbol = ForFormat(Encode(p.Barcode), p, options, pfPdf);
     TPdfPage page;
     page.FImpl = std::make_shared<const TPdfPage::TImpl>(
-        TPdfPage::TImpl{TPdfWriter::DrawPage(Encode(p.Barcode), p.Settings, options.AddOn)});
+        TPdfPage::TImpl{TPdfWriter::DrawPage(std::move(symbol), p.Settings, options.AddOn)});
     return page;
 }
 
 TPdfPage TPdfDocument::DrawPage(const TEncodedSymbol& symbol, const TPictureOptions& options)
 {
-    const TPrepared p = Prepare(symbol.Settings(), options);
+    TPrepared p = Prepare(symbol.Settings(), options);
+    TEncodedSymbol drawn = Drawn(symbol, p, options, pfPdf);
     TPdfPage page;
     page.FImpl = std::make_shared<const TPdfPage::TImpl>(
-        TPdfPage::TImpl{TPdfWriter::DrawPage(Drawn(symbol, p.Barcode), p.Settings, options.AddOn)});
+        TPdfPage::TImpl{TPdfWriter::DrawPage(std::move(drawn), p.Settings, options.AddOn)});
     return page;
 }
 

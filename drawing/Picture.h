@@ -84,9 +84,18 @@ struct TGreyPicture {
 };
 
 // The PNG's pixels of MakePicture(symbol, options) without the file, for
-// a reader that checks what is drawn (the options' Format is not read).
+// a reader that checks what is drawn; for an SVG or PDF, the picture
+// rasterised on the units DrawnSymbol draws it on (at Scale pixels each).
 // Throws as MakePicture does.
 QELVO_API TGreyPicture MakeGreyPicture(const TEncodedSymbol& symbol, const TPictureOptions& options);
+
+// The symbol as a picture of these options draws it: a PNG, and the
+// classic layout, on its own pixels; an SVG or PDF of the standard layout
+// on finer units where the pixels would draw a symbol's wide
+// elements at another N than its Ratio (the least module of up to 49 units
+// that draws N exactly, or the nearest). Its ModuleWidth() is what is
+// drawn. Throws as MakePicture does.
+QELVO_API TEncodedSymbol DrawnSymbol(const TEncodedSymbol& symbol, const TPictureOptions& options);
 
 // A colour as the grey the PNG draws it in.
 QELVO_API std::uint8_t GreyOf(TColor colour);

@@ -2,6 +2,7 @@
 #include "Pictures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "SvgCanvas.h"
@@ -63,7 +64,56 @@ void AppendExactTrims(std::string& document, const std::vector<TExactRect>& trim
     }
 }
 
+// The widest module SetModul takes.
+constexpr std::int32_t MaxModuleUnits = 49;
+
+// Which of the widths that follow Ratio (wide, one and a half times wide,
+// twice wide: ModuleWidth()[1..3]) the symbol's elements take.
+std::array<bool, 4> RatioWidthsUsed(const TEncodedSymbol& symbol)
+{
+    const auto& widths = symbol.ModuleWidth();
+    std::array<bool, 4> used{};
+    for (const char c : symbol.Lines()) {
+        const std::int32_t w = symbol.DecodeLineCode(c).Width;
+        for (std::size_t k = 1; k < widths.size(); ++k)
+            used[k] = used[k] || (w == widths[k] && w != widths[0]);
+    }
+    return used;
+}
+
+// How far, in modules, the widths of `units` to the narrow module lie from
+// the ratio's at most.
+double RatioError(const TBarcodeSettings& settings, std::int32_t units, const std::array<bool, 4>& used)
+{
+    TBarcode barcode;
+    barcode.Typ = settings.Typ;
+    barcode.Ratio = settings.Ratio;
+    barcode.SetModul(units);
+    barcode.ComputeModuleWidths();
+    constexpr std::array<double, 4> Share{1, 1, 1.5, 2};
+    double error = 0;
+    for (std::size_t k = 1; k < used.size(); ++k)
+        if (used[k])
+            error = std::max(error, std::abs(barcode.ModuleWidth()[k] - Share[k] * barcode.Ratio * units) / units);
+    return error;
+}
+
 }  // namespace
+
+std::int32_t VectorModule(const TEncodedSymbol& symbol)
+{
+    const TBarcodeSettings& s = symbol.Settings();
+    constexpr double Exact = 1e-9;
+    const std::array<bool, 4> used = RatioWidthsUsed(symbol);
+    std::int32_t best = s.Modul();
+    double least = RatioError(s, best, used);
+    for (std::int32_t units = best + 1; units <= MaxModuleUnits && least > Exact; ++units)
+        if (const double error = RatioError(s, units, used); error < least - Exact) {
+            best = units;
+            least = error;
+        }
+    return best;
+}
 
 TPlacement PlaceSymbol(TEncodedSymbol& symbol, const TPictureSettings& settings, const std::string& addOn)
 {
