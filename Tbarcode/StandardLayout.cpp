@@ -233,9 +233,10 @@ TRect ToCanvas(const TRect& r, std::int64_t dx, std::int64_t dy)
 }
 
 // Symbols scanned by hand at a slant read far more often with taller bars
-// (bench/two_width_reading.py: Code 39, ITF and Codabar turned, blurred and
-// spread read 7-9 times of 18 at the least height, 12-13 at 50 modules,
-// as often as Zint's symbols, which are that tall): these get 50 modules.
+// (bench/two_width_reading.py): these get 50 modules, as tall as Zint's, at
+// N = 2, and as much more as wider elements make the symbol longer, so that
+// a turned scan line still crosses every bar (Code 39 at N = 3 read 21 and
+// 45 times of 80 at 50 modules, 26 and 58 at 62; Zint's 25 and 48).
 double TallerModules(TBarcodeType typ)
 {
     switch (typ) {
@@ -248,8 +249,23 @@ double TallerModules(TBarcodeType typ)
     }
 }
 
-std::int64_t StandardBarHeight(const TBarcodeSettings& b, const TStandardLayout& settings, std::int64_t width)
+// The symbol's length in modules were its wide elements twice the narrow
+// (those one and a half and twice wide 3 and 4).
+double ModulesAtRatio2(const TEncodedSymbol& symbol)
 {
+    const auto& widths = symbol.ModuleWidth();
+    double modules = 0;
+    for (const char c : symbol.Lines()) {
+        const std::int32_t w = symbol.DecodeLineCode(c).Width;
+        const auto k = std::find(widths.begin(), widths.end(), w) - widths.begin();
+        modules += static_cast<double>(k + 1);
+    }
+    return modules;
+}
+
+std::int64_t StandardBarHeight(const TEncodedSymbol& symbol, const TStandardLayout& settings, std::int64_t width)
+{
+    const TBarcodeSettings& b = symbol.Settings();
     const std::int64_t x = b.Modul();
     // The bars cover one row more than their Height: as many rows as the
     // nearest to GS1's millimetres.
@@ -257,7 +273,10 @@ std::int64_t StandardBarHeight(const TBarcodeSettings& b, const TStandardLayout&
         return std::max<std::int64_t>(0, std::llround(g->BarModules * static_cast<double>(x)) - 1);
     const double byLength = std::ceil(MinimumHeightShare * static_cast<double>(width));
     const double byMM = std::ceil(MinimumHeightMM / settings.XDimension * static_cast<double>(x));
-    const double height = std::max({byLength, byMM, TallerModules(b.Typ) * static_cast<double>(x)});
+    double taller = TallerModules(b.Typ) * static_cast<double>(x);
+    if (taller > 0 && !symbol.Lines().empty())
+        taller = std::ceil(taller * static_cast<double>(width) / (ModulesAtRatio2(symbol) * static_cast<double>(x)) - 1e-9);
+    const double height = std::max({byLength, byMM, taller});
     if (!(height <= std::numeric_limits<std::int32_t>::max()))
         throw Exception("TStandardLayout: the bars would be too tall to draw");
     return static_cast<std::int64_t>(height);
@@ -299,7 +318,7 @@ public:
         FLayout.Background = FBarcode.Color;
         FLayout.BarColor = FBarcode.ColorBar;
         FBarHeight = FSettings.BarHeight > 0 ? FSettings.BarHeight
-                                             : StandardBarHeight(FBarcode, FSettings, FSymbolWidth);
+                                             : StandardBarHeight(FSymbol, FSettings, FSymbolWidth);
         FLayout.BarHeight = ToCanvas(FBarHeight);
         FExactBarRows = static_cast<double>(FBarHeight + 1);
         if (FSettings.BarHeight == 0)

@@ -37,6 +37,9 @@ struct TRatioRange {
     double Min, Max;
 };
 std::optional<TRatioRange> PermittedRatios(TBarcodeType typ);
+// The N the standard layout draws those symbologies at without -r (GS1's
+// ITF-14 at its own 2.5).
+inline constexpr double StandardLayoutRatio = 3.0;
 // What the application asks of a symbol carrying `data`: GS1's ITF-14 (14
 // digits in Interleaved 2 of 5) 2.25 to 3.0, else the symbology's own.
 std::optional<TRatioRange> ApplicationRatios(TBarcodeType typ, std::string_view data);

@@ -32,7 +32,8 @@ struct LabelCase {
     bool Code39Extended = false;
 };
 
-// The layout's 50 modules of the symbols scanned at a slant, at 0.33 mm.
+// The layout's 50 modules (at N = 2) of the symbols scanned at a slant, at
+// 0.33 mm.
 constexpr double Slanted = 50 * 0.33;
 
 const LabelCase Labels[] = {
@@ -55,19 +56,28 @@ const LabelCase Labels[] = {
     {{"-t", "Code93Extended", "Ab1"}, "Code93", "Ab1", "Ab1", 10, 10, Slanted},
 };
 
-// The elements' widths in millimetres, from the engine's line codes.
-std::vector<double> ElementWidthsMm(const std::vector<std::string>& args)
+// The elements' widths in millimetres, from the engine's line codes, and
+// the symbol's length were its wide elements twice the narrow.
+struct Elements {
+    std::vector<double> WidthsMm;
+    double LengthAt2Mm = 0;
+};
+
+Elements ElementWidthsMm(const std::vector<std::string>& args)
 {
     const cli::TOptions options = cli::ParseCommandLine(args);
     TBarcode barcode = cli::MakeBarcode(options, options.Text);
     std::string notice, error;
     std::optional<TEncodedSymbol> symbol;
     EXPECT_EQ(cli::CheckData(options, cli::TFormat::Svg, barcode, symbol, notice, error), cli::esOk) << error;  // as the exporter settles it
-    std::vector<double> widths;
+    Elements e;
     const std::string lines = barcode.EncodeLines();
-    for (const char c : lines)
-        widths.push_back(barcode.DecodeLineCode(c).Width * XDim / barcode.Modul());
-    return widths;
+    for (const char c : lines) {
+        e.WidthsMm.push_back(barcode.DecodeLineCode(c).Width * XDim / barcode.Modul());
+        // A line code's class k (k = 0..3) is k + 1 modules at N = 2.
+        e.LengthAt2Mm += (1 + (c >= 'A' ? c - 'A' : c >= '5' ? c - '5' : c - '0')) * XDim;
+    }
+    return e;
 }
 
 bool Dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
@@ -143,12 +153,16 @@ protected:
     }
 };
 
-void ExpectLabel(const QImage& image, const LabelCase& c, const std::vector<double>& widthsMm, int dpi)
+void ExpectLabel(const QImage& image, const LabelCase& c, const Elements& elements, int dpi)
 {
     ASSERT_FALSE(image.isNull());
+    const std::vector<double>& widthsMm = elements.WidthsMm;
     const double pxPerMm = dpi / 25.4;
     const double lengthMm = [&] { double s = 0; for (double w : widthsMm) s += w; return s; }();
-    const double heightMm = c.BarHeightMm > 0 ? c.BarHeightMm : std::max(0.15 * lengthMm, 6.35);
+    // The slanted symbols' 50 modules grow with their length at N above 2.
+    const double heightMm = c.BarHeightMm == Slanted ? Slanted * lengthMm / elements.LengthAt2Mm
+                            : c.BarHeightMm > 0      ? c.BarHeightMm
+                                                     : std::max(0.15 * lengthMm, 6.35);
 
     const Decoded zx = Decode(image, {.Formats = c.ZxingFormat, .Code39Extended = c.Code39Extended});
     EXPECT_EQ(zx.Text, c.ZxingReads);
@@ -183,7 +197,7 @@ TEST_F(LayoutTest, PrintedLabelsReadAndMeasureAsTheStandardSays)
 {
     for (const LabelCase& c : Labels) {
         SCOPED_TRACE(::testing::PrintToString(c.Args));
-        const std::vector<double> widths = ElementWidthsMm(c.Args);
+        const Elements widths = ElementWidthsMm(c.Args);
         auto pdf = c.Args;
         pdf.insert(pdf.begin(), {"--xdim", "0.33", "-o", At("l.pdf")});
         const CliResult p = RunCli(pdf);
