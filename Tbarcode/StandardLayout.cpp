@@ -31,9 +31,9 @@ constexpr double DigitModules = 2.75 / 0.33;
 constexpr double RetailBarModules = 22.85 / 0.33;
 constexpr double EAN8BarModules = 18.23 / 0.33;
 constexpr std::int64_t GuardModules = 5;
-// GS1 General Specifications, the add-on symbols' dimensions (figure
-// 5.2.3.6-1 and its table): bars 21.90 mm at X = 0.33 mm, ending level with
-// the main symbol's guard bars.
+// GS1 General Specifications, the EAN/UPC add-on symbols' dimensions (the
+// section's numbering moves between releases): bars 21.90 mm at X =
+// 0.33 mm, ending level with the main symbol's guard bars.
 constexpr double AddOnBarModules = 21.90 / 0.33;
 // Its top lies this far below the main symbol's: 22.85 + 1.65 - 21.90 mm.
 constexpr double AddOnDropModules = RetailBarModules + GuardModules - AddOnBarModules;
@@ -43,7 +43,7 @@ constexpr double AddOnDropModules = RetailBarModules + GuardModules - AddOnBarMo
 constexpr std::int64_t AddOnGapModules = 9;
 constexpr std::int32_t AddOnQuietModules = 5;
 // The text's distance from the bars above or below it: GS1 asks for at
-// least one module (General Specifications 5.2.5, the human readable
+// least one module (General Specifications, the EAN/UPC human readable
 // interpretation), which the ink keeps after every rounding.
 constexpr std::int64_t TextGapModules = 1;
 // The smallest bar height of the other symbologies: 15 % of the symbol's
