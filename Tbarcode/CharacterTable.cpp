@@ -34,6 +34,14 @@ std::optional<TCharacterTable> CharacterTable(TBarcodeType typ)
         return EANCharacters();
     case bcCodeUPC_E0: case bcCodeUPC_E1:
         return UPCECharacters();
+    case bcCode_2_5_industrial:
+        return IndustrialCharacters();
+    case bcCode_2_5_matrix:
+        return MatrixCharacters();
+    case bcCodeMSI:
+        return MSICharacters();
+    case bcCodeUPC_Supp2: case bcCodeUPC_Supp5:
+        return AddOnCharacters();
     default:
         return std::nullopt;
     }

@@ -31,9 +31,8 @@ struct TCharacterTable {
     std::vector<TCharacterPattern> Patterns;
 };
 
-// The table of the symbology, or none where the symbology is not read
-// character by character here (MSI, the industrial and matrix 2 of 5, the
-// add-ons, PostNet's heights).
+// The table of the symbology, or none for PostNet, whose bars differ in
+// height, not width.
 std::optional<TCharacterTable> CharacterTable(TBarcodeType typ);
 
 // A character's line codes as the table's widths: a space or bar of class k

@@ -172,6 +172,10 @@ TCharacterTable Code128Characters();
 TCharacterTable Code93Characters();
 TCharacterTable EANCharacters();
 TCharacterTable UPCECharacters();
+TCharacterTable IndustrialCharacters();
+TCharacterTable MatrixCharacters();
+TCharacterTable MSICharacters();
+TCharacterTable AddOnCharacters();
 
 void EncodeInterleaved2of5(TEncoding& e);
 void EncodeIndustrial2of5(TEncoding& e);

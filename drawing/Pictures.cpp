@@ -81,21 +81,28 @@ std::array<bool, 4> RatioWidthsUsed(const TEncodedSymbol& symbol)
     return used;
 }
 
-// How far, in modules, the widths of `units` to the narrow module lie from
-// the ratio's at most.
-double RatioError(const TBarcodeSettings& settings, std::int32_t units, const std::array<bool, 4>& used)
+// How far, in modules, `widths` of a module of `units` lie from what the
+// ratio makes of those `used`, at most.
+double RatioError(const std::array<std::int32_t, 4>& widths, double ratio, std::int32_t units,
+                  const std::array<bool, 4>& used)
+{
+    constexpr std::array<double, 4> Share{1, 1, 1.5, 2};
+    double error = 0;
+    for (std::size_t k = 1; k < used.size(); ++k)
+        if (used[k])
+            error = std::max(error, std::abs(widths[k] - Share[k] * ratio * units) / units);
+    return error;
+}
+
+// The widths a module of `units` gives the symbol's settings.
+std::array<std::int32_t, 4> WidthsAt(const TBarcodeSettings& settings, std::int32_t units)
 {
     TBarcode barcode;
     barcode.Typ = settings.Typ;
     barcode.Ratio = settings.Ratio;
     barcode.SetModul(units);
     barcode.ComputeModuleWidths();
-    constexpr std::array<double, 4> Share{1, 1, 1.5, 2};
-    double error = 0;
-    for (std::size_t k = 1; k < used.size(); ++k)
-        if (used[k])
-            error = std::max(error, std::abs(barcode.ModuleWidth()[k] - Share[k] * barcode.Ratio * units) / units);
-    return error;
+    return barcode.ModuleWidth();
 }
 
 }  // namespace
@@ -104,11 +111,15 @@ std::int32_t VectorModule(const TEncodedSymbol& symbol)
 {
     const TBarcodeSettings& s = symbol.Settings();
     constexpr double Exact = 1e-9;
-    const std::array<bool, 4> used = RatioWidthsUsed(symbol);
     std::int32_t best = s.Modul();
-    double least = RatioError(s, best, used);
+    // Whole pixels draw most symbols exactly (N = 2 or 3), whichever widths
+    // their elements take.
+    if (RatioError(symbol.ModuleWidth(), s.Ratio, best, {false, true, true, true}) < Exact)
+        return best;
+    const std::array<bool, 4> used = RatioWidthsUsed(symbol);
+    double least = RatioError(symbol.ModuleWidth(), s.Ratio, best, used);
     for (std::int32_t units = best + 1; units <= MaxModuleUnits && least > Exact; ++units)
-        if (const double error = RatioError(s, units, used); error < least - Exact) {
+        if (const double error = RatioError(WidthsAt(s, units), s.Ratio, units, used); error < least - Exact) {
             best = units;
             least = error;
         }

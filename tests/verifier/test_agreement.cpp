@@ -138,6 +138,8 @@ TEST(ReferenceDecode, CleanSymbolsOfEverySymbologyDecode)
         {bcCode128A, "HELLO"},       {bcCode128B, "Ab1-TEST"},     {bcCode128C, "123456"},
         {bcCode128, "Hello"},        {bcCodeEAN128B, "Ab12"},      {bcCodeEAN14, "1234567890123"},
         {bcCode93, "TEST93"},        {bcCode93Extended, "Ab1"},    {bcCodeISBN, "9780143007234"},
+        {bcCode_2_5_industrial, "1234"}, {bcCode_2_5_matrix, "1234"}, {bcCodeMSI, "1234"},
+        {bcCodeUPC_Supp2, "12"},     {bcCodeUPC_Supp5, "51299"},
     };
     for (const auto& [typ, text] : symbols) {
         SCOPED_TRACE(text);
