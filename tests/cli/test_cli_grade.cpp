@@ -77,6 +77,8 @@ TEST_F(CliTest, WhatGradesAReadsAsTypedAndPassesStrict)
         {"-t", "UPCE", "012345"}, {"-t", "Code128B", "Ab1-TEST"},  {"-t", "EAN128B", "(01)12345678901231"},
         {"-t", "Code39", "AB-1"},  {"-t", "Code93", "HELLO"},       {"-t", "ITF", "-c", "1234567890123"},
         {"-t", "Codabar", "A40156B"}, {"978014300723+51299"},
+        // ITF-14 in its bearer frame, graded between the frame's sides.
+        {"-t", "ITF14", "1234567890123"}, {"-t", "ITF14", "--bearers", "bars", "1234567890123"},
     };
     for (const auto& label : labels) {
         std::vector<std::string> args{"--verify", "--strict", "-o", At("a.png")};
