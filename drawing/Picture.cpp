@@ -3,7 +3,9 @@
 // canvases take, on a copy of the caller's barcode.
 #include "Picture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "PdfPage.h"
 #include "PdfWriter.h"
@@ -90,81 +92,167 @@ TEncodedSymbol Drawn(const TEncodedSymbol& symbol, const TBarcodeSettings& look)
     return SameEncoding(look, symbol.Settings()) ? symbol.WithLook(look) : Encode(look);
 }
 
-// SVG and PDF have no pixel grid: where the pixels would draw a two-width
-// symbol's wide elements at another N than its Ratio, the standard layout
-// is drawn on finer units (VectorModule), a bar height given in pixels
-// scaled to them. The classic picture is the engine's drawing, on its pixels.
-TEncodedSymbol ForFormat(TEncodedSymbol symbol, TPrepared& p, const TPictureOptions& o, TPictureFormat format)
+// SVG and PDF have no pixel grid: where the pixels would draw a symbol's
+// wide elements at another N than its Ratio, the standard layout is drawn
+// on finer units (VectorModule), a bar height given in pixels scaled to
+// them; none where the pixels draw it. The classic picture is the engine's
+// drawing, on its pixels.
+struct TOnUnits {
+    TEncodedSymbol Symbol;
+    TPictureSettings Settings;
+};
+
+std::optional<TOnUnits> OnVectorUnits(const TEncodedSymbol& drawn, const TPrepared& p, const TPictureOptions& o)
 {
-    if (format == pfPng || o.Layout != plStandard)
-        return symbol;
-    const std::int32_t pixels = symbol.Settings().Modul();
-    const std::int32_t units = VectorModule(symbol);
+    if (o.Layout != plStandard)
+        return std::nullopt;
+    const std::int32_t pixels = drawn.Settings().Modul();
+    const std::int32_t units = VectorModule(drawn);
     if (units == pixels)
-        return symbol;
-    p.Barcode.SetModul(units);
+        return std::nullopt;
+    TBarcodeSettings barcode = p.Barcode;
+    barcode.SetModul(units);
+    TPictureSettings settings = p.Settings;
     if (o.BarHeightMm > 0)
-        p.Settings.BarHeight = BarHeightPixels(o, units);
+        settings.BarHeight = BarHeightPixels(o, units);
     else if (o.BarHeight > 0)
-        p.Settings.BarHeight = static_cast<std::int32_t>(std::lround(double(o.BarHeight) * units / pixels));
-    return Encode(p.Barcode);
+        settings.BarHeight = static_cast<std::int32_t>(std::lround(double(o.BarHeight) * units / pixels));
+    return TOnUnits{Encode(barcode), settings};
 }
 
-// The symbol as the prepared options draw it in `format`.
-TEncodedSymbol Drawn(const TEncodedSymbol& symbol, TPrepared& p, const TPictureOptions& o, TPictureFormat format)
+void CheckFormat(TPictureFormat format)
 {
-    return ForFormat(Drawn(symbol, p.Barcode), p, o, format);
+    if (format != pfPdf && format != pfSvg && format != pfPng)
+        Refuse("no such format");
 }
 
-// The picture of the prepared symbol.
-std::string PictureOf(TEncodedSymbol symbol, const TPictureSettings& settings, const TPictureOptions& options)
+// Digits drawn one by one read as their groups: a space where the step
+// from the last string is wider than a character's step in a group on that
+// line (an add-on's digits stand further apart than the symbol's), or
+// where a line ends.
+std::string LayoutText(const std::vector<TLayoutText>& texts)
 {
-    switch (options.Format) {
-    case pfPdf:
-        return OnePagePdf(symbol, settings, options.AddOn);
-    case pfSvg: {
-        const TPlacement placement = PlaceSymbol(symbol, settings, options.AddOn);
-        return SvgOf(symbol, placement, settings);
+    const auto sameLine = [&](std::size_t i) { return texts[i].Cell.Y == texts[i - 1].Cell.Y; };
+    const auto step = [&](std::size_t i) { return texts[i].Cell.X - texts[i - 1].Cell.X; };
+    std::string text;
+    for (std::size_t first = 0, end = 0; first < texts.size(); first = end) {
+        std::int32_t pitch = 0;
+        for (end = first + 1; end < texts.size() && sameLine(end); ++end)
+            pitch = pitch == 0 ? step(end) : std::min(pitch, step(end));
+        for (std::size_t i = first; i < end; ++i) {
+            if (i > 0 && (i == first || 4 * step(i) > 5 * pitch))
+                text += ' ';
+            text += texts[i].Text;
+        }
     }
-    case pfPng: {
-        const TPlacement placement = PlaceSymbol(symbol, settings, options.AddOn);
-        const TRaster raster = RasterOf(symbol, placement, settings.Scale);
-        // Two colours other than black on white come back through a palette.
-        const TBarcodeSettings& look = symbol.Settings();
-        const TPngColours colours{look.ColorBar, look.Color};
-        const bool coloured = colours.Bars != clBlack || colours.Background != clWhite;
-        return EncodePng(raster, PngPixelsPerMetre(look, settings), coloured ? &colours : nullptr);
+    return text;
+}
+
+// The classic picture's captions, the code's before the type's.
+std::string CaptionsText(const TEncodedSymbol& symbol)
+{
+    const TBarcodeOption show = symbol.Settings().ShowText;
+    std::string text;
+    if (show == bcoCode || show == bcoBoth)
+        text = symbol.CaptionText();
+    if (show == bcoTyp || show == bcoBoth)
+        text += (text.empty() ? "" : " ") + std::string(symbol.TypeCaption());
+    return text;
+}
+
+// A symbol placed on the units of its picture.
+struct TLaidOut {
+    TEncodedSymbol Symbol;  // moved into its place
+    TPictureSettings Settings;
+    TPlacement Placement;
+
+    TLaidOut(TEncodedSymbol symbol, const TPictureSettings& settings, const std::string& addOn)
+        : Symbol(std::move(symbol)), Settings(settings), Placement(PlaceSymbol(Symbol, Settings, addOn))
+    {
     }
+
+    TRaster Raster() const { return RasterOf(Symbol, Placement, Settings.Scale); }
+};
+
+}  // namespace
+
+struct TPlacedPicture::TImpl {
+    TLaidOut Pixels;                 // the PNG's
+    std::optional<TLaidOut> Vector;  // SVG's and PDF's, where their units differ
+
+    const TLaidOut& For(TPictureFormat format) const { return format != pfPng && Vector ? *Vector : Pixels; }
+
+    std::string File(TPictureFormat format) const
+    {
+        const TLaidOut& laid = For(format);
+        switch (format) {
+        case pfPdf:
+            return OnePageDocument(
+                TPdfWriter::DrawPlaced(laid.Symbol, laid.Placement, laid.Settings, TContentStream::Plain));
+        case pfSvg:
+            return SvgOf(laid.Symbol, laid.Placement, laid.Settings);
+        case pfPng: {
+            // Two colours other than black on white come back through a
+            // palette.
+            const TBarcodeSettings& look = laid.Symbol.Settings();
+            const TPngColours colours{look.ColorBar, look.Color};
+            const bool coloured = colours.Bars != clBlack || colours.Background != clWhite;
+            return EncodePng(laid.Raster(), PngPixelsPerMetre(look, laid.Settings), coloured ? &colours : nullptr);
+        }
+        }
+        Refuse("no such format");
     }
-    Refuse("no such format");
+
+    TPdfPage Page() const
+    {
+        const TLaidOut& laid = For(pfPdf);
+        TPdfPage page;
+        page.FImpl = std::make_shared<const TPdfPage::TImpl>(TPdfPage::TImpl{
+            TPdfWriter::DrawPlaced(laid.Symbol, laid.Placement, laid.Settings, TContentStream::Deflated)});
+        return page;
+    }
+};
+
+namespace {
+
+// The symbol placed as the prepared options say, and on the vector
+// formats' own units where they differ.
+std::shared_ptr<const TPlacedPicture::TImpl> Place(TEncodedSymbol symbol, const TPrepared& p,
+                                                    const TPictureOptions& options)
+{
+    std::optional<TOnUnits> fine = OnVectorUnits(symbol, p, options);
+    auto placed = std::make_shared<TPlacedPicture::TImpl>(
+        TPlacedPicture::TImpl{TLaidOut(std::move(symbol), p.Settings, options.AddOn), std::nullopt});
+    if (fine)
+        placed->Vector.emplace(std::move(fine->Symbol), fine->Settings, options.AddOn);
+    return placed;
 }
 
 }  // namespace
 
-std::string MakePicture(const TBarcode& barcode, const TPictureOptions& options)
+TPlacedPicture::TPlacedPicture(const TEncodedSymbol& symbol, const TPictureOptions& options)
 {
-    TPrepared p = Prepare(barcode, options);
-    if (options.Format != pfPdf && options.Format != pfSvg && options.Format != pfPng)
-        Refuse("no such format");
-    TEncodedSymbol symbol = ForFormat(Encode(p.Barcode), p, options, options.Format);
-    return PictureOf(std::move(symbol), p.Settings, options);
+    const TPrepared p = Prepare(symbol.Settings(), options);
+    FImpl = Place(Drawn(symbol, p.Barcode), p, options);
 }
 
-std::string MakePicture(const TEncodedSymbol& symbol, const TPictureOptions& options)
+TPlacedPicture::~TPlacedPicture() = default;
+TPlacedPicture::TPlacedPicture(const TPlacedPicture&) = default;
+TPlacedPicture& TPlacedPicture::operator=(const TPlacedPicture&) = default;
+TPlacedPicture::TPlacedPicture(TPlacedPicture&&) noexcept = default;
+TPlacedPicture& TPlacedPicture::operator=(TPlacedPicture&&) noexcept = default;
+
+std::string TPlacedPicture::File(TPictureFormat format) const
 {
-    TPrepared p = Prepare(symbol.Settings(), options);
-    if (options.Format != pfPdf && options.Format != pfSvg && options.Format != pfPng)
-        Refuse("no such format");
-    TEncodedSymbol drawn = Drawn(symbol, p, options, options.Format);
-    return PictureOf(std::move(drawn), p.Settings, options);
+    CheckFormat(format);
+    return FImpl->File(format);
 }
 
-TGreyPicture MakeGreyPicture(const TEncodedSymbol& symbol, const TPictureOptions& options)
+TGreyPicture TPlacedPicture::Grey(TPictureFormat format) const
 {
-    TPrepared p = Prepare(symbol.Settings(), options);
-    TEncodedSymbol drawn = Drawn(symbol, p, options, options.Format);
-    const TPlacement placement = PlaceSymbol(drawn, p.Settings, options.AddOn);
-    const TRaster raster = RasterOf(drawn, placement, p.Settings.Scale);
+    const TLaidOut& laid = FImpl->For(format);
+    const TRaster raster = laid.Raster();
+    const TBarcodeSettings& look = laid.Symbol.Settings();
     TGreyPicture picture;
     picture.Width = raster.Width();
     picture.Height = raster.Height();
@@ -172,16 +260,65 @@ TGreyPicture MakeGreyPicture(const TEncodedSymbol& symbol, const TPictureOptions
     picture.Stride = picture.Width + 1;
     const std::string_view rows = raster.FilteredRows();
     picture.Pixels.assign(rows.begin(), rows.end());
-    picture.PixelsPerMetre = PngPixelsPerMetre(drawn.Settings(), p.Settings);
-    picture.BarGrey = Grey(drawn.Settings().ColorBar);
-    picture.BackgroundGrey = Grey(drawn.Settings().Color);
+    picture.PixelsPerMetre = PngPixelsPerMetre(look, laid.Settings);
+    picture.BarGrey = drawing::Grey(look.ColorBar);
+    picture.BackgroundGrey = drawing::Grey(look.Color);
     return picture;
+}
+
+const TEncodedSymbol& TPlacedPicture::SymbolOf(TPictureFormat format) const { return FImpl->For(format).Symbol; }
+
+TPdfPage TPlacedPicture::Page() const { return FImpl->Page(); }
+
+TPictureSize TPlacedPicture::Size() const
+{
+    const TLaidOut& placed = FImpl->Pixels;
+    const TBarcodeSettings& look = placed.Symbol.Settings();
+    const TPixels png = PngPixels(placed.Placement.Frame, placed.Settings.Scale);
+    const double mm = CanvasPixelMm(look, placed.Settings);
+    TPictureSize size;
+    size.Width = png.Width;
+    size.Height = png.Height;
+    size.WidthMm = placed.Placement.Frame.Width * mm;
+    size.HeightMm = placed.Placement.Frame.Height * mm;
+    if (const std::optional<TLayout>& layout = placed.Placement.Layout) {
+        size.QuietZoneLeft = layout->QuietZoneLeft / look.Modul();
+        size.QuietZoneRight = layout->QuietZoneRight / look.Modul();
+        size.Text = LayoutText(layout->Texts);
+    } else {
+        size.QuietZoneLeft = size.QuietZoneRight = placed.Settings.QuietZone;
+        size.Text = CaptionsText(placed.Symbol);
+    }
+    return size;
+}
+
+std::string MakePicture(const TBarcode& barcode, const TPictureOptions& options)
+{
+    const TPrepared p = Prepare(barcode, options);
+    CheckFormat(options.Format);
+    return Place(Encode(p.Barcode), p, options)->File(options.Format);
+}
+
+std::string MakePicture(const TEncodedSymbol& symbol, const TPictureOptions& options)
+{
+    const TPrepared p = Prepare(symbol.Settings(), options);
+    CheckFormat(options.Format);
+    return Place(Drawn(symbol, p.Barcode), p, options)->File(options.Format);
+}
+
+TGreyPicture MakeGreyPicture(const TEncodedSymbol& symbol, const TPictureOptions& options)
+{
+    return TPlacedPicture(symbol, options).Grey(options.Format);
 }
 
 TEncodedSymbol DrawnSymbol(const TEncodedSymbol& symbol, const TPictureOptions& options)
 {
-    TPrepared p = Prepare(symbol.Settings(), options);
-    return Drawn(symbol, p, options, options.Format);
+    const TPrepared p = Prepare(symbol.Settings(), options);
+    TEncodedSymbol drawn = Drawn(symbol, p.Barcode);
+    if (options.Format == pfPng)
+        return drawn;
+    std::optional<TOnUnits> fine = OnVectorUnits(drawn, p, options);
+    return fine ? std::move(fine->Symbol) : drawn;
 }
 
 std::uint8_t GreyOf(TColor colour) { return Grey(colour); }
@@ -199,22 +336,13 @@ TPdfDocument::~TPdfDocument() = default;
 
 TPdfPage TPdfDocument::DrawPage(const TBarcode& barcode, const TPictureOptions& options)
 {
-    TPrepared p = Prepare(barcode, options);
-    TEncodedSymbol symbol = ForFormat(Encode(p.Barcode), p, options, pfPdf);
-    TPdfPage page;
-    page.FImpl = std::make_shared<const TPdfPage::TImpl>(
-        TPdfPage::TImpl{TPdfWriter::DrawPage(std::move(symbol), p.Settings, options.AddOn)});
-    return page;
+    const TPrepared p = Prepare(barcode, options);
+    return Place(Encode(p.Barcode), p, options)->Page();
 }
 
 TPdfPage TPdfDocument::DrawPage(const TEncodedSymbol& symbol, const TPictureOptions& options)
 {
-    TPrepared p = Prepare(symbol.Settings(), options);
-    TEncodedSymbol drawn = Drawn(symbol, p, options, pfPdf);
-    TPdfPage page;
-    page.FImpl = std::make_shared<const TPdfPage::TImpl>(
-        TPdfPage::TImpl{TPdfWriter::DrawPage(std::move(drawn), p.Settings, options.AddOn)});
-    return page;
+    return TPlacedPicture(symbol, options).Page();
 }
 
 TPdfPage TPdfDocument::DrawNote(std::string_view line)
