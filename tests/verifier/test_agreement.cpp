@@ -205,6 +205,15 @@ TEST(ReferenceDecode, ACharacterDrawnOtherwiseFailsTheDecode)
         for (const TProfile& line : g.Lines)
             EXPECT_EQ(line.DecodeGrade, 0);
         EXPECT_LT(g.Overall, 0.5);
+        // Drawn as meant, where what is meant is no character of the
+        // table's (an encoder's fault): the symbol itself does not decode.
+        if (c.Typ == bcCode39) {
+            meant.Elements = drawn;
+            const TSymbolGrade own = Grade(image, meant, ApertureFor(XMm));
+            EXPECT_TRUE(own.Lines.empty());
+            EXPECT_NE(own.Why.find("the symbol's own elements do not decode"), std::string::npos) << own.Why;
+            EXPECT_EQ(own.Overall, 0);
+        }
     }
 }
 
