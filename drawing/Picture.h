@@ -103,8 +103,8 @@ QELVO_API std::uint8_t GreyOf(TColor colour);
 class TPdfPage;
 
 // What a picture measures: a PNG's pixels (Scale included; an SVG and a
-// PDF are Width / Scale picture pixels wide), its printed size, its quiet
-// zones and the text it shows.
+// PDF are Width / Scale picture pixels wide, unless drawn on finer units,
+// DrawnSymbol), its printed size, its quiet zones and the text it shows.
 struct TPictureSize {
     std::int64_t Width = 0;
     std::int64_t Height = 0;
