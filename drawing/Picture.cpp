@@ -221,11 +221,10 @@ std::shared_ptr<const TPlacedPicture::TImpl> Place(TEncodedSymbol symbol, const 
                                                     const TPictureOptions& options)
 {
     std::optional<TOnUnits> fine = OnVectorUnits(symbol, p, options);
-    auto placed = std::make_shared<TPlacedPicture::TImpl>(
-        TPlacedPicture::TImpl{TLaidOut(std::move(symbol), p.Settings, options.AddOn), std::nullopt});
+    TPlacedPicture::TImpl placed{TLaidOut(std::move(symbol), p.Settings, options.AddOn), std::nullopt};
     if (fine)
-        placed->Vector.emplace(std::move(fine->Symbol), fine->Settings, options.AddOn);
-    return placed;
+        placed.Vector.emplace(std::move(fine->Symbol), fine->Settings, options.AddOn);
+    return std::make_shared<const TPlacedPicture::TImpl>(std::move(placed));
 }
 
 }  // namespace
@@ -265,6 +264,8 @@ TGreyPicture TPlacedPicture::Grey(TPictureFormat format) const
     picture.BackgroundGrey = drawing::Grey(look.Color);
     return picture;
 }
+
+TGreyPicture TPlacedPicture::Grey() const { return Grey(pfPng); }
 
 const TEncodedSymbol& TPlacedPicture::SymbolOf(TPictureFormat format) const { return FImpl->For(format).Symbol; }
 

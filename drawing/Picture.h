@@ -136,9 +136,11 @@ public:
     // MakePicture's bytes in `format`; throws EPictureTooLarge for a PNG of
     // more pixels than one is written with.
     std::string File(TPictureFormat format) const;
-    // MakeGreyPicture's pixels of `format`: a PNG's, or an SVG's or PDF's
-    // rasterised on the units it is drawn on; throws as File(pfPng) does.
-    TGreyPicture Grey(TPictureFormat format = pfPng) const;
+    // MakeGreyPicture's pixels; throws as File(pfPng) does.
+    TGreyPicture Grey() const;
+    // Those of `format`: a PNG's, or an SVG's or PDF's rasterised on the
+    // units it is drawn on; throws as File(pfPng) does.
+    TGreyPicture Grey(TPictureFormat format) const;
     // The symbol as `format` draws it (DrawnSymbol).
     const TEncodedSymbol& SymbolOf(TPictureFormat format) const;
     // TPdfDocument::DrawPage's page.
