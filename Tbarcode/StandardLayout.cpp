@@ -236,7 +236,7 @@ TRect ToCanvas(const TRect& r, std::int64_t dx, std::int64_t dy)
 // (bench/two_width_reading.py): these get 50 modules, as tall as Zint's, at
 // N = 2, and as much more as wider elements make the symbol longer, so that
 // a turned scan line still crosses every bar (Code 39 at N = 3 read 21 and
-// 45 times of 80 at 50 modules, 26 and 58 at 62; Zint's 25 and 48).
+// 45 times of 80 at 50 modules, 26 and 58 at 62; Zint's 25 and 47).
 double TallerModules(TBarcodeType typ)
 {
     switch (typ) {

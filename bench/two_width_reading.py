@@ -183,7 +183,7 @@ def main():
             subprocess.run([CLI, "-t", ours, "-m", "2", *ratio, "--show", "none", "-o", path, data], check=True)
             jobs.append(((ours, "ours", n), (path, wanted)))
         path = os.path.join(work, f"z-{ours}-{data}.png")
-        subprocess.run(["zint", "-b", zint, "--notext", "-d", data, "-o", path], check=True,
+        subprocess.run(["zint", "-b", zint, "--notext", "--quietzones", "-d", data, "-o", path], check=True,
                        capture_output=True)
         jobs.append(((ours, "Zint", "its own"), (path, wanted)))
     with multiprocessing.Pool(int(os.environ.get("JOBS", "4"))) as pool:
