@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Text.h"
 
@@ -36,8 +37,17 @@ public:
     TInkFinder(const std::vector<TRect>& ink, std::span<const TSceneItem> run, std::uint64_t& examined)
         : FInk(ink), FExamined(examined)
     {
-        if (ink.size() <= FewAreas)
+        if (ink.size() <= FewAreas) {
+            // Their bounds first: a symbol's digits lie below most of its
+            // spaces, which then need no look at each glyph.
+            // (Each edge's extreme, so that whatever Overlap finds meeting
+            // an area, the bounds meet it too.)
+            for (const TRect& a : ink)
+                FBounds = {std::min(FBounds.X0, a.X0), std::min(FBounds.Y0, a.Y0), std::max(FBounds.X1, a.X1),
+                           std::max(FBounds.Y1, a.Y1)};
+            FExamined += ink.size();
             return;
+        }
         TRect within{0, 0, -1, -1};
         for (const TSceneItem& item : run)
             within = Union(within, std::get<TSceneRect>(item).Area);
@@ -60,6 +70,8 @@ public:
     bool Meets(const TRect& area) const
     {
         if (!FIndexed) {
+            if (!Overlap(FBounds, area))
+                return false;
             std::size_t looked = 0;
             const bool meets = std::any_of(FInk.begin(), FInk.end(), [&](const TRect& ink) {
                 ++looked;
@@ -85,6 +97,9 @@ private:
     const std::vector<TRect>& FInk;
     std::uint64_t& FExamined;
     bool FIndexed = false;
+    // Of the few areas; none yet meets nothing.
+    TRect FBounds{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(),
+                  std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
     bool FAlongX = true;
     std::int64_t FStart = 0, FEnd = 0;
     std::vector<std::vector<std::uint32_t>> FColumns;
@@ -150,9 +165,11 @@ void TSvgCanvas::Text(const TSceneText& scene)
         FRunSpaces = true;
     line.ForEachGlyph(x, y, [&](int glyph, TPointF origin) {
         // Each character of the words where its outline is, spaces too.
+        char at[NumberChars];
+        const std::string_view atX(at, std::size_t(WriteNumber(at, origin.X) - at));
         if (!FRunX.empty())
             FRunX += ' ';
-        AppendNumber(FRunX, origin.X);
+        FRunX += atX;
         const glyphs::TGlyph& g = line.Face().Glyphs[glyph];
         if (g.ContourCount == 0)
             return;
@@ -166,7 +183,7 @@ void TSvgCanvas::Text(const TSceneText& scene)
         FBody += "<use xlink:href=\"#g";
         AppendNumber(FBody, double(GlyphDef(line, glyph)));
         FBody += "\" x=\"";
-        AppendNumber(FBody, origin.X);
+        FBody += atX;
         FBody += "\"/>";
     });
     AppendXmlText(FRunText, text);
