@@ -150,6 +150,7 @@ int SetFor(int item) { return item >= 128 ? -1 : item < 32 ? SetA : SetB; }
 std::optional<std::vector<int>> SuggestedValues(std::span<const int> message)
 {
     std::vector<int> values;
+    values.reserve(message.size() + 4);
     const std::size_t n = message.size();
     std::size_t i = 0;
     const bool gs1 = n > 0 && message[0] == Code128MessageFNC1;
@@ -377,7 +378,9 @@ std::string Code128AutoLines(std::string_view text)
 
 std::vector<int> GS1_128Message(const TGS1ElementString& elements)
 {
-    std::vector<int> message{Code128MessageFNC1};
+    std::vector<int> message;
+    message.reserve(elements.Message.size() + 1);
+    message.push_back(Code128MessageFNC1);
     for (const char c : elements.Message)
         message.push_back(c == GS1GroupSeparator ? Code128MessageFNC1 : static_cast<unsigned char>(c));
     return message;

@@ -31,6 +31,9 @@ public:
     {
         FDocument.reserve(8192);
         FBody.reserve(4096);
+        FRunX.reserve(256);
+        FRunText.reserve(64);
+        FInk.reserve(64);
     }
 
     // A filled upright rectangle of whole canvas pixels.

@@ -166,8 +166,13 @@ std::string SvgHeader(int width, int height, double widthMm, double heightMm, st
     AppendNumber(b, widthMm);
     b += "mm\" height=\"";
     AppendNumber(b, heightMm);
-    b += "mm\" viewBox=\"0 0 " + std::to_string(width) + ' ' + std::to_string(height) +
-         "\" shape-rendering=\"crispEdges\">\n<title>" + XmlText(title) + "</title>\n";
+    b += "mm\" viewBox=\"0 0 ";
+    AppendNumber(b, width);
+    b += ' ';
+    AppendNumber(b, height);
+    b += "\" shape-rendering=\"crispEdges\">\n<title>";
+    AppendXmlText(b, title);
+    b += "</title>\n";
     return b;
 }
 
