@@ -273,6 +273,12 @@ TEncodedSymbol TEncodedSymbol::WithLook(const TBarcodeSettings& look) const
 {
     if (!SameEncoding(look, FData->Settings))
         throw std::invalid_argument("TEncodedSymbol::WithLook: the settings encode to another symbol");
+    const TBarcodeSettings& now = FData->Settings;
+    // The same look shares the data: a picture asks for its look twice.
+    if (look.Height == now.Height && look.Top == now.Top && look.Left == now.Left && look.Angle == now.Angle &&
+        std::signbit(look.Angle) == std::signbit(now.Angle) &&
+        look.ShowText == now.ShowText && look.Color == now.Color && look.ColorBar == now.ColorBar)
+        return *this;
     auto data = std::make_shared<TData>(*FData);
     TBarcodeSettings& s = data->Settings;
     s.Height = look.Height;

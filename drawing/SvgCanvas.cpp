@@ -2,6 +2,7 @@
 #include "SvgCanvas.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -181,7 +182,8 @@ void TSvgCanvas::Text(const TSceneText& scene)
                         std::int64_t(std::ceil(origin.Y - g.YMin * u)) + 1});
         FPainted = true;
         FBody += "<use xlink:href=\"#g";
-        AppendNumber(FBody, double(GlyphDef(line, glyph)));
+        char index[24];
+        FBody.append(index, std::size_t(std::to_chars(index, index + sizeof index, GlyphDef(line, glyph)).ptr - index));
         FBody += "\" x=\"";
         FBody += atX;
         FBody += "\"/>";
