@@ -181,12 +181,15 @@ void TSvgCanvas::Text(const TSceneText& scene)
                         std::int64_t(std::ceil(origin.X + g.XMax * u)) + 1,
                         std::int64_t(std::ceil(origin.Y - g.YMin * u)) + 1});
         FPainted = true;
-        FBody += "<use xlink:href=\"#g";
-        char index[24];
-        FBody.append(index, std::size_t(std::to_chars(index, index + sizeof index, GlyphDef(line, glyph)).ptr - index));
-        FBody += "\" x=\"";
-        FBody += atX;
-        FBody += "\"/>";
+        // Formatted in place and appended once: a caption is many glyphs.
+        constexpr std::string_view head = "<use xlink:href=\"#g", mid = "\" x=\"", tail = "\"/>";
+        char use[head.size() + 20 + mid.size() + NumberChars + tail.size()];
+        char* end = std::copy(head.begin(), head.end(), use);
+        end = std::to_chars(end, end + 20, GlyphDef(line, glyph)).ptr;
+        end = std::copy(mid.begin(), mid.end(), end);
+        end = std::copy(atX.begin(), atX.end(), end);
+        end = std::copy(tail.begin(), tail.end(), end);
+        FBody.append(use, std::size_t(end - use));
     });
     AppendXmlText(FRunText, text);
 }

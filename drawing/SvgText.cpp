@@ -136,6 +136,16 @@ std::string XmlText(std::string_view utf8)
 void AppendXmlText(std::string& out, std::string_view utf8)
 {
     for (std::size_t i = 0; i < utf8.size();) {
+        // Printable ASCII but the specials goes as it is, a run at a time.
+        std::size_t plain = i;
+        while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F && utf8[plain] != '&' &&
+               utf8[plain] != '<' && utf8[plain] != '>' && utf8[plain] != '"' && utf8[plain] != '\'')
+            ++plain;
+        if (plain > i) {
+            out.append(utf8.substr(i, plain - i));
+            i = plain;
+            continue;
+        }
         const std::size_t n = Utf8SequenceLength(utf8, i);
         const char32_t c = n == 0 ? U'\uFFFD' : Utf8CodePoint(utf8, i, n);
         const bool allowed = c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c < 0xD800) ||
