@@ -14,6 +14,7 @@
 namespace qelvo {
 
 #include "GS1AITable.inc"
+#include "IsoCodeTable.inc"
 
 namespace {
 
@@ -164,6 +165,12 @@ void CheckCompanyPrefix(std::string_view ai, std::string_view data, std::size_t 
         Refuse(ai, "the company prefix at position " + std::to_string(position) + " must begin with four digits");
 }
 
+template <std::size_t N>
+bool Listed(const std::string_view (&codes)[N], std::string_view code)
+{
+    return std::binary_search(std::begin(codes), std::end(codes), code);
+}
+
 void Lint(std::string_view ai, std::string_view linter, std::string_view data)
 {
     if (linter == "csum") {
@@ -233,9 +240,21 @@ void Lint(std::string_view ai, std::string_view linter, std::string_view data)
         CheckIBAN(ai, data);
     } else if (linter == "csumalpha") {
         CheckCharacterPair(ai, data);
+    } else if (linter == "iso3166") {
+        if (!Listed(IsoCountryNumeric, data))
+            Refuse(ai, std::string(data) + " is not an ISO 3166 country code");
+    } else if (linter == "iso3166999") {
+        if (data != "999" && !Listed(IsoCountryNumeric, data))
+            Refuse(ai, std::string(data) + " is not an ISO 3166 country code or 999");
+    } else if (linter == "iso3166alpha2") {
+        if (!Listed(IsoCountryAlpha2, data))
+            Refuse(ai, std::string(data) + " is not an ISO 3166 alpha-2 country code");
+    } else if (linter == "iso4217") {
+        if (!Listed(IsoCurrencyNumeric, data))
+            Refuse(ai, std::string(data) + " is not an ISO 4217 currency code");
     }
-    // The code lists (countries, currencies, media and package types,
-    // importer indices, coupons) are held to their format only.
+    // The other code lists (media and package types, importer indices,
+    // coupons) are held to their format only.
 }
 
 void ApplyComponents(const TAIEntry& entry, std::string_view data)
@@ -338,16 +357,11 @@ void CheckPairs(const std::vector<TGS1Element>& elements)
                 throw Exception("AI (" + elements[i].AI + ") appears twice with different data");
 }
 
-struct TRawElement {
-    std::string AI;
-    std::string Data;
-};
-
-std::vector<TRawElement> SplitBracketed(std::string_view text)
+std::vector<TGS1Field> SplitBracketed(std::string_view text)
 {
     const char open = text[0];
     const char close = open == '(' ? ')' : ']';
-    std::vector<TRawElement> raw;
+    std::vector<TGS1Field> raw;
     std::size_t i = 0;
     while (i < text.size()) {
         if (text[i] != open)
@@ -356,7 +370,7 @@ std::vector<TRawElement> SplitBracketed(std::string_view text)
         const std::size_t end = text.find(close, i + 1);
         if (end == std::string_view::npos)
             throw Exception("GS1 data: the AI at position " + std::to_string(i + 1) + " is not closed by " + std::string(1, close));
-        TRawElement e{std::string(text.substr(i + 1, end - i - 1)), {}};
+        TGS1Field e{std::string(text.substr(i + 1, end - i - 1)), {}};
         i = end + 1;
         while (i < text.size() && text[i] != open) {
             if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == open)
@@ -384,9 +398,9 @@ int TotalMax(const TAIEntry& entry)
     return most;
 }
 
-std::vector<TRawElement> SplitUnbracketed(std::string_view text, char fnc1)
+std::vector<TGS1Field> SplitUnbracketed(std::string_view text, char fnc1)
 {
-    std::vector<TRawElement> raw;
+    std::vector<TGS1Field> raw;
     std::size_t i = !text.empty() && text[0] == fnc1 ? 1 : 0;
     while (i < text.size()) {
         const TAIEntry* entry = FindPrefixAI(text.substr(i));
@@ -435,9 +449,13 @@ TGS1ElementString ParseGS1(std::string_view text, char fnc1)
     if (text.empty())
         throw Exception("GS1 data: no AI given");
     const bool bracketed = text[0] == '(' || text[0] == '[';
-    const std::vector<TRawElement> raw = bracketed ? SplitBracketed(text) : SplitUnbracketed(text, fnc1);
+    return GS1FromFields(bracketed ? SplitBracketed(text) : SplitUnbracketed(text, fnc1));
+}
+
+TGS1ElementString GS1FromFields(const std::vector<TGS1Field>& raw)
+{
     TGS1ElementString result;
-    for (const TRawElement& r : raw) {
+    for (const TGS1Field& r : raw) {
         if (r.AI.size() < 2 || r.AI.size() > 4 || !AllDigits(r.AI))
             throw Exception("GS1 data: (" + r.AI + ") is not an AI");
         const TAIEntry* entry = FindAI(r.AI);

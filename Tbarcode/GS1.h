@@ -39,12 +39,23 @@ struct TGS1ElementString {
     std::string HumanReadable;
 };
 
+// One AI and its data as the text gives them, before validation.
+struct TGS1Field {
+    std::string AI;
+    std::string Data;
+};
+
 // Parses and validates. A text starting with '(' or '[' is bracketed (a
 // literal '(' in data is written "\("); any other is unbracketed, the AIs
 // and data run together, `fnc1` after each field of no predefined length
 // that is not last (a leading `fnc1` is allowed). Raises qelvo::Exception
 // naming the AI and the rule, e.g. "AI (17): 271301 is not a date".
 QELVO_API TGS1ElementString ParseGS1(std::string_view text, char fnc1 = GS1DefaultFNC1);
+
+// Fields already told apart (as a GS1 Digital Link URI gives them), each
+// held to its AI's row and then to the others, and joined as ParseGS1 joins
+// them. Raises qelvo::Exception as ParseGS1 does.
+QELVO_API TGS1ElementString GS1FromFields(const std::vector<TGS1Field>& fields);
 
 // One piece of an AI's data as GS1's table describes it.
 struct TAIComponent {

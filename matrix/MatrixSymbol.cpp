@@ -12,6 +12,7 @@
 #include <zint.h>
 
 #include "GS1.h"
+#include "GS1DigitalLink.h"
 
 namespace qelvo {
 
@@ -361,15 +362,18 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
         Refuse(typ, TooLongMessage(options) + " (" + std::to_string(data.size()) + " bytes)");
 
     // GS1 data: our parser's validation, then the library told the fields
-    // in its bracketed form, FNC1s its own to place.
+    // in its bracketed form, FNC1s its own to place. A Digital Link URI is
+    // validated the same way but carried as the text it is.
     std::string gs1Fields;
-    if (options.Gs1) {
+    const bool elementString = CarriesElementString();
+    FTransmitted = FData;
+    if (elementString) {
         const TGS1ElementString parsed = ParseGS1(data);
         for (const TGS1Element& element : parsed.Elements)
             gs1Fields += "[" + element.AI + "]" + element.Data;
         FTransmitted = parsed.Message;
-    } else {
-        FTransmitted = FData;
+    } else if (options.Gs1) {
+        ParseGS1DigitalLink(data);
     }
 
     // Text in UTF-8 is carried as text: ASCII as it is, Latin-1 under its
@@ -389,7 +393,7 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
             input.Eci = latin1 ? Latin1Eci : Utf8Eci;
     }
 
-    if (options.Gs1) {
+    if (elementString) {
         input = TInput{gs1Fields, GS1_MODE | GS1NOCHECK_MODE, 0};
         FCarriesText = true;
     }
@@ -405,10 +409,10 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
     if (result == ZINT_ERROR_TOO_LONG)
         Refuse(typ, TooLongMessage(options));
     if (result == ZINT_ERROR_INVALID_DATA) {
-        if (points && !options.Gs1)
+        if (points && !elementString)
             if (const auto which = UnencodableCharacter(options, input, *points))
                 Refuse(typ, *which);
-        if (points && !FactsOf(typ).HasEci && !options.Gs1)
+        if (points && !FactsOf(typ).HasEci && !elementString)
             Refuse(typ, "cannot encode this text: without an ECI it carries Latin-1 or Shift JIS (Japanese) "
                         "characters, not both");
         Refuse(typ, "cannot encode this data (" + LibraryReason(*symbol) + ")");
@@ -448,6 +452,8 @@ TMatrixSymbol::TMatrixSymbol(std::string_view data, const TMatrixOptions& option
         FHeightModules += FRowHeights[r];
     }
 }
+
+bool TMatrixSymbol::CarriesElementString() const { return FOptions.Gs1 && !IsWebAddress(FData); }
 
 std::string TMatrixSymbol::SizeName() const
 {

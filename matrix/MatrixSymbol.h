@@ -70,7 +70,9 @@ struct TMatrixOptions {
     int QuietZone = -1;       // modules on every side; -1: the symbology's (DefaultQuietZone)
     // QR Code and Data Matrix: the data is a GS1 element string
     // ("(01)09501101530003(17)270101"), parsed and validated as GS1-128's
-    // is, carried with FNC1 first and between fields.
+    // is, carried with FNC1 first and between fields. Data beginning
+    // http:// or https:// is a GS1 Digital Link URI instead, validated
+    // against the same table and carried as plain text.
     bool Gs1 = false;
 };
 
@@ -127,6 +129,9 @@ public:
     // What a scanner transmits of the data: Data, or a GS1 symbol's element
     // string with GS after each field of no predefined length but the last.
     const std::string& Transmitted() const { return FTransmitted; }
+    // Whether the symbol is in GS1 mode, FNC1 first, with an element string
+    // (a GS1 Digital Link URI is GS1 data but not in that mode).
+    bool CarriesElementString() const;
     // "version 3", "M2", "22x22", "compact 2 layers", "9 rows, 3 columns".
     std::string SizeName() const;
 

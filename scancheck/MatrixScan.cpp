@@ -36,8 +36,8 @@ TScanResult Judge(const TMatrixSymbol& symbol, const ZXing::Result& read)
     result.SymbologyId = read.symbologyIdentifier();
     // A GS1 symbol must say so: ]Q3 for QR Code, ]d2 for Data Matrix.
     const bool gs1 = result.SymbologyId == "]Q3" || result.SymbologyId == "]d2";
-    result.Outcome = result.Read == result.Expected && gs1 == symbol.Options().Gs1 ? TScanOutcome::ReadsAsTyped
-                                                                                  : TScanOutcome::ReadsAsOther;
+    result.Outcome = result.Read == result.Expected && gs1 == symbol.CarriesElementString() ? TScanOutcome::ReadsAsTyped
+                                                                                           : TScanOutcome::ReadsAsOther;
     return result;
 }
 

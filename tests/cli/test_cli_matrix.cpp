@@ -191,6 +191,8 @@ TEST_F(CliMatrix, RefusalsSayWhy)
         {{"--ecc", "L", "400638133393"}, 2, "--ecc belongs to the matrix symbologies"},
         {{"-t", "QRCODE", "--gs1", "(17)271301"}, 1, "AI (17)"},
         {{"-t", "PDF417", "--gs1", "(01)09501101530003"}, 2, "--gs1: PDF417 has no such option"},
+        {{"-t", "QRCODE", "--gs1", "https://id.gs1.org/01/09501101530003/21/X/10/Y"}, 1,
+         "AI (01) takes key qualifiers (22) (10) (21) in that order, or (235) alone: not (21) (10)"},
         {{"-t", "QRCODE", "-c", "x"}, 2, "-c adds a linear symbol's check character"},
         {{"-t", "QRCODE", "-H", "30", "x"}, 2, "-H: a QR Code symbol's height follows from its rows and -m"},
     };
@@ -199,6 +201,53 @@ TEST_F(CliMatrix, RefusalsSayWhy)
         EXPECT_EQ(r.Status, c.Status) << c.Message << ": " << r.Err;
         EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
     }
+}
+
+// GS1 Digital Link URIs, one for each kind of primary key, through --gs1:
+// the QR Code written reads back as the URI as typed, not as GS1 data, and
+// so does a Data Matrix.
+TEST_F(CliMatrix, Gs1DigitalLinkOfEachKeyReadsBackAsTheURI)
+{
+    const std::string resolver = "https://id.gs1.org";
+    const std::string gtin = "09501101530003";
+    const std::string gln = "9501101530003";
+    const std::vector<std::string> uris{
+        resolver + "/01/" + gtin + "/22/V1/10/AB%2F12/21/XYZ?17=270101&3103=000500&linkType=all",
+        resolver + "/01/" + gtin + "/235/TP1",
+        "https://example.com/brand/00/095011015300000010?02=" + gtin + "&37=12",
+        resolver + "/253/" + gln + "X1",
+        resolver + "/255/" + gln + "12",
+        resolver + "/401/9501101AB",
+        resolver + "/402/95011015300000003",
+        resolver + "/414/" + gln + "/254/EXT1",
+        resolver + "/415/" + gln + "/8020/REF-7",
+        resolver + "/417/" + gln + "/7040/1A2B",
+        resolver + "/8003/0" + gln + "S1",
+        resolver + "/8004/95011015300A1/7040/1A2B",
+        resolver + "/8006/" + gtin + "0102/10/L1",
+        resolver + "/8010/9501101530/8011/12",
+        resolver + "/8013/1987654Ad4X4bL5ttr2310c2K",
+        resolver + "/8017/950110153000000014/8019/7",
+        resolver + "/8018/950110153000000014",
+    };
+    for (std::size_t i = 0; i < uris.size(); ++i) {
+        SCOPED_TRACE(uris[i]);
+        const std::string path = At("dl" + std::to_string(i) + ".png");
+        const CliResult r = RunCli({"-t", "QRCODE", "--gs1", "-o", path, uris[i]});
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        const Decoded d = Decode(QImage(QString::fromStdString(path)), {"QRCode"});
+        ASSERT_TRUE(d.Found);
+        EXPECT_EQ(d.Text, uris[i]);
+        EXPECT_EQ(d.SymbologyId, "]Q1");
+    }
+    CliResult r = RunCli({"-t", "QRCODE", "--gs1", "--verify", "-o", At("v.png"), uris[0]});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Err.find("reads as typed: \"" + uris[0] + "\" (QRCode)"), std::string::npos) << r.Err;
+    r = RunCli({"-t", "DATAMATRIX", "--gs1", "-o", At("dm.png"), uris[0]});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const Decoded d = Decode(QImage(QString::fromStdString(At("dm.png"))), {"DataMatrix"});
+    EXPECT_EQ(d.Text, uris[0]);
+    EXPECT_EQ(d.SymbologyId, "]d1");
 }
 
 TEST_F(CliMatrix, VerifySaysWhatReadsAndStrictRefusesWhatCannot)

@@ -130,3 +130,41 @@ TEST(GS1, UnbracketedFieldsOfPredefinedLengthNeedNoSeparator)
     EXPECT_EQ(sscc.Elements[0].Data, "095011015300000010");
     EXPECT_EQ(sscc.Message, "00095011015300000010");
 }
+
+// The code lists the AIs name, held to ISO's lists: each AI's sample
+// element string with its value put in.
+TEST(GS1, CountryAndCurrencyCodesAreISOs)
+{
+    const struct {
+        std::string AI;
+        std::string Value;  // in place of the AI's sample data
+        std::string Message;
+    } cases[] = {
+        {"422", "250", "(accepted)"},
+        {"422", "999", "AI (422): 999 is not an ISO 3166 country code"},
+        {"422", "000", "AI (422): 000 is not an ISO 3166 country code"},
+        // Each of the countries a component of its own.
+        {"423", "250276040", "(accepted)"},
+        {"423", "250277", "AI (423): 277 is not an ISO 3166 country code"},
+        {"7030", "999ABC", "(accepted)"},
+        {"7030", "250ABC", "(accepted)"},
+        {"7030", "998ABC", "AI (7030): 998 is not an ISO 3166 country code or 999"},
+        {"4307", "FR", "(accepted)"},
+        {"4307", "XX", "AI (4307): XX is not an ISO 3166 alpha-2 country code"},
+        {"4307", "fr", "AI (4307): fr is not an ISO 3166 alpha-2 country code"},
+        {"3910", "978100", "(accepted)"},
+        {"3910", "000100", "AI (3910): 000 is not an ISO 4217 currency code"},
+        {"3931", "999100", "(accepted)"},  // 999 is ISO's code for no currency
+        {"3931", "250100", "AI (3931): 250 is not an ISO 4217 currency code"},
+        {"7252", "2", "(accepted)"},
+        {"7252", "3", "AI (7252): 3 is not a sex code (0, 1, 2 or 9)"},
+    };
+    for (const auto& c : cases) {
+        const std::string sample = test::GS1SampleElementString(c.AI);
+        const std::string own = "(" + c.AI + ")" + test::GS1SampleData(c.AI);
+        ASSERT_EQ(sample.rfind(own, 0), 0u) << sample;
+        const std::string text = "(" + c.AI + ")" + c.Value + sample.substr(own.size());
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Refusal(text), c.Message);
+    }
+}

@@ -274,6 +274,27 @@ TEST(MatrixSymbol, Gs1ElementStringsInQRCodeAndDataMatrix)
     EXPECT_EQ(ErrorOf("(01)09501101530003", o), "Aztec: GS1 data goes in QR Code and Data Matrix here, not in Aztec");
 }
 
+// A GS1 Digital Link URI in QR Code and Data Matrix: validated, then
+// carried as the plain text it is (the grid Zint's for that text, no GS1
+// flag), as phones open it.
+TEST(MatrixSymbol, Gs1DigitalLinkIsPlainText)
+{
+    const std::string key = "https://id.gs1.org/01/09501101530003";
+    const std::string uri = key + "/10/ABC%2F1?17=270101";
+    for (const auto& [typ, zintType, id] : {std::tuple{bcQRCode, "QRCODE", "]Q1"}, {bcDataMatrix, "DATAMATRIX", "]d1"}}) {
+        TMatrixOptions o = Options(typ);
+        o.Gs1 = true;
+        const TMatrixSymbol symbol(uri, o);
+        EXPECT_FALSE(symbol.CarriesElementString());
+        EXPECT_EQ(symbol.Transmitted(), uri);
+        EXPECT_EQ(RowsOf(symbol), test::ZintDump(zintType, uri));
+        const TScanResult read = CheckMatrixAlone(symbol);
+        EXPECT_EQ(read.Outcome, TScanOutcome::ReadsAsTyped) << Printable(read.Read);
+        EXPECT_EQ(read.SymbologyId, id);
+        EXPECT_EQ(ErrorOf(key + "?17=271301", o), "AI (17): 271301 is not a date");
+    }
+}
+
 // The grid as an upright raster through the scene: the quiet zone light,
 // every module its colour.
 TEST(MatrixSymbol, SceneCoversEachModuleOnce)
