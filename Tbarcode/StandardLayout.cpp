@@ -553,10 +553,12 @@ void AddStripes(TScene& scene, const TLayoutBars& bars)
 {
     std::int64_t x = bars.Origin.X;
     for (const TStripe& s : bars.Stripes) {
-        scene.Items.emplace_back(TSceneRect{
-            TRect::Covering(x, std::int64_t(bars.Origin.Y) + s.Top, x + s.Width - 1,
-                            std::int64_t(bars.Origin.Y) + bars.Bottom),
-            s.Color});
+        // Made in place: a rectangle assembled on the stack and copied in
+        // stalled on reading its fields back, a few per cent of an SVG.
+        TSceneRect& r = std::get<TSceneRect>(scene.Items.emplace_back(std::in_place_type<TSceneRect>));
+        r.Area = TRect::Covering(x, std::int64_t(bars.Origin.Y) + s.Top, x + s.Width - 1,
+                                 std::int64_t(bars.Origin.Y) + bars.Bottom);
+        r.Color = s.Color;
         x += s.Width;
     }
 }

@@ -18,12 +18,19 @@ bool Overlap(const TRect& ink, const TRect& area)
     return ink.X0 < area.X1 && area.X0 < ink.X1 && ink.Y0 < area.Y1 && area.Y0 < ink.Y1;
 }
 
-// The bounds of both; an empty `a` (no pixels yet) gives `b`.
-TRect Union(const TRect& a, const TRect& b)
+// Widens `a` to take in `b`; an empty `a` (no pixels yet) becomes `b`. In
+// place, field by field: a rectangle returned whole and read back stalled
+// on every stripe of a run.
+void Widen(TRect& a, const TRect& b)
 {
-    if (a.X0 >= a.X1)
-        return b;
-    return {std::min(a.X0, b.X0), std::min(a.Y0, b.Y0), std::max(a.X1, b.X1), std::max(a.Y1, b.Y1)};
+    if (a.X0 >= a.X1) {
+        a = b;
+        return;
+    }
+    a.X0 = std::min(a.X0, b.X0);
+    a.Y0 = std::min(a.Y0, b.Y0);
+    a.X1 = std::max(a.X1, b.X1);
+    a.Y1 = std::max(a.Y1, b.Y1);
 }
 
 }  // namespace
@@ -51,7 +58,7 @@ public:
         }
         TRect within{0, 0, -1, -1};
         for (const TSceneItem& item : run)
-            within = Union(within, std::get<TSceneRect>(item).Area);
+            Widen(within, std::get<TSceneRect>(item).Area);
         FAlongX = within.Width() >= within.Height();
         FStart = FAlongX ? within.X0 : within.Y0;
         FEnd = FAlongX ? within.X1 : within.Y1;
@@ -257,7 +264,7 @@ void TSvgCanvas::FillRun(std::span<const TSceneItem> run)
             if (stripe.Color == colour && !ShowsNothing(stripe.Area, colour, ink)) {
                 const TRect& area = stripe.Area;
                 FFill.AddRect(colour, area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0);
-                inked = Union(inked, area);
+                Widen(inked, area);
             }
         }
     if (inked.X0 < inked.X1)
