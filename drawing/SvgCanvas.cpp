@@ -343,16 +343,17 @@ std::size_t TSvgCanvas::GlyphDef(const TTextLine& line, int glyph)
     // the document's head; what is painted waits in FBody.
     if (FGlyphDefs.empty())
         FDocument += "<defs>\n";
-    FDocument += "<path id=\"g";
-    AppendNumber(FDocument, double(FGlyphDefs.size()));
     if (line.Unit() != FScaleUnit) {
-        FScale.clear();
+        // What follows each definition's number, the same while the scale is.
+        FScale = "\" transform=\"scale(";
         AppendShortest(FScale, line.Unit());
+        FScale += ")\" shape-rendering=\"geometricPrecision\" d=\"";
         FScaleUnit = line.Unit();
     }
-    FDocument += "\" transform=\"scale(";
+    char id[32] = "<path id=\"g";
+    const char* end = std::to_chars(id + 11, id + sizeof id, FGlyphDefs.size()).ptr;
+    FDocument.append(id, std::size_t(end - id));
     FDocument += FScale;
-    FDocument += ")\" shape-rendering=\"geometricPrecision\" d=\"";
     FDocument += line.Face().Glyphs[glyph].SvgPath;
     FDocument += "\"/>\n";
     FGlyphDefs.push_back({&line.Face(), glyph, line.Unit()});

@@ -34,6 +34,7 @@ public:
         FRunX.reserve(256);
         FRunText.reserve(64);
         FInk.reserve(64);
+        FGlyphDefs.reserve(32);
     }
 
     // A filled upright rectangle of whole canvas pixels.
@@ -75,8 +76,8 @@ private:
     std::string FBody;
     std::vector<TGlyphDef> FGlyphDefs;
     TFont FFont;  // of the text being written
-    // The scale of the glyphs last defined, as written (none yet: a scale
-    // is never negative).
+    // The scale of the glyphs last defined (none yet: a scale is never
+    // negative), and a definition's attributes from it to its path.
     double FScaleUnit = -1;
     std::string FScale;
     TFillPath FFill{FBody};
