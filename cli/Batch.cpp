@@ -250,10 +250,12 @@ private:
         outcome.Status = CheckData(FOptions, barcode, symbol, outcome.Notice, outcome.Error);
         if (outcome.Status != esOk)
             return;
-        outcome.Status = CheckForScan(FOptions, *symbol, barcode, text, outcome.Verdict, outcome.Error, outcome.AddOn);
+        std::optional<TPlacedPicture> placed;
+        outcome.Status =
+            CheckForScan(FOptions, *symbol, barcode, text, outcome.Verdict, outcome.Error, placed, outcome.AddOn);
         if (outcome.Status != esOk)
             return;
-        outcome.Record = FGathered->Make(barcode, *symbol, outcome.AddOn);
+        outcome.Record = FGathered->Make(barcode, *symbol, outcome.AddOn, placed);
     }
 
     // The chunk's records, verdicts and failures, in line order. Stopped
@@ -329,7 +331,7 @@ TExitStatus RunBatch(const TOptions& options)
         if (format == TFormat::Pdf)
             gathered = std::make_unique<TPdfOutput>(options, path);
         else
-            gathered = std::make_unique<TRecordOutput>(format, path, options.Picture);
+            gathered = std::make_unique<TRecordOutput>(format, path, PictureOptionsOf(options, TFormat::Png, {}));
     }
 
     TBatch batch(options, format, pattern);

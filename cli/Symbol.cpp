@@ -86,7 +86,8 @@ std::string ScanCheckMissing()
 }
 
 TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
-                         std::string_view typed, std::string& verdict, std::string& error, const std::string& addOn)
+                         std::string_view typed, std::string& verdict, std::string& error,
+                         std::optional<TPlacedPicture>& placed, const std::string& addOn)
 {
     if (!WantsScanCheck(options))
         return esOk;
@@ -95,12 +96,14 @@ TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, 
         return esUsage;
     }
 #ifdef QELVO_STATIC_CLI
-    (void)symbol, (void)barcode, (void)typed, (void)verdict, (void)addOn;
+    (void)symbol, (void)barcode, (void)typed, (void)verdict, (void)placed, (void)addOn;
     return esUsage;
 #else
     return Guarded(error, [&] {
         // What the PNG of these settings holds, drawn from the one symbol.
-        const TGreyPicture picture = MakeGreyPicture(symbol, PictureOptionsOf(options, TFormat::Png, addOn));
+        if (!placed)
+            placed.emplace(symbol, PictureOptionsOf(options, TFormat::Png, addOn));
+        const TGreyPicture picture = placed->Grey();
         TBarcode typedBarcode = barcode;
         typedBarcode.Text = std::string(typed);
         // zbar's reading beside the verdict, for the user to weigh; the
@@ -117,6 +120,13 @@ TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, 
 #endif
 }
 
+TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
+                         std::string_view typed, std::string& verdict, std::string& error, const std::string& addOn)
+{
+    std::optional<TPlacedPicture> placed;
+    return CheckForScan(options, symbol, barcode, typed, verdict, error, placed, addOn);
+}
+
 TExitStatus SplitAddOn(const TOptions& options, TFormat format, std::string& text, std::string& addOn,
                        std::string& error)
 {
@@ -130,14 +140,16 @@ TExitStatus SplitAddOn(const TOptions& options, TFormat format, std::string& tex
 namespace {
 
 // A picture: read by the scan check as the PNG of these settings, then
-// drawn by the drawing library.
+// drawn by the drawing library from the layout the check read.
 TExitStatus DrawPicture(const TOptions& options, TFormat format, const TEncodedSymbol& symbol, const TBarcode& barcode,
                         const std::string& addOn, std::string& out, std::string& error, std::string& verdict)
 {
-    if (const TExitStatus status = CheckForScan(options, symbol, barcode, barcode.Text, verdict, error, addOn);
+    std::optional<TPlacedPicture> placed;
+    if (const TExitStatus status = CheckForScan(options, symbol, barcode, barcode.Text, verdict, error, placed, addOn);
         status != esOk)
         return status;
-    return Guarded(error, [&] { out = MakePicture(symbol, PictureOptionsOf(options, format, addOn)); });
+    const TPictureOptions picture = PictureOptionsOf(options, format, addOn);
+    return Guarded(error, [&] { out = placed ? placed->File(picture.Format) : MakePicture(symbol, picture); });
 }
 
 }  // namespace
@@ -166,7 +178,9 @@ TProduced Produce(const TOptions& options, TFormat format, std::string text)
             status != esOk)
             return status;
         return Guarded(produced.Error, [&] {
-            produced.Bytes = format == TFormat::Info ? InfoRecord(barcode, *symbol, options.Picture) : LinesRecord(*symbol);
+            produced.Bytes = format == TFormat::Info
+                                 ? InfoRecord(barcode, *symbol, PictureOptionsOf(options, TFormat::Png, {}))
+                                 : LinesRecord(*symbol);
         });
     }();
     return produced;

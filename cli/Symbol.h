@@ -3,6 +3,7 @@
 // what is drawn, and the whole output of one text in any format.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "Barcode.h"
@@ -34,7 +35,12 @@ std::string ScanCheckMissing();
 // `barcode`), `addOn` following it, with `typed` the text the user typed
 // (the engine may have changed Text while encoding); then the grade. One
 // line each in `verdict`. Returns esOk, or esEncodeFailed when drawing
-// fails or --strict refuses it (message in `error`).
+// fails or --strict refuses it (message in `error`). The picture is laid
+// out into `placed` when the check runs, for the output to be drawn from.
+TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
+                         std::string_view typed, std::string& verdict, std::string& error,
+                         std::optional<TPlacedPicture>& placed, const std::string& addOn = {});
+// The same where only the verdict is kept.
 TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
                          std::string_view typed, std::string& verdict, std::string& error,
                          const std::string& addOn = {});

@@ -376,6 +376,12 @@ TPdfWriter::TDrawnPage TPdfWriter::DrawPage(TEncodedSymbol symbol, const TPictur
                                             const std::string& addOn, TContentStream stream)
 {
     const TPlacement placement = PlaceSymbol(symbol, settings, addOn);
+    return DrawPlaced(symbol, placement, settings, stream);
+}
+
+TPdfWriter::TDrawnPage TPdfWriter::DrawPlaced(const TEncodedSymbol& symbol, const TPlacement& placement,
+                                              const TPictureSettings& settings, TContentStream stream)
+{
     return Draw(placement.Frame.Width, placement.Frame.Height, CanvasPixelMm(symbol.Settings(), settings), stream,
                 SceneOf(symbol, placement), placement.Layout ? ExactTrims(*placement.Layout) : std::vector<TExactRect>{});
 }

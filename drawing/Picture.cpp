@@ -3,7 +3,9 @@
 // canvases take, on a copy of the caller's barcode.
 #include "Picture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "PdfPage.h"
 #include "PdfWriter.h"
@@ -84,53 +86,121 @@ TEncodedSymbol Drawn(const TEncodedSymbol& symbol, const TBarcodeSettings& look)
     return SameEncoding(look, symbol.Settings()) ? symbol.WithLook(look) : Encode(look);
 }
 
-// The picture of the prepared symbol.
-std::string PictureOf(TEncodedSymbol symbol, const TPictureSettings& settings, const TPictureOptions& options)
+void CheckFormat(TPictureFormat format)
 {
-    switch (options.Format) {
-    case pfPdf:
-        return OnePagePdf(symbol, settings, options.AddOn);
-    case pfSvg: {
-        const TPlacement placement = PlaceSymbol(symbol, settings, options.AddOn);
-        return SvgOf(symbol, placement, settings);
+    if (format != pfPdf && format != pfSvg && format != pfPng)
+        Refuse("no such format");
+}
+
+// Digits drawn one by one read as their groups: a space where the step
+// from the last string is wider than a character's step in a group on that
+// line (an add-on's digits stand further apart than the symbol's), or
+// where a line ends.
+std::string LayoutText(const std::vector<TLayoutText>& texts)
+{
+    const auto sameLine = [&](std::size_t i) { return texts[i].Cell.Y == texts[i - 1].Cell.Y; };
+    const auto step = [&](std::size_t i) { return texts[i].Cell.X - texts[i - 1].Cell.X; };
+    std::string text;
+    for (std::size_t first = 0, end = 0; first < texts.size(); first = end) {
+        std::int32_t pitch = 0;
+        for (end = first + 1; end < texts.size() && sameLine(end); ++end)
+            pitch = pitch == 0 ? step(end) : std::min(pitch, step(end));
+        for (std::size_t i = first; i < end; ++i) {
+            if (i > 0 && (i == first || 4 * step(i) > 5 * pitch))
+                text += ' ';
+            text += texts[i].Text;
+        }
     }
-    case pfPng: {
-        const TPlacement placement = PlaceSymbol(symbol, settings, options.AddOn);
-        const TRaster raster = RasterOf(symbol, placement, settings.Scale);
-        // Two colours other than black on white come back through a palette.
-        const TBarcodeSettings& look = symbol.Settings();
-        const TPngColours colours{look.ColorBar, look.Color};
-        const bool coloured = colours.Bars != clBlack || colours.Background != clWhite;
-        return EncodePng(raster, PngPixelsPerMetre(look, settings), coloured ? &colours : nullptr);
-    }
-    }
-    Refuse("no such format");
+    return text;
+}
+
+// The classic picture's captions, the code's before the type's.
+std::string CaptionsText(const TEncodedSymbol& symbol)
+{
+    const TBarcodeOption show = symbol.Settings().ShowText;
+    std::string text;
+    if (show == bcoCode || show == bcoBoth)
+        text = symbol.CaptionText();
+    if (show == bcoTyp || show == bcoBoth)
+        text += (text.empty() ? "" : " ") + std::string(symbol.TypeCaption());
+    return text;
 }
 
 }  // namespace
 
-std::string MakePicture(const TBarcode& barcode, const TPictureOptions& options)
-{
-    const TPrepared p = Prepare(barcode, options);
-    if (options.Format != pfPdf && options.Format != pfSvg && options.Format != pfPng)
+struct TPlacedPicture::TImpl {
+    TEncodedSymbol Symbol;  // moved into its place
+    TPictureSettings Settings;
+    TPlacement Placement;
+
+    TImpl(TEncodedSymbol symbol, const TPictureSettings& settings, const std::string& addOn)
+        : Symbol(std::move(symbol)), Settings(settings), Placement(PlaceSymbol(Symbol, Settings, addOn))
+    {
+    }
+
+    TRaster Raster() const { return RasterOf(Symbol, Placement, Settings.Scale); }
+
+    std::string File(TPictureFormat format) const
+    {
+        switch (format) {
+        case pfPdf:
+            return OnePageDocument(TPdfWriter::DrawPlaced(Symbol, Placement, Settings, TContentStream::Plain));
+        case pfSvg:
+            return SvgOf(Symbol, Placement, Settings);
+        case pfPng: {
+            // Two colours other than black on white come back through a
+            // palette.
+            const TBarcodeSettings& look = Symbol.Settings();
+            const TPngColours colours{look.ColorBar, look.Color};
+            const bool coloured = colours.Bars != clBlack || colours.Background != clWhite;
+            return EncodePng(Raster(), PngPixelsPerMetre(look, Settings), coloured ? &colours : nullptr);
+        }
+        }
         Refuse("no such format");
-    return PictureOf(Encode(p.Barcode), p.Settings, options);
+    }
+
+    TPdfPage Page() const
+    {
+        TPdfPage page;
+        page.FImpl = std::make_shared<const TPdfPage::TImpl>(
+            TPdfPage::TImpl{TPdfWriter::DrawPlaced(Symbol, Placement, Settings, TContentStream::Deflated)});
+        return page;
+    }
+};
+
+namespace {
+
+// The symbol placed as the prepared options say.
+std::shared_ptr<const TPlacedPicture::TImpl> Place(TEncodedSymbol symbol, const TPrepared& p,
+                                                    const TPictureOptions& options)
+{
+    return std::make_shared<const TPlacedPicture::TImpl>(std::move(symbol), p.Settings, options.AddOn);
 }
 
-std::string MakePicture(const TEncodedSymbol& symbol, const TPictureOptions& options)
+}  // namespace
+
+TPlacedPicture::TPlacedPicture(const TEncodedSymbol& symbol, const TPictureOptions& options)
 {
     const TPrepared p = Prepare(symbol.Settings(), options);
-    if (options.Format != pfPdf && options.Format != pfSvg && options.Format != pfPng)
-        Refuse("no such format");
-    return PictureOf(Drawn(symbol, p.Barcode), p.Settings, options);
+    FImpl = Place(Drawn(symbol, p.Barcode), p, options);
 }
 
-TGreyPicture MakeGreyPicture(const TEncodedSymbol& symbol, const TPictureOptions& options)
+TPlacedPicture::~TPlacedPicture() = default;
+TPlacedPicture::TPlacedPicture(const TPlacedPicture&) = default;
+TPlacedPicture& TPlacedPicture::operator=(const TPlacedPicture&) = default;
+TPlacedPicture::TPlacedPicture(TPlacedPicture&&) noexcept = default;
+TPlacedPicture& TPlacedPicture::operator=(TPlacedPicture&&) noexcept = default;
+
+std::string TPlacedPicture::File(TPictureFormat format) const
 {
-    const TPrepared p = Prepare(symbol.Settings(), options);
-    TEncodedSymbol drawn = Drawn(symbol, p.Barcode);
-    const TPlacement placement = PlaceSymbol(drawn, p.Settings, options.AddOn);
-    const TRaster raster = RasterOf(drawn, placement, p.Settings.Scale);
+    CheckFormat(format);
+    return FImpl->File(format);
+}
+
+TGreyPicture TPlacedPicture::Grey() const
+{
+    const TRaster raster = FImpl->Raster();
+    const TBarcodeSettings& look = FImpl->Symbol.Settings();
     TGreyPicture picture;
     picture.Width = raster.Width();
     picture.Height = raster.Height();
@@ -138,10 +208,53 @@ TGreyPicture MakeGreyPicture(const TEncodedSymbol& symbol, const TPictureOptions
     picture.Stride = picture.Width + 1;
     const std::string_view rows = raster.FilteredRows();
     picture.Pixels.assign(rows.begin(), rows.end());
-    picture.PixelsPerMetre = PngPixelsPerMetre(drawn.Settings(), p.Settings);
-    picture.BarGrey = Grey(drawn.Settings().ColorBar);
-    picture.BackgroundGrey = Grey(drawn.Settings().Color);
+    picture.PixelsPerMetre = PngPixelsPerMetre(look, FImpl->Settings);
+    picture.BarGrey = drawing::Grey(look.ColorBar);
+    picture.BackgroundGrey = drawing::Grey(look.Color);
     return picture;
+}
+
+TPdfPage TPlacedPicture::Page() const { return FImpl->Page(); }
+
+TPictureSize TPlacedPicture::Size() const
+{
+    const TImpl& placed = *FImpl;
+    const TBarcodeSettings& look = placed.Symbol.Settings();
+    const TPixels png = PngPixels(placed.Placement.Frame, placed.Settings.Scale);
+    const double mm = CanvasPixelMm(look, placed.Settings);
+    TPictureSize size;
+    size.Width = png.Width;
+    size.Height = png.Height;
+    size.WidthMm = placed.Placement.Frame.Width * mm;
+    size.HeightMm = placed.Placement.Frame.Height * mm;
+    if (const std::optional<TLayout>& layout = placed.Placement.Layout) {
+        size.QuietZoneLeft = layout->QuietZoneLeft / look.Modul();
+        size.QuietZoneRight = layout->QuietZoneRight / look.Modul();
+        size.Text = LayoutText(layout->Texts);
+    } else {
+        size.QuietZoneLeft = size.QuietZoneRight = placed.Settings.QuietZone;
+        size.Text = CaptionsText(placed.Symbol);
+    }
+    return size;
+}
+
+std::string MakePicture(const TBarcode& barcode, const TPictureOptions& options)
+{
+    const TPrepared p = Prepare(barcode, options);
+    CheckFormat(options.Format);
+    return Place(Encode(p.Barcode), p, options)->File(options.Format);
+}
+
+std::string MakePicture(const TEncodedSymbol& symbol, const TPictureOptions& options)
+{
+    const TPrepared p = Prepare(symbol.Settings(), options);
+    CheckFormat(options.Format);
+    return Place(Drawn(symbol, p.Barcode), p, options)->File(options.Format);
+}
+
+TGreyPicture MakeGreyPicture(const TEncodedSymbol& symbol, const TPictureOptions& options)
+{
+    return TPlacedPicture(symbol, options).Grey();
 }
 
 std::uint8_t GreyOf(TColor colour) { return Grey(colour); }
@@ -160,19 +273,12 @@ TPdfDocument::~TPdfDocument() = default;
 TPdfPage TPdfDocument::DrawPage(const TBarcode& barcode, const TPictureOptions& options)
 {
     const TPrepared p = Prepare(barcode, options);
-    TPdfPage page;
-    page.FImpl = std::make_shared<const TPdfPage::TImpl>(
-        TPdfPage::TImpl{TPdfWriter::DrawPage(Encode(p.Barcode), p.Settings, options.AddOn)});
-    return page;
+    return Place(Encode(p.Barcode), p, options)->Page();
 }
 
 TPdfPage TPdfDocument::DrawPage(const TEncodedSymbol& symbol, const TPictureOptions& options)
 {
-    const TPrepared p = Prepare(symbol.Settings(), options);
-    TPdfPage page;
-    page.FImpl = std::make_shared<const TPdfPage::TImpl>(
-        TPdfPage::TImpl{TPdfWriter::DrawPage(Drawn(symbol, p.Barcode), p.Settings, options.AddOn)});
-    return page;
+    return TPlacedPicture(symbol, options).Page();
 }
 
 TPdfPage TPdfDocument::DrawNote(std::string_view line)

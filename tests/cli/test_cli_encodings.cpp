@@ -87,9 +87,11 @@ TEST(Encodings, OnePerSymbolWithTheReadBack)
         GTEST_SKIP() << missing;
     const std::vector<TEncodingCase> cases = {
         {{"--verify", "-f", "png", "400638133393"}, 1},
-        // The add-on is laid out, and so encoded, once for the read-back's
-        // picture and once for the written one.
-        {{"--verify", "-f", "svg", "978014300723+51299"}, 3},
+        // The symbol and its add-on, laid out once for the read-back's
+        // picture and the written one.
+        {{"--verify", "-f", "svg", "978014300723+51299"}, 2},
+        {{"--verify", "-f", "pdf", "978014300723+51299"}, 2},
+        {{"--strict", "-f", "png", "--addon", "12", "-t", "UPCA", "01234567890"}, 2},
         {{"--strict", "-f", "pdf", "-t", "Code128B", "Ab1"}, 1},
         {{"--verify", "-f", "lines", "400638133393"}, 1},
         {{"--verify", "-f", "png", "--layout", "classic", "-a", "90", "400638133393"}, 1},
@@ -119,6 +121,7 @@ TEST_F(CliTest, BatchEncodesEachLineOnce)
         {"-o", At("files/%n.png"), "--layout", "classic"},
         {"-o", At("all.pdf")},
         {"-o", At("all.pdf"), "--addon", "12"},
+        {"-o", At("all.pdf"), "--addon", "12", "--verify"},
         {"-o", At("all.txt"), "-f", "lines"},
         {"-o", At("all.info"), "-f", "info"},
     };
@@ -126,6 +129,8 @@ TEST_F(CliTest, BatchEncodesEachLineOnce)
     for (std::vector<std::string> args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const bool addOn = std::find(args.begin(), args.end(), "--addon") != args.end();
+        if (std::find(args.begin(), args.end(), "--verify") != args.end() && !ScanCheckMissing().empty())
+            continue;
         args.insert(args.end(), {"-c", "-j", "1", "--batch", At("codes.txt")});
         const TOptions options = ParseCommandLine(args);
         TExitStatus status = esOk;

@@ -314,6 +314,8 @@ TEST_F(LayoutTest, InfoTellsThePictureWritten)
         {{"-t", "EAN8", "--quiet-zone", "4", "9638507"}, "96385074", "9638 5074", "4", "4"},
         {{"-t", "Code39", "--show", "none", "AB1"}, "AB1", "", "10", "10"},
         {{"--layout", "classic", "--show", "both", "-t", "Code128B", "Ab1"}, "Ab1", "Ab1 Code128B", "10", "10"},
+        // Bearer bars above and below only: no frame's width at the sides.
+        {{"-t", "ITF14", "--bearers", "bars", "1234567890123"}, "12345678901231", "12345678901231", "10", "10"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> info{"-f", "info"}, png{"-o", At("info.png")};
