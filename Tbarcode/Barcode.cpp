@@ -177,20 +177,6 @@ void ComputeModuleWidths(TBarcodeSettings& settings, std::array<std::int32_t, 4>
     widths = {settings.Modul(), wide, wide * 3 / 2, wide * 2};
 }
 
-TLineCode DecodeLineCode(const std::array<std::int32_t, 4>& widths, char c)
-{
-    switch (c) {
-    case '0': case '1': case '2': case '3':
-        return {widths[c - '0'], lkSpace};
-    case '5': case '6': case '7': case '8':
-        return {widths[c - '5'], lkBar};
-    case 'A': case 'B': case 'C': case 'D':
-        return {widths[c - 'A'], lkShortBar};
-    default:
-        throw Exception("TBarcode: internal Error");
-    }
-}
-
 std::string ApplyCheckSum(TCheckSumMethod method, std::string_view digits)
 {
     if (method == csmModulo10)

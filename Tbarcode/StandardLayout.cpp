@@ -9,6 +9,7 @@
 #include <span>
 
 #include "BookNumbers.h"
+#include "Encoding.h"
 
 namespace qelvo {
 
@@ -211,8 +212,9 @@ std::vector<TStripe> MakeStripes(const TEncodedSymbol& symbol, std::int32_t heig
     const TBarcodeSettings& s = symbol.Settings();
     std::vector<TStripe> stripes;
     stripes.reserve(symbol.Lines().size());
+    const std::array<std::int32_t, 4>& widths = symbol.ModuleWidth();
     for (const char c : symbol.Lines()) {
-        const TLineCode code = symbol.DecodeLineCode(c);
+        const TLineCode code = DecodeLineCode(widths, c);
         stripes.push_back({code.Width, code.Kind == lkShortBar ? shortTop : 0,
                            code.Kind == lkSpace ? s.Color : s.ColorBar});
     }
