@@ -63,7 +63,8 @@ namespace {
 // A letter and a whole number: room for the letter and any 64-bit value.
 constexpr std::size_t CommandRoom = 1 + 20;
 
-char* PutCommand(char* at, char command, std::int64_t v)
+// Inline: five a rectangle, hundreds a symbol.
+inline char* PutCommand(char* at, char command, std::int64_t v)
 {
     *at = command;
     return std::to_chars(at + 1, at + CommandRoom, v).ptr;
