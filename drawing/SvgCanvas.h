@@ -26,14 +26,15 @@ public:
     // Appends to `document` the glyphs' outlines as they are first used,
     // and what was painted at Finish(): nothing else may be appended in
     // between.
-    // Room for a symbol with its digits, so that the strings seldom grow.
+    // Room for a symbol with its digits, so that the strings seldom grow
+    // (what is below a kilobyte comes from the allocator's fast caches).
     explicit TSvgCanvas(std::string& document) : FDocument(document)
     {
         FDocument.reserve(8192);
         FBody.reserve(4096);
         FRunX.reserve(256);
         FRunText.reserve(64);
-        FInk.reserve(64);
+        FInk.reserve(32);
         FGlyphDefs.reserve(32);
     }
 
