@@ -23,9 +23,7 @@
 #include "Escapes.h"
 #include "GatheredOutput.h"
 #include "Grading.h"
-#ifndef QELVO_STATIC_CLI
 #include "MatrixOutput.h"
-#endif
 #include "NamePattern.h"
 #include "OutputFile.h"
 #include "Progress.h"
@@ -235,12 +233,10 @@ private:
 
     void MakeRecord(const TBatchLine& line, TOutcome& outcome)
     {
-#ifndef QELVO_STATIC_CLI
         if (FOptions.Matrix) {
             outcome.Status = MakeMatrixRecord(FOptions, FFormat, line.Text, outcome.Record, outcome.Verdict, outcome.Error);
             return;
         }
-#endif
         std::string text = line.Text;
         outcome.Status = SplitAddOn(FOptions, FFormat, text, outcome.AddOn, outcome.Error);
         if (outcome.Status != esOk)
@@ -252,7 +248,7 @@ private:
             return;
         std::optional<TPlacedPicture> placed;
         outcome.Status =
-            CheckForScan(FOptions, *symbol, barcode, text, outcome.Verdict, outcome.Error, placed, outcome.AddOn);
+            CheckForScan(FOptions, *symbol, barcode, outcome.Verdict, outcome.Error, placed, outcome.AddOn);
         if (outcome.Status != esOk)
             return;
         outcome.Record = FGathered->Make(barcode, *symbol, outcome.AddOn, placed);

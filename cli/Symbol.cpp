@@ -6,19 +6,15 @@
 #include "DataCheck.h"
 #include "ExitStatus.h"
 #include "Grading.h"
-#include "Records.h"
-#ifndef QELVO_STATIC_CLI
 #include "MatrixOutput.h"
-#endif
-#ifndef QELVO_STATIC_CLI
 #include "ReadBack.h"
-#endif
+#include "Records.h"
+#include "ScanRules.h"
 
 namespace qelvo::cli {
 
 namespace {
 
-#ifndef QELVO_STATIC_CLI
 // The verifier's grade and the application checks, a line each after the
 // decoders' verdict; --strict refuses a low grade or a failed check.
 void AddGrade(const TOptions& options, const TEncodedSymbol& symbol, const TGreyPicture& picture, std::string& verdict)
@@ -28,7 +24,6 @@ void AddGrade(const TOptions& options, const TEncodedSymbol& symbol, const TGrey
     if (options.Strict && !report.Refusal.empty())
         throw Exception("--strict: " + report.Refusal + "; nothing written");
 }
-#endif
 
 // The picture as the scan check reads it: each row behind a byte that is
 // not a pixel.
@@ -76,18 +71,11 @@ TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const 
 
 bool WantsScanCheck(const TOptions& options) { return options.Verify || options.Strict; }
 
-std::string ScanCheckMissing()
-{
-#ifdef QELVO_STATIC_CLI
-    return "--verify and --strict need the scan check, which this static build of the exporter leaves out";
-#else
-    return ReadBackMissing();
-#endif
-}
+std::string ScanCheckMissing() { return ReadBackMissing(); }
 
 TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
-                         std::string_view typed, std::string& verdict, std::string& error,
-                         std::optional<TPlacedPicture>& placed, const std::string& addOn)
+                         std::string& verdict, std::string& error, std::optional<TPlacedPicture>& placed,
+                         const std::string& addOn)
 {
     if (!WantsScanCheck(options))
         return esOk;
@@ -95,21 +83,16 @@ TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, 
         error = std::move(missing);
         return esUsage;
     }
-#ifdef QELVO_STATIC_CLI
-    (void)symbol, (void)barcode, (void)typed, (void)verdict, (void)placed, (void)addOn;
-    return esUsage;
-#else
     return Guarded(error, [&] {
         // What the PNG of these settings holds, drawn from the one symbol.
         if (!placed)
             placed.emplace(symbol, PictureOptionsOf(options, TFormat::Png, addOn));
         const TGreyPicture picture = placed->Grey();
-        TBarcode typedBarcode = barcode;
-        typedBarcode.Text = std::string(typed);
         // zbar's reading beside the verdict, for the user to weigh; the
         // verdict is zxing-cpp's, whose rules of what each symbology
-        // carries are ours.
-        const TReadBack read = ReadBack(typedBarcode, typed, GrayImage(picture), options.Verify);
+        // carries are ours, from what encoding the symbol reported.
+        const TReadBack read = ReadBack(scanrules::ExpectationOf(barcode, barcode.Text, symbol.Alterations()),
+                                        GrayImage(picture), options.Verify);
         verdict = read.Verdict;
         if (!read.Second.empty())
             verdict += "; " + read.Second;
@@ -117,14 +100,13 @@ TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, 
             throw Exception("--strict: the symbol " + read.Verdict + "; nothing written");
         AddGrade(options, symbol, picture, verdict);
     });
-#endif
 }
 
 TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
-                         std::string_view typed, std::string& verdict, std::string& error, const std::string& addOn)
+                         std::string& verdict, std::string& error, const std::string& addOn)
 {
     std::optional<TPlacedPicture> placed;
-    return CheckForScan(options, symbol, barcode, typed, verdict, error, placed, addOn);
+    return CheckForScan(options, symbol, barcode, verdict, error, placed, addOn);
 }
 
 TExitStatus SplitAddOn(const TOptions& options, TFormat format, std::string& text, std::string& addOn,
@@ -145,7 +127,7 @@ TExitStatus DrawPicture(const TOptions& options, TFormat format, const TEncodedS
                         const std::string& addOn, std::string& out, std::string& error, std::string& verdict)
 {
     std::optional<TPlacedPicture> placed;
-    if (const TExitStatus status = CheckForScan(options, symbol, barcode, barcode.Text, verdict, error, placed, addOn);
+    if (const TExitStatus status = CheckForScan(options, symbol, barcode, verdict, error, placed, addOn);
         status != esOk)
         return status;
     const TPictureOptions picture = PictureOptionsOf(options, format, addOn);
@@ -156,10 +138,8 @@ TExitStatus DrawPicture(const TOptions& options, TFormat format, const TEncodedS
 
 TProduced Produce(const TOptions& options, TFormat format, std::string text)
 {
-#ifndef QELVO_STATIC_CLI
     if (options.Matrix)
         return ProduceMatrix(options, format, text);
-#endif
     TProduced produced;
     produced.Status = [&] {
         std::string addOn;
@@ -174,7 +154,7 @@ TProduced Produce(const TOptions& options, TFormat format, std::string text)
             return DrawPicture(options, format, *symbol, barcode, addOn, produced.Bytes, produced.Error,
                                produced.Verdict);
         if (const TExitStatus status =
-                CheckForScan(options, *symbol, barcode, barcode.Text, produced.Verdict, produced.Error);
+                CheckForScan(options, *symbol, barcode, produced.Verdict, produced.Error);
             status != esOk)
             return status;
         return Guarded(produced.Error, [&] {

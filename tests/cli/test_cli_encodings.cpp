@@ -4,6 +4,7 @@
 // the grade then draw from. An add-on is a symbol of its own.
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,20 @@ TEST(Encodings, OnePerSymbolWithTheReadBack)
         EXPECT_EQ(produced.Status, esOk) << produced.Error;
         EXPECT_FALSE(produced.Verdict.empty());
     }
+}
+
+// The read-back module is handed what the symbol must read as and the
+// picture, and has no encoder of its own: the counts above are every
+// encoding a --verify or --strict run makes.
+TEST(Encodings, TheReadBackModuleHasNoEncoder)
+{
+    const CliResult symbols = RunCli(CliRun({"-C", "--defined-only", QELVO_READBACK_BUILT}).WithProgram(QELVO_NM));
+    ASSERT_EQ(symbols.Status, 0) << symbols.Err;
+    EXPECT_NE(symbols.Out.find("qelvo::ReadScan("), std::string::npos);
+    std::smatch encoder;
+    EXPECT_FALSE(std::regex_search(symbols.Out, encoder,
+                                   std::regex(R"(qelvo::(Encode\w*\(|TBarcode::|TEncodedSymbol::|TMatrixSymbol::))")))
+        << encoder.str();
 }
 
 // A batch on one thread: files per line, and the pages and records
