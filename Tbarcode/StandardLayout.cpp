@@ -9,6 +9,7 @@
 #include <span>
 
 #include "BookNumbers.h"
+#include "Encoding.h"
 
 namespace qelvo {
 
@@ -211,8 +212,9 @@ std::vector<TStripe> MakeStripes(const TEncodedSymbol& symbol, std::int32_t heig
     const TBarcodeSettings& s = symbol.Settings();
     std::vector<TStripe> stripes;
     stripes.reserve(symbol.Lines().size());
+    const std::array<std::int32_t, 4>& widths = symbol.ModuleWidth();
     for (const char c : symbol.Lines()) {
-        const TLineCode code = symbol.DecodeLineCode(c);
+        const TLineCode code = DecodeLineCode(widths, c);
         stripes.push_back({code.Width, code.Kind == lkShortBar ? shortTop : 0,
                            code.Kind == lkSpace ? s.Color : s.ColorBar});
     }
@@ -572,10 +574,12 @@ void AddStripes(TScene& scene, const TLayoutBars& bars)
 {
     std::int64_t x = bars.Origin.X;
     for (const TStripe& s : bars.Stripes) {
-        scene.Items.emplace_back(TSceneRect{
-            TRect::Covering(x, std::int64_t(bars.Origin.Y) + s.Top, x + s.Width - 1,
-                            std::int64_t(bars.Origin.Y) + bars.Bottom),
-            s.Color});
+        // Made in place: a rectangle assembled on the stack and copied in
+        // stalled on reading its fields back, a few per cent of an SVG.
+        TSceneRect& r = std::get<TSceneRect>(scene.Items.emplace_back(std::in_place_type<TSceneRect>));
+        r.Area = TRect::Covering(x, std::int64_t(bars.Origin.Y) + s.Top, x + s.Width - 1,
+                                 std::int64_t(bars.Origin.Y) + bars.Bottom);
+        r.Color = s.Color;
         x += s.Width;
     }
 }

@@ -48,17 +48,20 @@ void AppendExactTrims(std::string& document, const std::vector<TExactRect>& trim
         for (const TExactRect& r : trims) {
             if (r.Color != colour)
                 continue;
-            document += 'M';
-            AppendNumber(document, r.X0);
-            document += ',';
-            AppendNumber(document, r.Y0);
-            document += 'h';
-            AppendNumber(document, r.X1 - r.X0);
-            document += 'v';
-            AppendNumber(document, r.Y1 - r.Y0);
-            document += 'h';
-            AppendNumber(document, r.X0 - r.X1);
-            document += 'z';
+            // Formatted in place and appended once: a symbol has a trim a bar.
+            char trim[6 + 5 * NumberChars];
+            char* at = trim;
+            const auto put = [&](char command, double v) {
+                *at++ = command;
+                at = WriteNumber(at, v);
+            };
+            put('M', r.X0);
+            put(',', r.Y0);
+            put('h', r.X1 - r.X0);
+            put('v', r.Y1 - r.Y0);
+            put('h', r.X0 - r.X1);
+            *at++ = 'z';
+            document.append(trim, std::size_t(at - trim));
         }
         document += "\"/>\n";
     }
