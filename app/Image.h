@@ -46,7 +46,7 @@ public:
     TImageCanvas(const TImageCanvas&) = delete;
     TImageCanvas& operator=(const TImageCanvas&) = delete;
 
-    TCanvas& Canvas() { return FCanvas; }
+    TQtCanvas& Canvas() { return FCanvas; }
 
 private:
     TImage& FImage;

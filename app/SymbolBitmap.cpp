@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "QtCanvas.h"
+#include "EncodedSymbol.h"
 #include "StandardLayout.h"
 
 namespace qelvo {
@@ -18,57 +19,40 @@ namespace {
 constexpr std::int64_t MaxBitmapSide = 16384;
 constexpr std::int64_t MaxBitmapPixels = std::int64_t{1} << 26;
 
-// Paints nothing; records the pixels an image canvas would cover. Pen, brush
-// and font behave exactly as on an image, since text cells depend on them.
-class TExtentCanvas final : public TCanvas {
-public:
-    TExtentCanvas() : FProbe(1, 1, QImage::Format_RGB32), FPainter(&FProbe), FCanvas(FPainter) {}
+// The pixels of a text cell as an image's painter measures it: in its
+// font, with the text's face (the painter's own where it names none) and
+// size.
+TRect TextCell(const TSceneText& text)
+{
+    QImage probe(1, 1, QImage::Format_RGB32);
+    QFont font = QPainter(&probe).font();
+    font.setFamily(text.Font.Name.empty() ? font.family() : QString::fromStdString(text.Font.Name));
+    if (text.Font.Size > 0)
+        font.setPointSize(text.Font.Size);
+    const QString s = QString::fromUtf8(text.Text.data(), static_cast<qsizetype>(text.Text.size()));
+    const QFontMetrics metrics(font, &probe);
+    const std::int64_t w = metrics.horizontalAdvance(s);
+    const std::int64_t h = metrics.height();
+    if (w <= 0 || h <= 0)
+        return {};
+    return {text.Cell.X, text.Cell.Y, text.Cell.X + w, text.Cell.Y + h};
+}
 
-    TPen Pen() const override { return FCanvas.Pen(); }
-    void SetPen(const TPen& pen) override { FCanvas.SetPen(pen); }
-    TBrush Brush() const override { return FCanvas.Brush(); }
-    void SetBrush(const TBrush& brush) override { FCanvas.SetBrush(brush); }
-    TFont Font() const override { return FCanvas.Font(); }
-    void SetFont(const TFont& font) override { FCanvas.SetFont(font); }
+TRect Covering(const TQuad& corners)
+{
+    const auto [left, right] = std::minmax({corners[0].X, corners[1].X, corners[2].X, corners[3].X});
+    const auto [top, bottom] = std::minmax({corners[0].Y, corners[1].Y, corners[2].Y, corners[3].Y});
+    return TRect::Covering(left, top, right, bottom);
+}
 
-    // Filled and outlined with a one-pixel pen, a quadrilateral covers its
-    // corners' bounding box.
-    void Polygon(const TQuad& points) override
-    {
-        for (const TPoint& p : points)
-            Add(p.X, p.Y, p.X, p.Y);
-    }
-
-    void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override
-    {
-        const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-        const QFontMetrics metrics(FPainter.font(), &FProbe);
-        const std::int64_t w = metrics.horizontalAdvance(s);
-        const std::int64_t h = metrics.height();
-        if (w > 0 && h > 0)
-            Add(x, y, x + w - 1, y + h - 1);
-    }
-
-    const TExtent& Extent() const { return FExtent; }
-
-private:
-    QImage FProbe;
-    QPainter FPainter;
-    TQtCanvas FCanvas;
-    TExtent FExtent;
-
-    void Add(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
-    {
-        if (FExtent.IsEmpty()) {
-            FExtent = {left, top, right, bottom};
-            return;
-        }
-        FExtent.Left = std::min(FExtent.Left, left);
-        FExtent.Top = std::min(FExtent.Top, top);
-        FExtent.Right = std::max(FExtent.Right, right);
-        FExtent.Bottom = std::max(FExtent.Bottom, bottom);
-    }
-};
+TRect Union(const TRect& a, const TRect& b)
+{
+    if (a.Empty())
+        return b;
+    if (b.Empty())
+        return a;
+    return {std::min(a.X0, b.X0), std::min(a.Y0, b.Y0), std::max(a.X1, b.X1), std::max(a.Y1, b.Y1)};
+}
 
 }  // namespace
 
@@ -81,12 +65,35 @@ void CheckDrawableLength(const TBarcode& barcode)
                         std::to_string(MaxSymbolLength) + " pixels");
 }
 
-TExtent SymbolExtent(TBarcode& barcode)
+TRect SceneExtent(const TScene& scene)
+{
+    TRect extent;
+    for (const TSceneItem& item : scene.Items) {
+        if (const auto* r = std::get_if<TSceneRect>(&item))
+            extent = Union(extent, r->Area);
+        else if (const auto* polygon = std::get_if<TScenePolygon>(&item))
+            extent = Union(extent, Covering(polygon->Corners));
+        else if (const auto* text = std::get_if<TSceneText>(&item))
+            extent = Union(extent, TextCell(*text));
+    }
+    return extent;
+}
+
+TEncodedSymbol DrawableSymbol(TBarcode& barcode)
 {
     CheckDrawableLength(barcode);
-    TExtentCanvas canvas;
-    barcode.PaintTo(canvas);
-    return canvas.Extent();
+    return barcode.EncodeSymbol();
+}
+
+TRect SymbolExtent(TBarcode& barcode) { return SceneExtent(ClassicScene(DrawableSymbol(barcode))); }
+
+TScene MovedScene(const TEncodedSymbol& symbol, const TShift& shift)
+{
+    TBarcodeSettings moved = symbol.Settings();
+    // The extent lies within 32-bit coordinates, so the moved origin does.
+    moved.Left = static_cast<std::int32_t>(moved.Left + shift.X);
+    moved.Top = static_cast<std::int32_t>(moved.Top + shift.Y);
+    return ClassicScene(symbol.WithLook(moved));
 }
 
 int QuietMarginPixels(const TBarcode& barcode)
@@ -99,8 +106,9 @@ int QuietMarginPixels(const TBarcode& barcode)
 
 QImage PaintSymbolBitmap(TBarcode& barcode)
 {
-    const TExtent extent = SymbolExtent(barcode);
-    if (extent.IsEmpty())
+    const TEncodedSymbol symbol = DrawableSymbol(barcode);
+    const TRect extent = SceneExtent(ClassicScene(symbol));
+    if (extent.Empty())
         throw Exception("The symbol is empty: there is nothing to copy");
     const std::int64_t margin = QuietMarginPixels(barcode);
     const std::int64_t w = extent.Width() + 2 * margin;
@@ -114,23 +122,18 @@ QImage PaintSymbolBitmap(TBarcode& barcode)
         throw Exception("Not enough memory for a bitmap of the symbol");
     bitmap.fill(Qt::white);
 
-    // Moving the origin by whole pixels moves every element by exactly as
-    // much, so the bitmap holds the same pixels as any canvas shows.
-    TBarcode shifted = barcode;
-    shifted.Left = static_cast<std::int32_t>(barcode.Left - extent.Left + margin);
-    shifted.Top = static_cast<std::int32_t>(barcode.Top - extent.Top + margin);
     QPainter painter(&bitmap);
     TQtCanvas canvas(painter);
-    shifted.PaintTo(canvas);
+    canvas.Draw(MovedScene(symbol, {margin - extent.X0, margin - extent.Y0}));
     return bitmap;
 }
 
-TShift ShiftIntoPage(const TExtent& extent, std::int64_t margin)
+TShift ShiftIntoPage(const TRect& extent, std::int64_t margin)
 {
-    if (extent.IsEmpty())
+    if (extent.Empty())
         return {};
     const auto along = [margin](std::int64_t first) { return first < 0 ? margin - first : std::int64_t{0}; };
-    return {along(extent.Left), along(extent.Top)};
+    return {along(extent.X0), along(extent.Y0)};
 }
 
 int PrintScale(int dpi)

@@ -8,21 +8,9 @@
 #include <QImage>
 
 #include "Barcode.h"
+#include "Scene.h"
 
 namespace qelvo {
-
-// Canvas pixels, inclusive on every side, as wide as 32-bit coordinates
-// allow without overflow.
-struct TExtent {
-    std::int64_t Left = 0;
-    std::int64_t Top = 0;
-    std::int64_t Right = -1;
-    std::int64_t Bottom = -1;
-
-    bool IsEmpty() const { return Right < Left || Bottom < Top; }
-    std::int64_t Width() const { return IsEmpty() ? 0 : Right - Left + 1; }
-    std::int64_t Height() const { return IsEmpty() ? 0 : Bottom - Top + 1; }
-};
 
 // The longest symbol the window draws, copies or prints, in pixels: past
 // any label (8.7 m at 96 dpi), and short enough that a paste of megabytes
@@ -33,10 +21,14 @@ inline constexpr std::int64_t MaxSymbolLength = 32767;
 // for its symbol to be drawn: every character takes a module at least.
 void CheckDrawableLength(const TBarcode& barcode);
 
-// Every pixel that painting the barcode at its settings covers on an image:
-// the rotated elements and the caption cells. Encodes, and raises what
-// encoding raises (and CheckDrawableLength).
-TExtent SymbolExtent(TBarcode& barcode);
+// Every canvas pixel the scene covers on an image: its elements and its
+// text cells, measured in the painter's font as TQtCanvas draws them.
+TRect SceneExtent(const TScene& scene);
+
+// The extent of the barcode's classic scene at its settings: the rotated
+// elements and the caption cells. Encodes, and raises what encoding raises
+// (and CheckDrawableLength).
+TRect SymbolExtent(TBarcode& barcode);
 
 // The white margin a copied symbol carries on every side: the symbology's
 // wider quiet zone, in its narrow modules, so that pasted beside text it
@@ -55,7 +47,16 @@ struct TShift {
     std::int64_t X = 0;
     std::int64_t Y = 0;
 };
-TShift ShiftIntoPage(const TExtent& extent, std::int64_t margin);
+TShift ShiftIntoPage(const TRect& extent, std::int64_t margin);
+
+// The barcode encoded, with the write-backs the window shows (CaptionText),
+// once CheckDrawableLength lets it.
+TEncodedSymbol DrawableSymbol(TBarcode& barcode);
+
+// The symbol's classic scene with its origin moved by `shift`. Moving by
+// whole pixels moves every element by exactly as much, so a scene moved
+// onto a bitmap or a page holds the same pixels as any canvas shows.
+TScene MovedScene(const TEncodedSymbol& symbol, const TShift& shift);
 
 // Printer pixels per screen pixel (96 per inch): the whole number nearest to
 // dpi / 96, at least 1, so that every bar stays whole device pixels wide.

@@ -95,7 +95,7 @@ QImage MatrixBitmap(const TMatrixSymbol& symbol, TMatrixLook look)
     look.Top = static_cast<std::int32_t>(look.Top - box.Y0);
     QPainter painter(&bitmap);
     TQtCanvas canvas(painter);
-    symbol.PaintTo(canvas, look);
+    canvas.Draw(symbol.Scene(look));
     return bitmap;
 }
 
@@ -302,15 +302,16 @@ void TForm1::Edit1Change()
         const TMatrixSymbol symbol = ShownMatrix();
         {
             TImageCanvas canvas(*Image1);
-            symbol.PaintTo(canvas.Canvas(), MatrixLook());
+            canvas.Canvas().Draw(symbol.Scene(MatrixLook()));
         }
         ShowMatrixScanCheck(*StatusPanel2, symbol, MatrixLook(), Image1->Picture());
         return;
     }
     CheckDrawableLength(Barcode1);
     {
+        // A symbol that cannot be drawn leaves the area a blank bitmap.
         TImageCanvas canvas(*Image1);
-        Barcode1.PaintTo(canvas.Canvas());
+        canvas.Canvas().Draw(ClassicScene(Barcode1.EncodeSymbol()));
     }
     // The check reads the picture as shown, captions and all.
     ShowScanCheck(*StatusPanel2, Barcode1, typed, Image1->Picture());
@@ -389,32 +390,6 @@ void TForm1::Button2Click()
         PrintBarcode(Barcode1);
     ShowMessage(QString::fromUtf8(PrintedMessage));
 }
-
-namespace {
-
-// The origin moved for one painting, and put back however it ends.
-class TOriginMoved {
-public:
-    TOriginMoved(TBarcode& barcode, const TShift& shift) : FBarcode(barcode), FLeft(barcode.Left), FTop(barcode.Top)
-    {
-        // The extent lies within 32-bit coordinates, so the moved origin does.
-        barcode.Left = static_cast<std::int32_t>(barcode.Left + shift.X);
-        barcode.Top = static_cast<std::int32_t>(barcode.Top + shift.Y);
-    }
-    ~TOriginMoved()
-    {
-        FBarcode.Left = FLeft;
-        FBarcode.Top = FTop;
-    }
-    TOriginMoved(const TOriginMoved&) = delete;
-    TOriginMoved& operator=(const TOriginMoved&) = delete;
-
-private:
-    TBarcode& FBarcode;
-    std::int32_t FLeft, FTop;
-};
-
-}  // namespace
 
 void TForm1::SaveActionExecute()
 {
@@ -536,24 +511,21 @@ void TForm1::PrintMatrix(const TMatrixSymbol& symbol)
     const TRect box = symbol.Scene(look).Picture;
     look.Left = static_cast<std::int32_t>(look.Left + std::max<std::int64_t>(0, -box.X0));
     look.Top = static_cast<std::int32_t>(look.Top + std::max<std::int64_t>(0, -box.Y0));
-    symbol.Scene(look);
-    PrintDocument(printerInfo, [&](TQtCanvas& canvas) { symbol.PaintTo(canvas, look); });
+    const TScene page = symbol.Scene(look);
+    PrintDocument(printerInfo, [&](TQtCanvas& canvas) { canvas.Draw(page); });
 }
 
 void TForm1::PrintBarcode(TBarcode& barcode)
 {
     const QPrinterInfo printerInfo = DefaultPrinter();
-    // A dry run on a canvas that draws nothing: an invalid text, or a symbol
-    // that cannot be drawn, fails here before a document is begun.
-    const TExtent extent = SymbolExtent(barcode);
-    PrintDocument(printerInfo, [&](TQtCanvas& canvas) {
-        // A turned symbol reaching above or left of the page from its origin
-        // is moved whole onto it with its quiet zone, as the copy is; the
-        // origin is put back.
-        const TShift shift = ShiftIntoPage(extent, QuietMarginPixels(barcode));
-        const TOriginMoved moved(barcode, shift);
-        barcode.PaintTo(canvas);
-    });
+    // Worked out before a document is begun: an invalid text, or a symbol
+    // that cannot be drawn, fails here. A turned symbol reaching above or
+    // left of the page from its origin is moved whole onto it with its quiet
+    // zone, as the copy is.
+    const TEncodedSymbol symbol = DrawableSymbol(barcode);
+    const TRect extent = SceneExtent(ClassicScene(symbol));
+    const TScene page = MovedScene(symbol, ShiftIntoPage(extent, QuietMarginPixels(barcode)));
+    PrintDocument(printerInfo, [&](TQtCanvas& canvas) { canvas.Draw(page); });
 }
 
 }  // namespace qelvo

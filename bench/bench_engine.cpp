@@ -22,7 +22,9 @@
 #include <zint.h>
 
 #include "Barcode.h"
+#include "EncodedSymbol.h"
 #include "QtCanvas.h"
+#include "Scene.h"
 
 using namespace qelvo;
 
@@ -217,8 +219,10 @@ void OursPaintTo(benchmark::State& state, const Symbol* s, bool painterPerCall, 
 }
 
 // The window's redraw of its default EAN-13 with both captions: a fresh
-// white image of the image area's size, a painter and a canvas on it.
-void WindowRedraw(benchmark::State& state, Fill fill)
+// white image of the image area's size, a painter and a canvas on it, and
+// the symbol painted through the canvas, or encoded and its scene drawn as
+// the window draws it.
+void WindowRedraw(benchmark::State& state, Fill fill, bool scene)
 {
     TBarcode b = Ours(Symbols[0]);
     b.SetModul(2);
@@ -231,7 +235,10 @@ void WindowRedraw(benchmark::State& state, Fill fill)
         image.fill(Qt::white);
         QPainter painter(&image);
         TQtCanvas canvas(painter);
-        PaintWith(b, canvas, fill);
+        if (scene)
+            canvas.Draw(ClassicScene(b.EncodeSymbol()));
+        else
+            PaintWith(b, canvas, fill);
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -277,8 +284,9 @@ void RegisterAll()
         benchmark::RegisterBenchmark(("PaintTo/" + n + "/fillRect").c_str(), OursPaintTo, &s, false, Fill::Painter);
         benchmark::RegisterBenchmark(("PaintTo/" + n + "/zint").c_str(), ZintBuffer, &s);
     }
-    benchmark::RegisterBenchmark("Redraw/EAN-13/ours", WindowRedraw, Fill::Band);
-    benchmark::RegisterBenchmark("Redraw/EAN-13/fillRect", WindowRedraw, Fill::Painter);
+    benchmark::RegisterBenchmark("Redraw/EAN-13/ours", WindowRedraw, Fill::Band, false);
+    benchmark::RegisterBenchmark("Redraw/EAN-13/scene", WindowRedraw, Fill::Band, true);
+    benchmark::RegisterBenchmark("Redraw/EAN-13/fillRect", WindowRedraw, Fill::Painter, false);
 }
 
 // Keeps the median of every benchmark (or its single run without

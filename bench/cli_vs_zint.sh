@@ -19,32 +19,28 @@
 #   bench/cli_vs_zint.sh [BUILD_DIR] [COUNT]   (no BUILD_DIR: builds the exporter in build/)
 #
 # RUNS (default 7) runs per case; ONE_REPEAT (default 20) processes per run
-# of the one-symbol cases; TMPFS_DIR (default /dev/shm); STATIC_CLI a fully
-# static exporter to time beside the normal one (cmake -DQELVO_STATIC_CLI=ON;
-# without BUILD_DIR it is built in build-static/; STATIC_CLI=none skips it).
-# The floor-* rows time a C++ program that does nothing, linked as the
-# normal exporter is (the system's shared libstdc++) or as the static one,
-# against zint: no program linked that way starts faster than its row says.
+# of the one-symbol cases; TMPFS_DIR (default /dev/shm); CLI the exporter to
+# time (default BUILD_DIR/cli/qelvo-barcode-cli; e.g. an install's, stripped
+# as the package is, its twin beside it as installed); START_ONLY=1 stops
+# after the one-symbol-per-process rows.
+# The floor-* rows time a program that does nothing, linked whole as the
+# exporter is (static-pie), dynamically with the system's libstdc++ as its
+# twin is, or with libzint as any program drawing matrix symbols on it must
+# be, against zint: no program linked that way starts faster than its row
+# says. The one-qr row is a QR Code handed from the exporter to its twin.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [[ -z ${1:-} ]]; then
   cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$root/build" --target qelvo-barcode-cli
-  if [[ -z ${STATIC_CLI:-} ]]; then
-    cmake -S "$root" -B "$root/build-static" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELVO_STATIC_CLI=ON >/dev/null
-    cmake --build "$root/build-static" --target qelvo-barcode-cli
-    STATIC_CLI=$root/build-static/cli/qelvo-barcode-cli
-  fi
 fi
-[[ ${STATIC_CLI:-} == none ]] && STATIC_CLI=
 build=$(cd "${1:-$root/build}" && pwd)
 count=${2:-10000}
-cli=$build/cli/qelvo-barcode-cli
+cli=${CLI:-$build/cli/qelvo-barcode-cli}
 runs=${RUNS:-7}
 repeat=${ONE_REPEAT:-20}
 tmpfs_dir=${TMPFS_DIR:-/dev/shm}
-static_cli=${STATIC_CLI:-}
 
 for tool in "$cli" zint barcode xmllint zbarimg pdftoppm qpdf gcc g++ /usr/bin/time; do
   if ! command -v "$tool" >/dev/null; then
@@ -157,29 +153,29 @@ check_pdf_pages() { # ours: qpdf --check and a sample of pages read back
 }
 
 q="'$cli'"
-# --- what start-up costs a program linked with the shared libstdc++ ---
+# --- what start-up costs a program that does nothing, linked each way ---
 echo 'int main() {}' >empty.cpp
+printf '#include <zint.h>\nint main(int argc, char** argv) { (void)argv; if (argc > 99) ZBarcode_Delete(ZBarcode_Create()); }\n' >empty-zint.c
+g++ -O2 -static-pie empty.cpp -o empty-static-pie
 g++ -O2 empty.cpp -o empty-cxx -Wl,--no-as-needed -lstdc++
-pair floor-cxx-shared "$repeat" "./empty-cxx" "zint -b EANX -d 400638133393 -o out/one.svg"
-if [[ -n $static_cli ]]; then
-  # The static build's floor: spawning any static program costs this much,
-  # so against zint's EPS (its cheapest format) no static row can do better.
-  g++ -O2 -static empty.cpp -o empty-static
-  pair floor-static-vs-svg "$repeat" "./empty-static" "zint -b EANX -d 400638133393 -o out/one.svg"
-  pair floor-static-vs-eps "$repeat" "./empty-static" "zint -b EANX -d 400638133393 -o out/one.eps"
-fi
+gcc -O2 empty-zint.c -o empty-zint -lzint
+pair floor-static-pie "$repeat" "./empty-static-pie" "zint -b EANX -d 400638133393 -o out/one.png"
+pair floor-cxx-shared "$repeat" "./empty-cxx" "zint -b EANX -d 400638133393 -o out/one.png"
+pair floor-zint-shared-vs-qr "$repeat" "./empty-zint" "zint -b QRCODE -d 'Qelvo 2-D' -o out/one.png"
 
-# --- one EAN-13 with its digits per process ---
-pair one-svg "$repeat" "$q -c --show code -o out/one.svg 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg" check_one
-pair one-png "$repeat" "$q -c --show code -o out/one.png 400638133393" "zint -b EANX -d 400638133393 -o out/one.png" check_one
-pair one-pdf-vs-eps "$repeat" "$q -c --show code -o out/one.pdf 400638133393" "zint -b EANX -d 400638133393 -o out/one.eps" check_one
-pair one-svg-bare "$repeat" "$q -c -o out/one.svg 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg" check_one
-if [[ -n $static_cli ]]; then
-  s="'$static_cli'"
-  pair static-one-svg "$repeat" "$s -c --show code -o out/one.svg 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg" check_one
-  pair static-one-png "$repeat" "$s -c --show code -o out/one.png 400638133393" "zint -b EANX -d 400638133393 -o out/one.png" check_one
-  pair static-one-pdf-vs-eps "$repeat" "$s -c --show code -o out/one.pdf 400638133393" "zint -b EANX -d 400638133393 -o out/one.eps" check_one
-  pair static-one-pdf-vs-svg "$repeat" "$s -c --show code -o out/one.pdf 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg" check_one
+# --- one EAN-13 with its digits per process; one QR Code, handed over ---
+pair one-png "$repeat" "$q -o out/one.png 400638133393" "zint -b EANX -d 400638133393 -o out/one.png" check_one
+pair one-svg "$repeat" "$q -o out/one.svg 400638133393" "zint -b EANX -d 400638133393 -o out/one.svg" check_one
+pair one-pdf-vs-eps "$repeat" "$q -o out/one.pdf 400638133393" "zint -b EANX -d 400638133393 -o out/one.eps" check_one
+pair one-qr-png "$repeat" "$q -t QRCODE -o out/one.png 'Qelvo 2-D'" "zint -b QRCODE -d 'Qelvo 2-D' -o out/one.png"
+if [[ ${START_ONLY:-} == 1 ]]; then
+  echo "qelvo-barcode-cli ($cli) against zint, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), median of $runs runs of $repeat processes, on $tmpfs_dir"
+  printf '%-34s %11s %11s %8s\n' case qelvo-ms peer-ms ratio
+  for row in "${rows[@]}"; do
+    read -r name a b ratio <<<"$row"
+    awk -v n="$name" -v q="$a" -v z="$b" -v r="$ratio" 'BEGIN { printf "%-34s %11.3f %11.3f %7.2fx\n", n, q, z, r }'
+  done
+  exit 0
 fi
 
 # --- each symbology with its text, one per process (ours, zint's number,
@@ -198,9 +194,6 @@ for entry in "${symbologies[@]}"; do
   read -r type number data peer_data <<<"$entry"
   saved=$runs runs=$sweep_runs
   pair "type-$type" $((repeat / 2)) "$q -t $type --show code -o out/one.svg '$data'" "zint -b $number -d '${peer_data:-$data}' -o out/one.svg" check_svgs
-  if [[ -n $static_cli ]]; then
-    pair "static-type-$type" $((repeat / 2)) "$s -t $type --show code -o out/one.svg '$data'" "zint -b $number -d '${peer_data:-$data}' -o out/one.svg" check_svgs
-  fi
   runs=$saved
 done
 

@@ -23,9 +23,7 @@
 #include "Escapes.h"
 #include "GatheredOutput.h"
 #include "Grading.h"
-#ifndef QELVO_STATIC_CLI
 #include "MatrixOutput.h"
-#endif
 #include "NamePattern.h"
 #include "OutputFile.h"
 #include "Progress.h"
@@ -235,25 +233,25 @@ private:
 
     void MakeRecord(const TBatchLine& line, TOutcome& outcome)
     {
-#ifndef QELVO_STATIC_CLI
         if (FOptions.Matrix) {
             outcome.Status = MakeMatrixRecord(FOptions, FFormat, line.Text, outcome.Record, outcome.Verdict, outcome.Error);
             return;
         }
-#endif
         std::string text = line.Text;
         outcome.Status = SplitAddOn(FOptions, FFormat, text, outcome.AddOn, outcome.Error);
         if (outcome.Status != esOk)
             return;
         TBarcode barcode = MakeBarcode(FOptions, text);
         std::optional<TEncodedSymbol> symbol;
-        outcome.Status = CheckData(FOptions, barcode, symbol, outcome.Notice, outcome.Error);
+        outcome.Status = CheckData(FOptions, FFormat, barcode, symbol, outcome.Notice, outcome.Error);
         if (outcome.Status != esOk)
             return;
-        outcome.Status = CheckForScan(FOptions, *symbol, barcode, text, outcome.Verdict, outcome.Error, outcome.AddOn);
+        std::optional<TPlacedPicture> placed;
+        outcome.Status =
+            CheckForScan(FOptions, FFormat, *symbol, barcode, outcome.Verdict, outcome.Error, placed, outcome.AddOn);
         if (outcome.Status != esOk)
             return;
-        outcome.Record = FGathered->Make(barcode, *symbol, outcome.AddOn);
+        outcome.Record = FGathered->Make(barcode, *symbol, outcome.AddOn, placed);
     }
 
     // The chunk's records, verdicts and failures, in line order. Stopped
@@ -329,7 +327,7 @@ TExitStatus RunBatch(const TOptions& options)
         if (format == TFormat::Pdf)
             gathered = std::make_unique<TPdfOutput>(options, path);
         else
-            gathered = std::make_unique<TRecordOutput>(format, path, options.Picture);
+            gathered = std::make_unique<TRecordOutput>(format, path, PictureOptionsOf(options, TFormat::Png, {}));
     }
 
     TBatch batch(options, format, pattern);

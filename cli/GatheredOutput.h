@@ -3,6 +3,7 @@
 // order, failures included, so that a reader can go by position.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ public:
 
     // The line's record, on any worker thread; throws the engine's
     // exceptions when the symbol cannot be encoded. `addOn` is what the
-    // line's text carried after the symbol.
-    virtual TRecord Make(TBarcode& barcode, const TEncodedSymbol& symbol, const std::string& addOn) const = 0;
+    // line's text carried after the symbol; `placed` the picture the scan
+    // check laid out, if it ran.
+    virtual TRecord Make(TBarcode& barcode, const TEncodedSymbol& symbol, const std::string& addOn,
+                         const std::optional<TPlacedPicture>& placed) const = 0;
 
     // In line order, on one thread: the record Make gave, or one that says
     // why the line failed.
@@ -52,12 +55,13 @@ public:
 // {"line":N,"error":"MESSAGE"} in info.
 class TRecordOutput final : public TGatheredOutput {
 public:
-    TRecordOutput(TFormat format, const std::string& path, const drawing::TPictureSettings& picture)
+    TRecordOutput(TFormat format, const std::string& path, const TPictureOptions& picture)
         : FInfo(format == TFormat::Info), FPicture(picture), FFile(path)
     {
     }
 
-    TRecord Make(TBarcode& barcode, const TEncodedSymbol& symbol, const std::string&) const override
+    TRecord Make(TBarcode& barcode, const TEncodedSymbol& symbol, const std::string&,
+                 const std::optional<TPlacedPicture>&) const override
     {
         return {FInfo ? InfoRecord(barcode, symbol, FPicture) : LinesRecord(symbol), {}};
     }
@@ -84,7 +88,7 @@ private:
     }
 
     bool FInfo;
-    drawing::TPictureSettings FPicture;
+    TPictureOptions FPicture;
     TOutputFile FFile;
 };
 
@@ -98,8 +102,11 @@ public:
     }
 
     // Drawn and compressed on the worker threads; only the writing is serial.
-    TRecord Make(TBarcode&, const TEncodedSymbol& symbol, const std::string& addOn) const override
+    TRecord Make(TBarcode&, const TEncodedSymbol& symbol, const std::string& addOn,
+                 const std::optional<TPlacedPicture>& placed) const override
     {
+        if (placed)
+            return {{}, placed->Page()};
         TPictureOptions picture = FPicture;
         picture.AddOn = addOn;
         return {{}, TPdfDocument::DrawPage(symbol, picture)};

@@ -43,7 +43,7 @@ TExitStatus CheckForScan(const TOptions& options, const TMatrixSymbol& symbol, s
         // Each row behind its filter byte.
         const TGrayImage image{raster.Height() > 0 ? raster.Row(0) : nullptr, raster.Width(), raster.Height(),
                                raster.Width() + 1};
-        const TReadBack read = ReadBackMatrix(symbol.Options(), symbol.Data(), image, options.Verify);
+        const TReadBack read = ReadBackMatrix(MatrixExpectationOf(symbol), image, options.Verify);
         verdict = read.Second.empty() ? read.Verdict : read.Verdict + "; " + read.Second;
         if (options.Strict && read.Outcome != TScanOutcome::ReadsAsTyped)
             throw Exception("--strict: the symbol " + read.Verdict + "; nothing written");
@@ -51,6 +51,15 @@ TExitStatus CheckForScan(const TOptions& options, const TMatrixSymbol& symbol, s
 }
 
 }  // namespace
+
+void CheckMatrixOptions(const TMatrixOptions& options)
+{
+    try {
+        const TMatrixSymbol check("1", options);
+    } catch (const Exception& e) {
+        throw EUsageError(e.what());
+    }
+}
 
 TMatrixLook MatrixLookOf(const TOptions& options)
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A matrix symbol from the options: its records, its pictures and the scan
-// check of what is drawn.
+// check of what is drawn. These need libzint: the static exporter hands
+// them to its dynamic twin (HandOver.h).
 #pragma once
 
 #include <string>
@@ -11,6 +12,10 @@
 #include "Symbol.h"
 
 namespace qelvo::cli {
+
+// What the options cannot give together, told before any text: a usage
+// error for settings no symbol can be made with.
+void CheckMatrixOptions(const TMatrixOptions& options);
 
 // How the options draw a matrix symbol: -m pixels a module, the colours,
 // --show's captions, --angle.

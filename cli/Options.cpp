@@ -12,6 +12,7 @@
 #include "Colours.h"
 #include "DataCheck.h"
 #include "Grading.h"
+#include "MatrixOutput.h"
 #include "Numbers.h"
 #include "PrinterSize.h"
 #include "TypeNames.h"
@@ -306,9 +307,6 @@ void SettleMatrix(TOptions& o)
                                   (name == "--vers" ? "; the MSI check digit is --check-method here" : ""));
         return;
     }
-#ifdef QELVO_STATIC_CLI
-    throw EUsageError("the matrix symbologies need libzint, which this static build of the exporter leaves out");
-#else
     const TMatrixType typ = *o.Matrix;
     const std::string name(MatrixTypeName(typ));
     TMatrixOptions& m = o.MatrixOptions;
@@ -377,14 +375,9 @@ void SettleMatrix(TOptions& o)
         refuse("--gs1");
     // What the options cannot give together is told before any text (GS1
     // data has its own check, per text).
-    try {
-        TMatrixOptions plain = m;
-        plain.Gs1 = false;
-        const TMatrixSymbol check("1", plain);
-    } catch (const Exception& e) {
-        throw EUsageError(e.what());
-    }
-#endif
+    TMatrixOptions plain = m;
+    plain.Gs1 = false;
+    CheckMatrixOptions(plain);
 }
 
 // What one option means depends on another: heights in millimetres, the

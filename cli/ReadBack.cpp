@@ -4,29 +4,15 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <climits>
-#include <filesystem>
 #include <new>
 
 #include "BarcodeErrors.h"
+#include "ProgramPlace.h"
 #include "readback/ReadBackModule.h"
 
 namespace qelvo::cli {
 
 namespace {
-
-// The folder of the running program, with its last slash; empty when
-// the kernel does not say.
-std::string ProgramFolder()
-{
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path);
-    if (n <= 0 || std::size_t(n) >= sizeof path)
-        return {};
-    const std::string_view program(path, std::size_t(n));
-    const std::size_t slash = program.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(program.substr(0, slash + 1));
-}
 
 struct TAnswers {
     TReadBack Result;
@@ -47,14 +33,13 @@ void Answer(void* context, TReadBackText which, const char* text, std::size_t si
     }
 }
 
-TReadBackQuery Query(const TBarcode* settings, std::string_view typed, const TGrayImage& image, bool askZbar,
-                     TAnswers& answers)
+// A query of `expected` (none: the handshake), answered into `answers`.
+template <class TQuery, class TExpected>
+TQuery Query(const TExpected* expected, const TGrayImage& image, bool askZbar, TAnswers& answers)
 {
-    TReadBackQuery query;
+    TQuery query;
     query.Version = QELVO_READBACK_VERSION;
-    query.Settings = settings;
-    query.Typed = typed.data();
-    query.TypedSize = typed.size();
+    query.Expected = expected;
     query.Image = image;
     query.AskZbar = askZbar;
     query.Context = &answers;
@@ -67,8 +52,6 @@ TReadBack Finished(int outcome, TAnswers& answers)
 {
     if (answers.OutOfMemory)
         throw std::bad_alloc();
-    if (outcome == ReadBackRefused)
-        throw Exception(answers.Error);
     if (outcome < 0 || outcome > static_cast<int>(TScanOutcome::NoDecoder))
         throw EReadBackFailed(answers.Error.empty() ? "the read-back failed" : answers.Error);
     answers.Result.Outcome = static_cast<TScanOutcome>(outcome);
@@ -81,22 +64,17 @@ struct TModule {
     std::string Error;  // why it could not be loaded
 };
 
-// Where the package puts it, found from the program so that an install
-// into any prefix works (the build tree has the same layout), else in the
-// folder the build was configured to install into. Nothing beside the
-// program is loaded.
+// Where the package puts it, found from the program; the exporter's
+// dynamic twin (HandOver.h) lies in the module's own folder. Nothing beside
+// a program elsewhere is loaded.
 TModule Load()
 {
-    const std::string folder = ProgramFolder();
-    const std::string candidates[] = {
-        folder.empty() ? std::string() : std::filesystem::path(folder + QELVO_READBACK_FROM_PROGRAM).lexically_normal().string(),
-        QELVO_READBACK_INSTALLED,
-    };
+    const bool twin = ProgramFolder().ends_with("/" QELVO_PRIVATE_FOLDER "/");
+    const std::vector<std::string> candidates =
+        PlacesOf(twin ? ReadBackModuleName : QELVO_READBACK_FROM_PROGRAM, QELVO_READBACK_INSTALLED);
     TModule module;
     std::string tried;
     for (const std::string& path : candidates) {
-        if (path.empty() || (&path != candidates && path == candidates[0]))
-            continue;
         if (access(path.c_str(), F_OK) != 0) {
             tried += (tried.empty() ? "" : ", ") + path;
             continue;
@@ -118,7 +96,7 @@ TModule Load()
         }
         // A module of another build is told once, before any work.
         TAnswers answers;
-        const TReadBackQuery handshake = Query(nullptr, {}, {}, false, answers);
+        const auto handshake = Query<TReadBackQuery, TScanExpectation>(nullptr, {}, false, answers);
         if (module.Entry(&handshake) != 0) {
             module.Entry = nullptr;
             module.MatrixEntry = nullptr;
@@ -140,31 +118,23 @@ const TModule& Module()
 
 std::string ReadBackMissing() { return Module().Entry ? std::string() : Module().Error; }
 
-TReadBack ReadBack(const TBarcode& settings, std::string_view typed, const TGrayImage& image, bool askZbar)
+TReadBack ReadBack(const TScanExpectation& expected, const TGrayImage& image, bool askZbar)
 {
     const TModule& module = Module();
     if (!module.Entry)
         throw EReadBackFailed(module.Error);
     TAnswers answers;
-    const TReadBackQuery query = Query(&settings, typed, image, askZbar, answers);
+    const auto query = Query<TReadBackQuery>(&expected, image, askZbar, answers);
     return Finished(module.Entry(&query), answers);
 }
 
-TReadBack ReadBackMatrix(const TMatrixOptions& options, std::string_view data, const TGrayImage& image, bool askZbar)
+TReadBack ReadBackMatrix(const TMatrixExpectation& expected, const TGrayImage& image, bool askZbar)
 {
     const TModule& module = Module();
     if (!module.MatrixEntry)
         throw EReadBackFailed(module.Error);
     TAnswers answers;
-    TReadBackMatrixQuery query;
-    query.Version = QELVO_READBACK_VERSION;
-    query.Options = &options;
-    query.Data = data.data();
-    query.DataSize = data.size();
-    query.Image = image;
-    query.AskZbar = askZbar;
-    query.Context = &answers;
-    query.Answer = Answer;
+    const auto query = Query<TReadBackMatrixQuery>(&expected, image, askZbar, answers);
     return Finished(module.MatrixEntry(&query), answers);
 }
 

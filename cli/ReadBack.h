@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Barcode.h"
-#include "MatrixSymbol.h"
+#include "MatrixScan.h"
 #include "ScanCheck.h"
 
 namespace qelvo::cli {
@@ -29,13 +28,13 @@ public:
 // empty when it can. Loads it when first asked.
 std::string ReadBackMissing();
 
-// Reads `image`, a drawing of `settings` with `typed` as its text; with
-// `askZbar` zbar's reading as well. Raises qelvo::Exception when the engine
-// refuses the symbol, EReadBackFailed otherwise. Safe from several threads.
-TReadBack ReadBack(const TBarcode& settings, std::string_view typed, const TGrayImage& image, bool askZbar);
+// Reads `image`, a drawing of the symbol `expected` describes; with
+// `askZbar` zbar's reading as well. Raises EReadBackFailed when the check
+// fails. Safe from several threads.
+TReadBack ReadBack(const TScanExpectation& expected, const TGrayImage& image, bool askZbar);
 
-// The same for a matrix symbol of `options` and `data`, which the module
-// encodes again (zbar is asked for QR Code only, the one it reads).
-TReadBack ReadBackMatrix(const TMatrixOptions& options, std::string_view data, const TGrayImage& image, bool askZbar);
+// The same for a matrix symbol (zbar is asked for QR Code only, the one it
+// reads).
+TReadBack ReadBackMatrix(const TMatrixExpectation& expected, const TGrayImage& image, bool askZbar);
 
 }  // namespace qelvo::cli

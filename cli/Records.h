@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "Barcode.h"
-#include "PictureSettings.h"
+#include "Picture.h"
 
 namespace qelvo::cli {
 
@@ -17,8 +17,7 @@ std::string LinesRecord(const TEncodedSymbol& symbol);
 // what the picture `picture` describes would hold: the data the symbol
 // carries, its size in pixels and millimetres, its quiet zones in modules
 // and the text drawn on it.
-std::string InfoRecord(const TBarcode& barcode, const TEncodedSymbol& symbol,
-                       const drawing::TPictureSettings& picture);
+std::string InfoRecord(const TBarcode& barcode, const TEncodedSymbol& symbol, const TPictureOptions& picture);
 
 // `bytes` as JSON string content: UTF-8 kept, each byte of an invalid
 // sequence shown as U+FFFD (as the caption is drawn), controls escaped.

@@ -6,19 +6,15 @@
 #include "DataCheck.h"
 #include "ExitStatus.h"
 #include "Grading.h"
-#include "Records.h"
-#ifndef QELVO_STATIC_CLI
 #include "MatrixOutput.h"
-#endif
-#ifndef QELVO_STATIC_CLI
 #include "ReadBack.h"
-#endif
+#include "Records.h"
+#include "ScanRules.h"
 
 namespace qelvo::cli {
 
 namespace {
 
-#ifndef QELVO_STATIC_CLI
 // The verifier's grade and the application checks, a line each after the
 // decoders' verdict; --strict refuses a low grade or a failed check.
 void AddGrade(const TOptions& options, const TEncodedSymbol& symbol, const TGreyPicture& picture, std::string& verdict)
@@ -28,7 +24,6 @@ void AddGrade(const TOptions& options, const TEncodedSymbol& symbol, const TGrey
     if (options.Strict && !report.Refusal.empty())
         throw Exception("--strict: " + report.Refusal + "; nothing written");
 }
-#endif
 
 // The picture as the scan check reads it: each row behind a byte that is
 // not a pixel.
@@ -76,17 +71,11 @@ TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const 
 
 bool WantsScanCheck(const TOptions& options) { return options.Verify || options.Strict; }
 
-std::string ScanCheckMissing()
-{
-#ifdef QELVO_STATIC_CLI
-    return "--verify and --strict need the scan check, which this static build of the exporter leaves out";
-#else
-    return ReadBackMissing();
-#endif
-}
+std::string ScanCheckMissing() { return ReadBackMissing(); }
 
-TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
-                         std::string_view typed, std::string& verdict, std::string& error, const std::string& addOn)
+TExitStatus CheckForScan(const TOptions& options, TFormat format, const TEncodedSymbol& symbol,
+                         const TBarcode& barcode, std::string& verdict, std::string& error,
+                         std::optional<TPlacedPicture>& placed, const std::string& addOn)
 {
     if (!WantsScanCheck(options))
         return esOk;
@@ -94,27 +83,32 @@ TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, 
         error = std::move(missing);
         return esUsage;
     }
-#ifdef QELVO_STATIC_CLI
-    (void)symbol, (void)barcode, (void)typed, (void)verdict, (void)addOn;
-    return esUsage;
-#else
     return Guarded(error, [&] {
-        // What the PNG of these settings holds, drawn from the one symbol.
-        const TGreyPicture picture = MakeGreyPicture(symbol, PictureOptionsOf(options, TFormat::Png, addOn));
-        TBarcode typedBarcode = barcode;
-        typedBarcode.Text = std::string(typed);
+        // What the picture of the format written holds (a PNG's for lines
+        // and info), drawn from the one symbol.
+        const TPictureFormat graded = format == TFormat::Svg ? pfSvg : format == TFormat::Pdf ? pfPdf : pfPng;
+        if (!placed)
+            placed.emplace(symbol, PictureOptionsOf(options, TFormat::Png, addOn));
+        const TGreyPicture picture = placed->Grey(graded);
         // zbar's reading beside the verdict, for the user to weigh; the
         // verdict is zxing-cpp's, whose rules of what each symbology
-        // carries are ours.
-        const TReadBack read = ReadBack(typedBarcode, typed, GrayImage(picture), options.Verify);
+        // carries are ours, from what encoding the symbol reported.
+        const TReadBack read = ReadBack(scanrules::ExpectationOf(barcode, barcode.Text, symbol.Alterations()),
+                                        GrayImage(picture), options.Verify);
         verdict = read.Verdict;
         if (!read.Second.empty())
             verdict += "; " + read.Second;
         if (options.Strict && read.Outcome != TScanOutcome::ReadsAsTyped)
             throw Exception("--strict: the symbol " + read.Verdict + "; nothing written");
-        AddGrade(options, symbol, picture, verdict);
+        AddGrade(options, placed->SymbolOf(graded), picture, verdict);
     });
-#endif
+}
+
+TExitStatus CheckForScan(const TOptions& options, TFormat format, const TEncodedSymbol& symbol,
+                         const TBarcode& barcode, std::string& verdict, std::string& error, const std::string& addOn)
+{
+    std::optional<TPlacedPicture> placed;
+    return CheckForScan(options, format, symbol, barcode, verdict, error, placed, addOn);
 }
 
 TExitStatus SplitAddOn(const TOptions& options, TFormat format, std::string& text, std::string& addOn,
@@ -130,24 +124,24 @@ TExitStatus SplitAddOn(const TOptions& options, TFormat format, std::string& tex
 namespace {
 
 // A picture: read by the scan check as the PNG of these settings, then
-// drawn by the drawing library.
+// drawn by the drawing library from the layout the check read.
 TExitStatus DrawPicture(const TOptions& options, TFormat format, const TEncodedSymbol& symbol, const TBarcode& barcode,
                         const std::string& addOn, std::string& out, std::string& error, std::string& verdict)
 {
-    if (const TExitStatus status = CheckForScan(options, symbol, barcode, barcode.Text, verdict, error, addOn);
+    std::optional<TPlacedPicture> placed;
+    if (const TExitStatus status = CheckForScan(options, format, symbol, barcode, verdict, error, placed, addOn);
         status != esOk)
         return status;
-    return Guarded(error, [&] { out = MakePicture(symbol, PictureOptionsOf(options, format, addOn)); });
+    const TPictureOptions picture = PictureOptionsOf(options, format, addOn);
+    return Guarded(error, [&] { out = placed ? placed->File(picture.Format) : MakePicture(symbol, picture); });
 }
 
 }  // namespace
 
 TProduced Produce(const TOptions& options, TFormat format, std::string text)
 {
-#ifndef QELVO_STATIC_CLI
     if (options.Matrix)
         return ProduceMatrix(options, format, text);
-#endif
     TProduced produced;
     produced.Status = [&] {
         std::string addOn;
@@ -155,18 +149,20 @@ TProduced Produce(const TOptions& options, TFormat format, std::string text)
             return status;
         TBarcode barcode = MakeBarcode(options, std::move(text));
         std::optional<TEncodedSymbol> symbol;
-        if (const TExitStatus status = CheckData(options, barcode, symbol, produced.Notice, produced.Error);
+        if (const TExitStatus status = CheckData(options, format, barcode, symbol, produced.Notice, produced.Error);
             status != esOk)
             return status;
         if (IsDrawingFormat(format))
             return DrawPicture(options, format, *symbol, barcode, addOn, produced.Bytes, produced.Error,
                                produced.Verdict);
         if (const TExitStatus status =
-                CheckForScan(options, *symbol, barcode, barcode.Text, produced.Verdict, produced.Error);
+                CheckForScan(options, format, *symbol, barcode, produced.Verdict, produced.Error);
             status != esOk)
             return status;
         return Guarded(produced.Error, [&] {
-            produced.Bytes = format == TFormat::Info ? InfoRecord(barcode, *symbol, options.Picture) : LinesRecord(*symbol);
+            produced.Bytes = format == TFormat::Info
+                                 ? InfoRecord(barcode, *symbol, PictureOptionsOf(options, TFormat::Png, {}))
+                                 : LinesRecord(*symbol);
         });
     }();
     return produced;

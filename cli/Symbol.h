@@ -3,6 +3,7 @@
 // what is drawn, and the whole output of one text in any format.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "Barcode.h"
@@ -25,18 +26,25 @@ TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const 
 // Whether the options ask for the scan check.
 bool WantsScanCheck(const TOptions& options);
 
-// Why this exporter cannot check what it draws (a build without the scan
-// check, a read-back module not installed); empty when it can.
+// Why this exporter cannot check what it draws (its read-back module not
+// installed); empty when it can.
 std::string ScanCheckMissing();
 
-// With --verify or --strict: what a scanner reads of the picture a PNG at
-// these settings holds, drawn from `symbol` (the check's encoding of
-// `barcode`), `addOn` following it, with `typed` the text the user typed
-// (the engine may have changed Text while encoding); then the grade. One
-// line each in `verdict`. Returns esOk, or esEncodeFailed when drawing
-// fails or --strict refuses it (message in `error`).
-TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
-                         std::string_view typed, std::string& verdict, std::string& error,
+// With --verify or --strict: what a scanner reads of the picture `format`
+// draws at these settings (a PNG's pixels; an SVG or PDF rasterised on the
+// units it is drawn on; a PNG's for lines and info), drawn from `symbol`
+// (the data check's encoding of `barcode`, as CheckData settled it),
+// `addOn` following it; then the grade. What it must read comes from the
+// symbol's own report of what encoding changed: nothing is encoded again.
+// One line each in `verdict`. Returns esOk, or esEncodeFailed when drawing
+// fails or --strict refuses it (message in `error`). The picture is laid
+// out into `placed` when the check runs, for the output to be drawn from.
+TExitStatus CheckForScan(const TOptions& options, TFormat format, const TEncodedSymbol& symbol,
+                         const TBarcode& barcode, std::string& verdict, std::string& error,
+                         std::optional<TPlacedPicture>& placed, const std::string& addOn = {});
+// The same where only the verdict is kept.
+TExitStatus CheckForScan(const TOptions& options, TFormat format, const TEncodedSymbol& symbol,
+                         const TBarcode& barcode, std::string& verdict, std::string& error,
                          const std::string& addOn = {});
 
 // Takes the add-on off `text` (see TakeAddOn) into `addOn`; esUsage with

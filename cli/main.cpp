@@ -14,6 +14,7 @@
 #include "ExitStatus.h"
 #include "NamePattern.h"
 #include "Grading.h"
+#include "HandOver.h"
 #include "Options.h"
 #include "OutputFile.h"
 #include "Symbol.h"
@@ -56,6 +57,7 @@ TExitStatus EncodeOne(const TOptions& options)
 TExitStatus Run(const std::vector<std::string>& args)
 {
     const TOptions options = ParseCommandLine(args);
+    HandOverIfNeeded(options);
     switch (options.Action) {
     case TOptions::TAction::Help:
         WriteWhole("-", UsageText());
@@ -109,6 +111,11 @@ int main(int argc, char** argv)
     TExitStatus status = esOk;
     try {
         status = Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const EHandOver& handOver) {
+        // Nothing is read or written yet: the twin starts as this program did.
+        EndByStopSignal();
+        PrintError(ExecTwin(argv, handOver.Need));
+        status = esUsage;
     } catch (...) {
         const TFailure failure = CurrentFailure();
         PrintError(failure.Message);

@@ -22,10 +22,18 @@ set(QELVO_COMPONENTS window exporter server tbarcode qtcanvas drawing dev qtcanv
 # with no library search path to get right.
 install(TARGETS qelvo-barcode RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT window)
 install(TARGETS qelvo-barcode-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT exporter)
-# The exporter's read-back, loaded when --verify or --strict asks: a
-# private module beside the libraries, not one for other programs.
+# The exporter's read-back, loaded when --verify or --strict asks, and the
+# exporter's dynamically linked twin, which the one linked whole hands the
+# read-back and the matrix symbols to: private files beside the libraries,
+# not ones for other programs.
 if(TARGET qelvo-readback)
     install(TARGETS qelvo-readback LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qelvo COMPONENT exporter)
+endif()
+if(TARGET qelvo-barcode-cli-twin)
+    install(TARGETS qelvo-barcode-cli-twin RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/qelvo COMPONENT exporter)
+    # Why lintian's words on a program linked whole do not apply.
+    install(FILES packaging/lintian/qelvo-barcode-cli
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT exporter)
 endif()
 
 install(TARGETS qelvo-tbarcode EXPORT QelvoBarcodeTbarcode

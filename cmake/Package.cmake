@@ -2,15 +2,18 @@
 # Debian packages with `cpack -G DEB` from a build configured with
 # -DCMAKE_INSTALL_PREFIX=/usr, one per install component, by use:
 #   qelvo-barcode          the window (a desktop takes this)
-#   qelvo-barcode-cli      the exporter, without Qt (a server takes this)
+#   qelvo-barcode-cli      the exporter, without Qt (a server takes this),
+#                          and its dynamically linked twin
 #   qelvo-barcode-server   the label service over HTTP, without Qt
-#   libqelvo-tbarcode1     the engine's shared library
-#   libqelvo-qtcanvas1     its Qt canvas
-#   libqelvo-drawing1      its SVG, PNG and PDF pictures
+#   libqelvo-tbarcode2     the engine's shared library
+#   libqelvo-qtcanvas2     its Qt canvas
+#   libqelvo-drawing2      its SVG, PNG and PDF pictures
 #   libqelvo-barcode-dev   the engine's and the drawing library's headers,
 #                          CMake package and pkg-config files (no Qt)
 #   libqelvo-qtcanvas-dev  the same for the Qt canvas
 # The programs carry the engine linked in and need none of the libraries.
+# A library package is named for its SONAME (Install.cmake), so that one of
+# a release with another SONAME installs beside it: they share no file.
 set(CPACK_PACKAGE_NAME qelvo-barcode)
 set(CPACK_PACKAGE_VENDOR "The Qelvo developers")
 set(CPACK_PACKAGE_CONTACT "The Qelvo developers <qelvo@qelvo.org>")
@@ -65,7 +68,36 @@ endforeach()
 set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "fonts-wqy-microhei | fonts-noto-cjk, fonts-ocr-b")
 set(CPACK_DEBIAN_WINDOW_PACKAGE_SUGGESTS "qelvo-barcode-cli")
 set(CPACK_DEBIAN_EXPORTER_PACKAGE_SUGGESTS "libzbar0")
+# The exporter linked whole carries code of glibc, of GCC's runtime
+# (libstdc++, libgcc) and of zlib: Built-Using names the sources whose
+# licences ask that they be kept beside it, Static-Built-Using every source
+# linked in, so that their updates are known to need a rebuild. CPack has
+# no field of either: each is a line after the field before it.
+if(QELVO_STATIC_CLI)
+    string(REGEX MATCH "^[0-9]+" gcc_major ${CMAKE_CXX_COMPILER_VERSION})
+    set(built_using)
+    foreach(dev libc6-dev libstdc++-${gcc_major}-dev zlib1g-dev)
+        execute_process(COMMAND dpkg-query -W "-f=\${source:Package} (= \${source:Version})" ${dev}
+            OUTPUT_VARIABLE source RESULT_VARIABLE failed ERROR_QUIET)
+        if(failed)
+            message(FATAL_ERROR "dpkg-query knows no ${dev}, whose archive the exporter is linked with")
+        endif()
+        list(APPEND built_using "${source}")
+    endforeach()
+    list(JOIN built_using ", " static_built_using)
+    list(REMOVE_AT built_using -1)
+    list(JOIN built_using ", " built_using)
+    string(APPEND CPACK_DEBIAN_EXPORTER_PACKAGE_SUGGESTS
+        "\nBuilt-Using: ${built_using}\nStatic-Built-Using: ${static_built_using}")
+endif()
 set(CPACK_DEBIAN_QTCANVAS-DEV_PACKAGE_DEPENDS "qt6-base-dev")
+# Files that 1.0.0 packed elsewhere: the exporter, its man page and its
+# completion were in the window's package, the Qt canvas's header, link,
+# CMake targets and pkg-config file in libqelvo-barcode-dev.
+set(CPACK_DEBIAN_EXPORTER_PACKAGE_BREAKS "qelvo-barcode (<< 2.0.0)")
+set(CPACK_DEBIAN_EXPORTER_PACKAGE_REPLACES "qelvo-barcode (<< 2.0.0)")
+set(CPACK_DEBIAN_QTCANVAS-DEV_PACKAGE_BREAKS "libqelvo-barcode-dev (<< 2.0.0)")
+set(CPACK_DEBIAN_QTCANVAS-DEV_PACKAGE_REPLACES "libqelvo-barcode-dev (<< 2.0.0)")
 
 set(CPACK_COMPONENT_QTCANVAS_DEPENDS tbarcode)
 set(CPACK_COMPONENT_DRAWING_DEPENDS tbarcode)

@@ -20,6 +20,8 @@
 
 namespace qelvo::drawing {
 
+struct TPlacement;
+
 // How a page's content is stored. Compression pays for itself in a document
 // of many pages; a label's page of a few kilobytes costs more to compress
 // (a third of the instructions of a process that writes it) than to write
@@ -91,6 +93,9 @@ public:
     // layout. The content is compressed unless `stream` says Plain.
     static TDrawnPage DrawPage(TEncodedSymbol symbol, const TPictureSettings& settings, const std::string& addOn = {},
                                TContentStream stream = TContentStream::Deflated);
+    // The same of a symbol PlaceSymbol has placed.
+    static TDrawnPage DrawPlaced(const TEncodedSymbol& symbol, const TPlacement& placement,
+                                 const TPictureSettings& settings, TContentStream stream);
 
     // A page that holds one line of text, for a batch line that has no
     // symbol: a reader going by page number keeps its place.

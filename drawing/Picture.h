@@ -84,12 +84,75 @@ struct TGreyPicture {
 };
 
 // The PNG's pixels of MakePicture(symbol, options) without the file, for
-// a reader that checks what is drawn (the options' Format is not read).
+// a reader that checks what is drawn; for an SVG or PDF, the picture
+// rasterised on the units DrawnSymbol draws it on (at Scale pixels each).
 // Throws as MakePicture does.
 QELVO_API TGreyPicture MakeGreyPicture(const TEncodedSymbol& symbol, const TPictureOptions& options);
 
+// The symbol as a picture of these options draws it: a PNG, and the
+// classic layout, on its own pixels; an SVG or PDF of the standard layout
+// on finer units where the pixels would draw a symbol's wide
+// elements at another N than its Ratio (the least module of up to 49 units
+// that draws N exactly, or the nearest). Its ModuleWidth() is what is
+// drawn. Throws as MakePicture does.
+QELVO_API TEncodedSymbol DrawnSymbol(const TEncodedSymbol& symbol, const TPictureOptions& options);
+
 // A colour as the grey the PNG draws it in.
 QELVO_API std::uint8_t GreyOf(TColor colour);
+
+class TPdfPage;
+
+// What a picture measures: a PNG's pixels (Scale included; an SVG and a
+// PDF are Width / Scale picture pixels wide, unless drawn on finer units,
+// DrawnSymbol), its printed size, its quiet zones and the text it shows.
+struct TPictureSize {
+    std::int64_t Width = 0;
+    std::int64_t Height = 0;
+    double WidthMm = 0;
+    double HeightMm = 0;
+    std::int32_t QuietZoneLeft = 0;   // narrow modules before the first bar
+    std::int32_t QuietZoneRight = 0;  // and after the last, add-on included
+    // The human-readable text in reading order: strings on one line apart by
+    // a space where they stand further apart than a character's step (an
+    // EAN's digit groups), lines apart by a space.
+    std::string Text;
+};
+
+// A symbol laid out for its pictures once (its add-on encoded, its label
+// or frame worked out), so that every format and the pixels read back are
+// drawn from one layout (SVG and PDF from their own where DrawnSymbol puts
+// them on finer units). The options' Format is not read. A value: copies
+// share the layout, and any thread may draw from it.
+class QELVO_API TPlacedPicture {
+public:
+    // Throws as MakePicture does for a picture too large in any format.
+    TPlacedPicture(const TEncodedSymbol& symbol, const TPictureOptions& options);
+    ~TPlacedPicture();
+    TPlacedPicture(const TPlacedPicture&);
+    TPlacedPicture& operator=(const TPlacedPicture&);
+    TPlacedPicture(TPlacedPicture&&) noexcept;
+    TPlacedPicture& operator=(TPlacedPicture&&) noexcept;
+
+    // MakePicture's bytes in `format`; throws EPictureTooLarge for a PNG of
+    // more pixels than one is written with.
+    std::string File(TPictureFormat format) const;
+    // MakeGreyPicture's pixels; throws as File(pfPng) does.
+    TGreyPicture Grey() const;
+    // Those of `format`: a PNG's, or an SVG's or PDF's rasterised on the
+    // units it is drawn on; throws as File(pfPng) does.
+    TGreyPicture Grey(TPictureFormat format) const;
+    // The symbol as `format` draws it (DrawnSymbol).
+    const TEncodedSymbol& SymbolOf(TPictureFormat format) const;
+    // TPdfDocument::DrawPage's page.
+    TPdfPage Page() const;
+    // Throws as File(pfPng) does.
+    TPictureSize Size() const;
+
+    struct TImpl;
+
+private:
+    std::shared_ptr<const TImpl> FImpl;
+};
 
 namespace drawing {
 class TPdfWriter;
@@ -113,6 +176,7 @@ public:
 
 private:
     friend class TPdfDocument;
+    friend class TPlacedPicture;
     std::shared_ptr<const TImpl> FImpl;
 };
 

@@ -96,7 +96,16 @@ private:
     bool FWasSmooth;
 };
 
-// The convex hull of `points`, anticlockwise (monotone chain).
+// `base` in the face and size of `font`, where it names them.
+QFont WithFont(QFont base, const TFont& font)
+{
+    if (!font.Name.empty())
+        base.setFamily(QString::fromStdString(font.Name));
+    if (font.Size > 0)
+        base.setPointSize(font.Size);
+    return base;
+}
+
 }  // namespace
 
 TQtCanvas::TQtCanvas(QPainter& painter, int scale)
@@ -116,12 +125,7 @@ TFont TQtCanvas::Font() const
 
 void TQtCanvas::SetFont(const TFont& font)
 {
-    QFont f = FPainter.font();
-    if (!font.Name.empty())
-        f.setFamily(QString::fromStdString(font.Name));
-    if (font.Size > 0)
-        f.setPointSize(font.Size);
-    FPainter.setFont(f);
+    FPainter.setFont(WithFont(FPainter.font(), font));
     FFontColor = font.Color;
 }
 
@@ -175,69 +179,160 @@ void TQtCanvas::Polygon(const TQuad& points)
     if (IsUpright(points) && FillsOwnOutline())
         FillBox(DeviceBox(points), FPen.Color);
     else
-        DrawPolygon(points);
+        DrawPolygon(points, FPen, FBrush);
 }
 
+namespace {
+
+// Spans side by side on the canvas rows [top, bottom), each put(x0, x1,
+// colour) covering its columns [x0, x1), straight into the image: their
+// first row written, then copied down.
+template <class Target, class ForEachSpan>
+void WriteBand(const Target& target, std::int64_t scale, std::int64_t top, std::int64_t bottom,
+               const ForEachSpan& forEachSpan)
+{
+    const std::int64_t first = std::max<std::int64_t>(top * scale + target.Dy, 0);
+    const std::int64_t last = std::min<std::int64_t>(bottom * scale - 1 + target.Dy, target.Height - 1);
+    if (first > last)
+        return;
+    quint32* const row = Row(target.Bits, target.Stride, int(first));
+    std::int64_t from = target.Width, to = -1;
+    forEachSpan([&](std::int64_t x0, std::int64_t x1, TColor colour) {
+        const std::int64_t left = std::max<std::int64_t>(x0 * scale + target.Dx, 0);
+        const std::int64_t right = std::min<std::int64_t>(x1 * scale - 1 + target.Dx, target.Width - 1);
+        if (left <= right) {
+            std::fill(row + left, row + right + 1, ToPixel(colour));
+            from = std::min(from, left);
+            to = std::max(to, right);
+        }
+    });
+    if (from <= to)
+        CopyDown(target.Bits, target.Stride, int(from), int(to), int(first), int(last));
+}
+
+// The canvas pixels of the stripe whose left column is x.
+TRect StripeArea(const TStripes& stripes, std::int64_t x, const TStripe& stripe)
+{
+    const TQuad q = stripes.Corners(x, stripe);
+    const auto [left, right] = std::minmax({q[0].X, q[2].X});
+    const auto [top, bottom] = std::minmax({q[0].Y, q[2].Y});
+    return TRect::Covering(left, top, right, bottom);
+}
+
+}  // namespace
+
 // Upright stripes of one height all cover the same rows: straight into the
-// image, their first row is written and copied down. Anything else goes
-// stripe by stripe.
+// image, as one band. Anything else goes as the stripes' rectangles, each
+// its columns from its Top to the frame's Bottom wherever the turn puts it.
 void TQtCanvas::FillStripes(const TStripes& stripes)
 {
     const auto& items = stripes.Items;
-    const std::optional<TTarget> target = DirectTarget();
-    if (!target || items.empty() || stripes.QuarterTurns % 2 != 0 ||
-        std::any_of(items.begin(), items.end(), [&](const TStripe& s) { return s.Top != items[0].Top; })) {
-        TCanvas::FillStripes(stripes);
+    if (items.empty())
         return;
-    }
-    const TBox rows = DeviceBox(stripes.Corners(stripes.Left, items[0]));
-    const std::int64_t top = std::max<std::int64_t>(rows.Top + target->Dy, 0);
-    const std::int64_t bottom = std::min<std::int64_t>(rows.Bottom + target->Dy, target->Height - 1);
-    if (top <= bottom) {
-        quint32* const row = Row(target->Bits, target->Stride, int(top));
-        const std::int64_t s = FScale;
+    const std::optional<TTarget> target = DirectTarget();
+    if (target && stripes.QuarterTurns % 2 == 0 &&
+        std::all_of(items.begin(), items.end(), [&](const TStripe& s) { return s.Top == items[0].Top; })) {
+        const TRect rows = StripeArea(stripes, stripes.Left, items[0]);
         // At 0° the frame's columns run rightwards from the origin, at 180°
         // leftwards.
         const bool forwards = stripes.QuarterTurns == 0;
-        std::int64_t x = stripes.Left;
-        std::int64_t from = target->Width, to = -1;
-        for (const TStripe& stripe : items) {
-            const std::int64_t first = forwards ? stripes.Origin.X + x : stripes.Origin.X - x - stripe.Width + 1;
-            const std::int64_t left = std::max<std::int64_t>(first * s + target->Dx, 0);
-            const std::int64_t right =
-                std::min<std::int64_t>((first + stripe.Width) * s - 1 + target->Dx, target->Width - 1);
-            if (left <= right) {
-                std::fill(row + left, row + right + 1, ToPixel(stripe.Color));
-                from = std::min(from, left);
-                to = std::max(to, right);
+        WriteBand(*target, FScale, rows.Y0, rows.Y1, [&](const auto& put) {
+            std::int64_t x = stripes.Left;
+            for (const TStripe& stripe : items) {
+                const std::int64_t first = forwards ? stripes.Origin.X + x : stripes.Origin.X - x - stripe.Width + 1;
+                put(first, first + stripe.Width, stripe.Color);
+                x += stripe.Width;
             }
+        });
+    } else {
+        std::vector<TSceneRect> rects;
+        rects.reserve(items.size());
+        std::int64_t x = stripes.Left;
+        for (const TStripe& stripe : items) {
+            rects.push_back({StripeArea(stripes, x, stripe), stripe.Color});
             x += stripe.Width;
         }
-        if (from <= to)
-            CopyDown(target->Bits, target->Stride, int(from), int(to), int(top), int(bottom));
+        FillRects(rects);
     }
     // As the stripe-by-stripe default leaves them.
     SetPen({1, items.back().Color});
     SetBrushColor(items.back().Color);
 }
 
-void TQtCanvas::DrawPolygon(const TQuad& points)
+// Rectangles in painting order. Straight into the image, each run of them
+// on the same rows is one band; anything else goes through the painter, one
+// rectangle at a time.
+void TQtCanvas::FillRects(const std::vector<TSceneRect>& rects)
+{
+    const std::optional<TTarget> target = DirectTarget();
+    const std::int64_t s = FScale;
+    if (!target) {
+        for (const TSceneRect& r : rects)
+            if (!r.Area.Empty())
+                FillBox({r.Area.X0 * s, r.Area.Y0 * s, r.Area.X1 * s - 1, r.Area.Y1 * s - 1}, r.Color);
+        return;
+    }
+    for (std::size_t first = 0, end = 0; first < rects.size(); first = end) {
+        const TRect& rows = rects[first].Area;
+        for (end = first + 1; end < rects.size(); ++end)
+            if (rects[end].Area.Y0 != rows.Y0 || rects[end].Area.Y1 != rows.Y1)
+                break;
+        WriteBand(*target, s, rows.Y0, rows.Y1, [&](const auto& put) {
+            for (std::size_t i = first; i < end; ++i)
+                put(rects[i].Area.X0, rects[i].Area.X1, rects[i].Color);
+        });
+    }
+}
+
+// A text without a face is in the painter's, as the engine's captions are
+// on the canvas that paints them.
+QFont TQtCanvas::SceneFont(const TSceneText& text) const
+{
+    const QFont painter = FPainter.font();
+    TFont font = text.Font;
+    if (font.Name.empty())
+        font.Name = painter.family().toStdString();
+    return WithFont(painter, font);
+}
+
+void TQtCanvas::Draw(const TScene& scene)
+{
+    std::vector<TSceneRect> run;
+    const auto flush = [&] {
+        FillRects(run);
+        run.clear();
+    };
+    for (const TSceneItem& item : scene.Items) {
+        if (const auto* r = std::get_if<TSceneRect>(&item)) {
+            run.push_back(*r);
+            continue;
+        }
+        flush();
+        if (const auto* polygon = std::get_if<TScenePolygon>(&item))
+            DrawPolygon(polygon->Corners, polygon->Pen, TBrush{polygon->Fill, TBrushStyle::bsSolid});
+        else if (const auto* text = std::get_if<TSceneText>(&item))
+            DrawText(SceneFont(*text), text->Cell, text->Text, text->Background, text->Font.Color);
+    }
+    flush();
+}
+
+void TQtCanvas::DrawPolygon(const TQuad& points, const TPen& pen, const TBrush& brush)
 {
     const TAliased aliased(FPainter);
-    FPainter.setBrush(FBrush.Style == TBrushStyle::bsClear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(FBrush.Color)));
+    FPainter.setBrush(brush.Style == TBrushStyle::bsClear ? QBrush(Qt::NoBrush) : QBrush(ToQColor(brush.Color)));
     if (FScale == 1) {
         // A one-pixel outline makes a width-1 element a one-pixel line.
-        QPen pen(ToQColor(FPen.Color));
-        pen.setWidth(std::max(1, FPen.Width));
-        pen.setCosmetic(true);
-        FPainter.setPen(pen);
+        QPen outline(ToQColor(pen.Color));
+        outline.setWidth(std::max(1, pen.Width));
+        outline.setCosmetic(true);
+        FPainter.setPen(outline);
         QPolygon poly;
         for (const TPoint& pt : points)
             poly << QPoint(pt.X, pt.Y);
         FPainter.drawPolygon(poly);
         return;
     }
-    if (FillsOwnOutline()) {
+    if (pen.Width == 1 && brush.Style == TBrushStyle::bsSolid && brush.Color == pen.Color) {
         // Scaled, what the one-pixel outline adds is every corner's canvas
         // pixel: the element widened by one canvas pixel to the right and
         // downwards, filled without a pen. (A pen a canvas pixel wide would
@@ -252,11 +347,11 @@ void TQtCanvas::DrawPolygon(const TQuad& points)
     // Any other pen and brush: the outline a pen of the pen's width in
     // canvas pixels, shifted by half a pixel to cover the same canvas
     // pixels as at scale 1.
-    QPen pen(ToQColor(FPen.Color));
-    pen.setWidthF(std::max(1, FPen.Width));
-    pen.setJoinStyle(Qt::MiterJoin);
-    pen.setCapStyle(Qt::SquareCap);
-    FPainter.setPen(pen);
+    QPen outline(ToQColor(pen.Color));
+    outline.setWidthF(std::max(1, pen.Width));
+    outline.setJoinStyle(Qt::MiterJoin);
+    outline.setCapStyle(Qt::SquareCap);
+    FPainter.setPen(outline);
     QPolygon poly;
     for (const TPoint& pt : points)
         poly << QPoint(pt.X, pt.Y);
@@ -269,16 +364,21 @@ void TQtCanvas::DrawPolygon(const TQuad& points)
 
 void TQtCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
 {
+    DrawText(FPainter.font(), {x, y}, text, FBrush, FFontColor);
+}
+
+// `font` as a 96-dpi screen's, the painter's put back afterwards.
+void TQtCanvas::DrawText(QFont font, TPoint cell, std::string_view text, const TBrush& background, TColor colour)
+{
     // A cell that starts beyond what any device holds shows nothing; leaving
     // it out keeps the cell's arithmetic within int.
-    const std::int64_t left = std::int64_t(x) * FScale;
-    const std::int64_t top = std::int64_t(y) * FScale;
+    const std::int64_t left = std::int64_t(cell.X) * FScale;
+    const std::int64_t top = std::int64_t(cell.Y) * FScale;
     QPaintDevice* const device = FPainter.device();
     if (!device || std::max(std::abs(left), std::abs(top)) > DeviceLimit)
         return;
     // The font's points are a 96-dpi screen's; the device's may be finer (a
     // printer's), and each canvas pixel is FScale of its pixels.
-    QFont font = FPainter.font();
     if (font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() * FScale * ScreenDpi / device->logicalDpiY());
     else if (font.pixelSize() > 0)
@@ -286,12 +386,12 @@ void TQtCanvas::TextOut(std::int32_t x, std::int32_t y, std::string_view text)
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     const QFontMetrics fm(font, device);
     const QPoint topLeft{static_cast<int>(left), static_cast<int>(top)};
-    const QRect cell(topLeft, QSize(fm.horizontalAdvance(s), fm.height()));
+    const QRect box(topLeft, QSize(fm.horizontalAdvance(s), fm.height()));
     FPainter.save();
     FPainter.setFont(font);
-    if (FBrush.Style != TBrushStyle::bsClear)
-        FPainter.fillRect(cell, ToQColor(FBrush.Color));
-    FPainter.setPen(ToQColor(FFontColor));
+    if (background.Style != TBrushStyle::bsClear)
+        FPainter.fillRect(box, ToQColor(background.Color));
+    FPainter.setPen(ToQColor(colour));
     FPainter.drawText(topLeft + QPoint(0, fm.ascent()), s);
     FPainter.restore();
 }

@@ -1,60 +1,17 @@
 // SPDX-License-Identifier: MIT
-#define ZX_USE_UTF8 1
 #include "MatrixScan.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include <ZXing/ReadBarcode.h>
-
 namespace qelvo {
 
 namespace {
 
-// zxing-cpp's name of each symbology, in TMatrixType order; empty where it
-// has no reader.
-constexpr std::string_view ZXingFormats[MatrixTypeCount] = {"QRCode", "", "DataMatrix", "PDF417", "", "Aztec"};
-
 // Far beyond any symbol a scanner takes in at two pixels a module.
 constexpr std::int64_t MaxScanSide = 1 << 14;
 
-TScanResult Judge(const TMatrixSymbol& symbol, const ZXing::Result& read)
-{
-    TScanResult result;
-    result.Expected = symbol.Transmitted();
-    if (!read.isValid()) {
-        result.Outcome = TScanOutcome::DoesNotRead;
-        return result;
-    }
-    if (symbol.CarriesText()) {
-        result.Read = read.text();
-    } else {
-        const ZXing::ByteArray& bytes = read.bytes();
-        result.Read.assign(bytes.begin(), bytes.end());
-    }
-    result.Format = ZXing::ToString(read.format());
-    result.SymbologyId = read.symbologyIdentifier();
-    // A GS1 symbol must say so: ]Q3 for QR Code, ]d2 for Data Matrix.
-    const bool gs1 = result.SymbologyId == "]Q3" || result.SymbologyId == "]d2";
-    result.Outcome = result.Read == result.Expected && gs1 == symbol.CarriesElementString() ? TScanOutcome::ReadsAsTyped
-                                                                                           : TScanOutcome::ReadsAsOther;
-    return result;
-}
-
-ZXing::Result Read(const TMatrixSymbol& symbol, const TGrayImage& image, bool thorough)
-{
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormatsFromString(std::string(ZXingFormats[symbol.Typ()])));
-    hints.setTryHarder(thorough);
-    hints.setTryRotate(thorough);
-    hints.setTryDownscale(thorough);
-    const ZXing::ImageView view(image.Pixels, image.Width, image.Height, ZXing::ImageFormat::Lum, image.Stride);
-    return ZXing::ReadBarcode(view, hints);
-}
-
 }  // namespace
-
-bool HasMatrixDecoder(TMatrixType typ) { return IsValidMatrixType(typ) && !ZXingFormats[typ].empty(); }
 
 std::vector<std::uint8_t> GrayOfScene(const TScene& scene, int& width, int& height)
 {
@@ -87,14 +44,7 @@ std::vector<std::uint8_t> GrayOfScene(const TScene& scene, int& width, int& heig
 
 TScanResult CheckMatrixScan(const TMatrixSymbol& symbol, const TGrayImage& image)
 {
-    if (!HasMatrixDecoder(symbol.Typ())) {
-        TScanResult result;
-        result.Expected = symbol.Transmitted();
-        return result;
-    }
-    if (!image.Pixels || image.Width <= 0 || image.Height <= 0 || image.Stride < image.Width)
-        return Judge(symbol, ZXing::Result());
-    return Judge(symbol, Read(symbol, image, true));
+    return ReadMatrixScan(MatrixExpectationOf(symbol), image);
 }
 
 TScanResult CheckMatrixAlone(const TMatrixSymbol& symbol)
@@ -111,8 +61,9 @@ TScanResult CheckMatrixAlone(const TMatrixSymbol& symbol)
     // One quick pass, then a thorough one: zxing-cpp's quick pass misses
     // some large QR Codes that it reads when it looks harder.
     const TGrayImage image{pixels.data(), width, height, width};
-    const ZXing::Result quick = Read(symbol, image, false);
-    return Judge(symbol, quick.isValid() ? quick : Read(symbol, image, true));
+    const TMatrixExpectation expected = MatrixExpectationOf(symbol);
+    const TScanResult quick = ReadMatrixScanOnce(expected, image);
+    return quick.Outcome == TScanOutcome::DoesNotRead ? ReadMatrixScan(expected, image) : quick;
 }
 
 }  // namespace qelvo

@@ -34,6 +34,31 @@ struct TGrayImage {
     int Width, Height, Stride;
 };
 
+// What a scanner must read of one linear symbol, and how the decoder is
+// asked: all a reading needs beside the picture, worked out from the
+// encoded symbol, so that reading encodes nothing.
+struct TScanExpectation {
+    std::string Format;            // zxing's name; empty: no decoder reads this symbology
+    bool Code39Extended = false;   // full-ASCII pairs read as one character
+    bool Code39CheckSum = false;   // verify and strip the modulo-43 character
+    bool CodabarStartEnd = false;  // report the start and stop characters
+    bool Framed = false;           // the first and last characters read are a frame the component added
+    std::string SymbologyId;       // the identifier it must report ("]C1" for GS1); empty: any
+    std::string Expected;          // what it reads when the symbol carries the typed text
+    std::string Caption;           // the symbology's name, e.g. "EAN13"
+};
+
+// What a scanner reads from `image` of the symbol `expected` describes:
+// the whole picture, then line by line across and down. Needs nothing of
+// the engine. Safe from several threads at once.
+TScanResult ReadScan(const TScanExpectation& expected, const TGrayImage& image);
+// One quick pass over the whole picture.
+TScanResult ReadScanOnce(const TScanExpectation& expected, const TGrayImage& image);
+
+// The result as one line, the symbology named by `caption`; for example:
+// reads as typed: "6901234567892" (EAN-13)
+std::string ScanVerdict(const TScanResult& result, std::string_view caption);
+
 // What a scanner reads from `image`, a drawing of the symbol of `settings`
 // with `typed` as its text. Raises what encoding raises (an invalid text
 // never reaches the decoder). Works on a copy of the settings, so it may

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ScanRules.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -118,15 +119,17 @@ TReadOptions ReadOptionsFor(const TBarcode& settings)
     return options;
 }
 
-std::string ExpectedReading(const TBarcode& encoded, std::string_view typed)
+namespace {
+
+std::string ExpectedReading(TBarcodeType typ, std::string_view typed, const std::vector<TAlteration>& alterations)
 {
     // Only the additions the component makes on purpose; any other change
     // of the text must not read as typed.
-    const TScanRule& rule = RuleFor(encoded.Typ);
-    if (std::optional<std::string> carried = CarriedData(encoded.Typ, typed))
+    const TScanRule& rule = RuleFor(typ);
+    if (std::optional<std::string> carried = CarriedData(typ, typed))
         return *carried;
-    std::string data(AsKept(encoded.Typ, typed));
-    for (const TAlteration& a : AlterationsOf(encoded, typed)) {
+    std::string data(AsKept(typ, typed));
+    for (const TAlteration& a : alterations) {
         if (a.Kind == TAlterationKind::ZerosPrepended)
             data.insert(0, a.Characters);
         else if (a.Kind == TAlterationKind::CheckAdded && rule.ReadsCheck)
@@ -135,15 +138,30 @@ std::string ExpectedReading(const TBarcode& encoded, std::string_view typed)
     return std::string(rule.Prefix) + data;
 }
 
-std::string DataOf(const TBarcode& settings, std::string_view typed, std::string_view decoded)
+}  // namespace
+
+TScanExpectation ExpectationOf(const TBarcode& settings, std::string_view typed,
+                               const std::vector<TAlteration>& alterations)
 {
-    // The start and stop the component puts around the text are framing,
-    // not data.
-    if (settings.Typ == bcCodeCodabar && decoded.size() >= 2)
-        for (const TAlteration& a : AlterationsOf(settings, typed))
-            if (a.Kind == TAlterationKind::StartStopAdded)
-                return std::string(decoded.substr(1, decoded.size() - 2));
-    return std::string(decoded);
+    const TReadOptions options = ReadOptionsFor(settings);
+    TScanExpectation expected;
+    expected.Format = options.Format;
+    expected.Code39Extended = options.Code39Extended;
+    expected.Code39CheckSum = options.Code39CheckSum;
+    expected.CodabarStartEnd = options.CodabarStartEnd;
+    expected.SymbologyId = options.SymbologyId;
+    expected.Framed = settings.Typ == bcCodeCodabar &&
+                      std::any_of(alterations.begin(), alterations.end(), [](const TAlteration& a) {
+                          return a.Kind == TAlterationKind::StartStopAdded;
+                      });
+    expected.Expected = ExpectedReading(settings.Typ, typed, alterations);
+    expected.Caption = settings.TypeCaption();
+    return expected;
+}
+
+TScanExpectation ExpectationOf(const TBarcode& settings, std::string_view typed)
+{
+    return ExpectationOf(settings, typed, AlterationsOf(settings, typed));
 }
 
 }  // namespace qelvo::scanrules

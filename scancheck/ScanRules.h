@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Barcode.h"
+#include "ScanCheck.h"
 
 namespace qelvo::scanrules {
 
@@ -22,14 +23,13 @@ TReadOptions ReadOptionsFor(const TBarcode& settings);
 
 bool HasDecoder(TBarcodeType typ);
 
-// What the decoder reports when the symbol carries `typed`: the typed text
-// with exactly what the component adds on purpose (zeros in front, its check
-// digit), as the engine's report of alterations tells. `encoded` holds the
-// settings; what its encoding wrote into Text is not looked at.
-std::string ExpectedReading(const TBarcode& encoded, std::string_view typed);
-
-// The data a scanner transmits, from what the decoder reported.
-std::string DataOf(const TBarcode& settings, std::string_view typed, std::string_view decoded);
+// What the decoder must read of the symbol encoded from `settings` with
+// `typed` as its text, from the engine's report of that encoding: nothing
+// is encoded again.
+TScanExpectation ExpectationOf(const TBarcode& settings, std::string_view typed,
+                               const std::vector<TAlteration>& alterations);
+// The same, the text encoded for its report.
+TScanExpectation ExpectationOf(const TBarcode& settings, std::string_view typed);
 
 // The text as the component keeps it before encoding: numeric-only
 // symbologies lose surrounding blanks and control characters.

@@ -8,7 +8,6 @@
 #include <new>
 #include <string_view>
 
-#include "BarcodeErrors.h"
 #include "ReadBackModule.h"
 
 namespace qelvo::cli {
@@ -19,16 +18,12 @@ void Tell(const TQuery& query, TReadBackText which, std::string_view text)
     query.Answer(query.Context, which, text.data(), text.size());
 }
 
-// What `work` returns, or ReadBackRefused when the engine refuses the
-// symbol and ReadBackFailed for any other failure, its message told.
+// What `work` returns, or ReadBackFailed with the failure's message told.
 template <class TQuery, class TWork>
 int Answered(const TQuery& query, TWork work) noexcept
 {
     try {
         return work();
-    } catch (const Exception& e) {
-        Tell(query, TReadBackText::Error, e.what());
-        return ReadBackRefused;
     } catch (const std::bad_alloc&) {
         Tell(query, TReadBackText::Error, "out of memory");
     } catch (const std::exception& e) {

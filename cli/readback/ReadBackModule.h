@@ -5,21 +5,22 @@
 //
 // Plain data crosses it. The module copies what it reads and answers
 // through a callback, and no exception leaves it, so neither side frees
-// or catches what the other made.
+// or catches what the other made. The exporter hands it what the symbol
+// must read as, worked out from the symbol it encoded, and the picture:
+// the module has no encoder.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "Barcode.h"
-#include "MatrixSymbol.h"
+#include "MatrixScan.h"
 #include "ScanCheck.h"
 
 namespace qelvo::cli {
 
 // The module's file name, and the C name dlsym finds its entry by.
 inline constexpr char ReadBackModuleName[] = "readback.so";
-inline constexpr char ReadBackEntryName[] = "qelvo_read_back_1";
+inline constexpr char ReadBackEntryName[] = "qelvo_read_back_2";
 
 // Which text an answer carries.
 enum class TReadBackText : int {
@@ -29,15 +30,13 @@ enum class TReadBackText : int {
 };
 
 struct TReadBackQuery {
-    // A module of another build refuses the query: TBarcode crosses by
-    // pointer, so both sides must agree on its layout.
+    // A module of another build refuses the query: the expectation crosses
+    // by pointer, so both sides must agree on its layout.
     std::uint32_t QuerySize = sizeof(TReadBackQuery);
-    std::uint32_t BarcodeSize = sizeof(TBarcode);
+    std::uint32_t ExpectationSize = sizeof(TScanExpectation);
     const char* Version = nullptr;
 
-    const TBarcode* Settings = nullptr;  // read only, copied by the module; none: only the build is checked
-    const char* Typed = nullptr;
-    std::size_t TypedSize = 0;
+    const TScanExpectation* Expected = nullptr;  // read only; none: only the build is checked
     TGrayImage Image{};
     bool AskZbar = false;
 
@@ -46,24 +45,19 @@ struct TReadBackQuery {
 };
 
 // Returns the outcome (a TScanOutcome), or with an Error answer
-// ReadBackRefused when the engine refuses the symbol and ReadBackFailed
-// for any other failure (out of memory, a module of another build).
-inline constexpr int ReadBackRefused = -1;
+// ReadBackFailed (out of memory, a module of another build).
 inline constexpr int ReadBackFailed = -2;
 using TReadBackEntry = int (*)(const TReadBackQuery* query);
 
-// The matrix symbols' entry: the module encodes the data again with the
-// options, and answers as above.
-inline constexpr char ReadBackMatrixEntryName[] = "qelvo_read_back_matrix_1";
+// The matrix symbols' entry, answering as above.
+inline constexpr char ReadBackMatrixEntryName[] = "qelvo_read_back_matrix_2";
 
 struct TReadBackMatrixQuery {
     std::uint32_t QuerySize = sizeof(TReadBackMatrixQuery);
-    std::uint32_t OptionsSize = sizeof(TMatrixOptions);
+    std::uint32_t ExpectationSize = sizeof(TMatrixExpectation);
     const char* Version = nullptr;
 
-    const TMatrixOptions* Options = nullptr;
-    const char* Data = nullptr;
-    std::size_t DataSize = 0;
+    const TMatrixExpectation* Expected = nullptr;
     TGrayImage Image{};
     bool AskZbar = false;
 

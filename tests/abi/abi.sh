@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The installed libraries' ABI against the release's, kept as libabigail
-# dumps (xz-compressed abidw XML) in packaging/abi/ beside the types whose
-# changes do not count (opaque-types.abignore):
+# dumps (xz-compressed abidw XML) in packaging/abi/, one named for each
+# library's SONAME, beside the types whose changes do not count
+# (opaque-types.abignore):
 #   abi.sh check PREFIX BASELINES   abidiff each library against its dump:
 #                                   added interface is reported and passes,
 #                                   anything removed or changed fails
-#   abi.sh dump  PREFIX BASELINES   write the dumps afresh (at a release, or
-#                                   with a new SONAME)
+#   abi.sh dump  PREFIX BASELINES   write the dumps afresh (at a release,
+#                                   and with a new SONAME, which has none)
 # Needs the libraries built with debug information (RelWithDebInfo or
 # Debug), from which abidw and abidiff read the types.
 set -euo pipefail
@@ -15,7 +16,7 @@ mode=${1:?mode}
 prefix=${2:?prefix}
 baselines=${3:?baselines dir}
 skip=77
-libraries=(libqelvo-tbarcode.so.1 libqelvo-drawing.so.1 libqelvo-qtcanvas.so.1)
+libraries=(libqelvo-tbarcode libqelvo-drawing libqelvo-qtcanvas)
 
 for tool in abidw abidiff xz readelf; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup --test installs it)" >&2; exit $skip; }
@@ -26,12 +27,17 @@ libdir=$(dirname "$(dirname "$pc")")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for lib in "${libraries[@]}"; do
-  so=$libdir/$lib
-  if [[ ! -e $so ]]; then
-    echo "skipped: $lib is not installed (a static build has no ABI to keep)" >&2
+for name in "${libraries[@]}"; do
+  link=$libdir/$name.so
+  if [[ ! -e $link ]]; then
+    echo "skipped: $name.so is not installed (a static build has no ABI to keep)" >&2
     exit $skip
   fi
+  # The SONAME names the dump: a library that takes a new one is held to
+  # no older release's.
+  lib=$(readelf -d "$link" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
+  [[ -n $lib ]] || { echo "abi.sh: $link has no SONAME" >&2; exit 1; }
+  so=$libdir/$lib
   sections=$(readelf -S "$so")
   if ! grep -q '\.debug_info' <<<"$sections"; then
     echo "skipped: $lib has no debug information to read its types from (build RelWithDebInfo)" >&2
@@ -45,7 +51,10 @@ for lib in "${libraries[@]}"; do
       echo "abi.sh: wrote $dump" >&2
       ;;
     check)
-      [[ -f $dump ]] || { echo "abi.sh: no baseline $dump" >&2; exit 1; }
+      [[ -f $dump ]] || {
+        echo "abi.sh: no baseline $dump for $lib (a new SONAME's release takes its dump: abi.sh dump)" >&2
+        exit 1
+      }
       xz -dc "$dump" >"$work/$lib.abi"
       status=0
       abidiff --no-show-locs --suppressions "$baselines/opaque-types.abignore" "$work/$lib.abi" "$so" \

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "Decoding.h"
+#include "EncodedSymbol.h"
 #include "MatrixSymbol.h"
 #include "QtCanvas.h"
 #include "SymbolBitmap.h"
@@ -704,12 +705,26 @@ private slots:
         }
         QVERIFY(!IsBlank(copied));
         // Every dark pixel of the bitmap is one the engine paints there.
-        const TExtent extent = SymbolExtent(b);
+        const TRect extent = SymbolExtent(b);
         TBarcode shifted = b;
-        shifted.Left -= int(extent.Left) - margin;
-        shifted.Top -= int(extent.Top) - margin;
+        shifted.Left -= int(extent.X0) - margin;
+        shifted.Top -= int(extent.Y0) - margin;
         QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
                  PaintOnImage(shifted, copied.width(), copied.height()));
+    }
+
+    // The copy measures and draws one encoding of the symbol shown, at
+    // every angle.
+    void copyEncodesTheSymbolOnce()
+    {
+        DrawSample();
+        for (const char* angle : {"0", "90", "30"}) {
+            Form().Edit2->setText(QString::fromLatin1(angle));
+            const std::uint64_t before = EncodingsOnThisThread();
+            QTest::mouseClick(Form().Button1, Qt::LeftButton);
+            QCOMPARE(EncodingsOnThisThread() - before, std::uint64_t{1});
+        }
+        QCOMPARE(FWindow->Recorder.Count(TMessageKind::Error), 0u);
     }
 
     void copyOfAnInvalidTextReportsAndKeepsTheClipboard()

@@ -477,7 +477,7 @@ private slots:
         Form().Edit2->setText(angle);
         QTest::mouseClick(Form().Image1, Qt::LeftButton, {}, QPoint(20, 20));
         TBarcode b = Form().Barcode1;
-        QVERIFY2(SymbolExtent(b).Top < 0, "the turned symbol reaches above its origin's page");
+        QVERIFY2(SymbolExtent(b).Y0 < 0, "the turned symbol reaches above its origin's page");
         const TPdfFiles before = PdfFiles();
         QTest::mouseClick(Form().Button2, Qt::LeftButton);
         QCOMPARE(FWindow->Recorder.Count(TMessageKind::Error), 0u);
@@ -505,7 +505,7 @@ private slots:
         // The whole turned symbol, a quiet zone below the printable top.
         const int dpi = QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution).resolution();
         const double perScreenPixel = PrintScale(dpi) * 300.0 / dpi;
-        const TExtent extent = SymbolExtent(b);
+        const TRect extent = SymbolExtent(b);
         const double expectedTop = printable.top() + QuietMarginPixels(b) * perScreenPixel;
         QVERIFY2(std::abs(top - expectedTop) <= 3,
                  qPrintable(QStringLiteral("ink from row %1, not %2").arg(top).arg(expectedTop)));

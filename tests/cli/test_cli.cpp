@@ -10,6 +10,7 @@
 
 #include "Barcode.h"
 #include "CliFixture.h"
+#include "Version.h"
 
 namespace qelvo::test {
 namespace {
@@ -30,7 +31,7 @@ TEST_F(CliTest, HelpVersionAndTypes)
 
     const CliResult version = RunCli({"--version"});
     EXPECT_EQ(version.Status, 0);
-    EXPECT_TRUE(version.Out.starts_with("qelvo-barcode-cli 1."));
+    EXPECT_EQ(version.Out, "qelvo-barcode-cli " QELVO_VERSION_STRING "\n");
 
     const CliResult types = RunCli({"--types"});
     EXPECT_EQ(types.Status, 0);

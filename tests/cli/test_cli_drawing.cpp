@@ -445,6 +445,68 @@ TEST(Picture, AWindowsSymbolSavesAsDrawnOrUpright)
     EXPECT_EQ(MakePicture(barcode, standard), MakePicture(upright, standard));
 }
 
+// A symbol laid out once draws every format, its read-back pixels and its
+// PDF page as the one-call functions do, and measures what the PNG holds;
+// the add-on is encoded only when it is laid out.
+TEST(Picture, PlacedPictureDrawsWhatEachCallDraws)
+{
+    TBarcode barcode;
+    barcode.Typ = bcCodeEAN13;
+    barcode.Text = "978014300723";
+    barcode.Checksum = true;
+    barcode.SetModul(2);
+    barcode.ShowText = bcoBoth;
+    const TEncodedSymbol symbol = barcode.Encode();
+    TPictureOptions standard;
+    standard.AddOn = "51299";
+    standard.Scale = 2;
+    TPictureOptions classic;
+    classic.Layout = plClassic;
+    for (const TPictureOptions& options : {standard, classic}) {
+        SCOPED_TRACE(options.Layout == plClassic ? "classic" : "standard");
+        const std::uint64_t before = EncodingsOnThisThread();
+        const TPlacedPicture placed(symbol, options);
+        std::vector<std::string> files;
+        for (const TPictureFormat format : {pfSvg, pfPng, pfPdf})
+            files.push_back(placed.File(format));
+        const TGreyPicture grey = placed.Grey();
+        const TPdfPage page = placed.Page();
+        EXPECT_EQ(EncodingsOnThisThread() - before, options.AddOn.empty() ? 0u : 1u) << "laid out once";
+        for (const TPictureFormat format : {pfSvg, pfPng, pfPdf}) {
+            TPictureOptions one = options;
+            one.Format = format;
+            EXPECT_EQ(files[format], MakePicture(symbol, one)) << format;
+        }
+
+        const TGreyPicture alone = MakeGreyPicture(symbol, options);
+        EXPECT_EQ(grey.Pixels, alone.Pixels);
+        EXPECT_EQ(grey.PixelsPerMetre, alone.PixelsPerMetre);
+
+        const TPictureSize size = placed.Size();
+        EXPECT_EQ(size.Width, grey.Width);
+        EXPECT_EQ(size.Height, grey.Height);
+        // The classic PNG states a screen's 96 dpi, not the X-dimension.
+        if (options.Layout == plStandard) {
+            EXPECT_NEAR(size.WidthMm, grey.Width * 1000.0 / grey.PixelsPerMetre, 0.01);
+        }
+        EXPECT_EQ(size.Text, options.Layout == plClassic ? "978014300723 EAN13" : "9 780143 007234 51299");
+        EXPECT_EQ(size.QuietZoneLeft, options.Layout == plClassic ? 10 : 11);
+
+        std::string one, other;
+        TStringSink oneSink(one), otherSink(other);
+        TPdfDocument fromPlaced(oneSink), fromSymbol(otherSink);
+        fromPlaced.Add(page);
+        fromSymbol.Add(TPdfDocument::DrawPage(symbol, options));
+        fromPlaced.Finish();
+        fromSymbol.Finish();
+        EXPECT_EQ(one, other);
+    }
+    TPictureOptions wide;
+    wide.ModulePixels = 49;
+    wide.BarHeight = 100000;
+    EXPECT_THROW(TPlacedPicture(symbol, wide).Size(), EPictureTooLarge) << "a PNG of 465M pixels";
+}
+
 // Options no picture can have are refused with a message, before anything
 // is drawn.
 TEST(Picture, OptionsOutOfRangeAreRefused)

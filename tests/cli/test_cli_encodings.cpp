@@ -4,6 +4,7 @@
 // the grade then draw from. An add-on is a symbol of its own.
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,7 @@ TEST(Encodings, OnePerSymbolInEveryFormatAndLayout)
         TBarcode barcode = MakeBarcode(options, text);
         std::optional<TEncodedSymbol> symbol;
         std::string notice, error;
-        ASSERT_EQ(CheckData(options, barcode, symbol, notice, error), esOk) << error;  // settles the check digit
+        ASSERT_EQ(CheckData(options, TFormat::Png, barcode, symbol, notice, error), esOk) << error;  // settles the check digit
         EXPECT_EQ(MakePicture(barcode, PictureOptionsOf(options, format, addOn)), produced.Bytes);
         EXPECT_EQ(MakePicture(*symbol, PictureOptionsOf(options, format, addOn)), produced.Bytes);
     }
@@ -87,9 +88,11 @@ TEST(Encodings, OnePerSymbolWithTheReadBack)
         GTEST_SKIP() << missing;
     const std::vector<TEncodingCase> cases = {
         {{"--verify", "-f", "png", "400638133393"}, 1},
-        // The add-on is laid out, and so encoded, once for the read-back's
-        // picture and once for the written one.
-        {{"--verify", "-f", "svg", "978014300723+51299"}, 3},
+        // The symbol and its add-on, laid out once for the read-back's
+        // picture and the written one.
+        {{"--verify", "-f", "svg", "978014300723+51299"}, 2},
+        {{"--verify", "-f", "pdf", "978014300723+51299"}, 2},
+        {{"--strict", "-f", "png", "--addon", "12", "-t", "UPCA", "01234567890"}, 2},
         {{"--strict", "-f", "pdf", "-t", "Code128B", "Ab1"}, 1},
         {{"--verify", "-f", "lines", "400638133393"}, 1},
         {{"--verify", "-f", "png", "--layout", "classic", "-a", "90", "400638133393"}, 1},
@@ -102,6 +105,20 @@ TEST(Encodings, OnePerSymbolWithTheReadBack)
         EXPECT_EQ(produced.Status, esOk) << produced.Error;
         EXPECT_FALSE(produced.Verdict.empty());
     }
+}
+
+// The read-back module is handed what the symbol must read as and the
+// picture, and has no encoder of its own: the counts above are every
+// encoding a --verify or --strict run makes.
+TEST(Encodings, TheReadBackModuleHasNoEncoder)
+{
+    const CliResult symbols = RunCli(CliRun({"-C", "--defined-only", QELVO_READBACK_BUILT}).WithProgram(QELVO_NM));
+    ASSERT_EQ(symbols.Status, 0) << symbols.Err;
+    EXPECT_NE(symbols.Out.find("qelvo::ReadScan("), std::string::npos);
+    std::smatch encoder;
+    EXPECT_FALSE(std::regex_search(symbols.Out, encoder,
+                                   std::regex(R"(qelvo::(Encode\w*\(|TBarcode::|TEncodedSymbol::|TMatrixSymbol::))")))
+        << encoder.str();
 }
 
 // A batch on one thread: files per line, and the pages and records
@@ -119,6 +136,7 @@ TEST_F(CliTest, BatchEncodesEachLineOnce)
         {"-o", At("files/%n.png"), "--layout", "classic"},
         {"-o", At("all.pdf")},
         {"-o", At("all.pdf"), "--addon", "12"},
+        {"-o", At("all.pdf"), "--addon", "12", "--verify"},
         {"-o", At("all.txt"), "-f", "lines"},
         {"-o", At("all.info"), "-f", "info"},
     };
@@ -126,6 +144,8 @@ TEST_F(CliTest, BatchEncodesEachLineOnce)
     for (std::vector<std::string> args : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
         const bool addOn = std::find(args.begin(), args.end(), "--addon") != args.end();
+        if (std::find(args.begin(), args.end(), "--verify") != args.end() && !ScanCheckMissing().empty())
+            continue;
         args.insert(args.end(), {"-c", "-j", "1", "--batch", At("codes.txt")});
         const TOptions options = ParseCommandLine(args);
         TExitStatus status = esOk;

@@ -94,10 +94,11 @@ TEST_F(CliTest, ReadBackIsLoadedOnlyWhenAskedAndMissingItIsTold)
     EXPECT_NE(verified.Err.find("readback.so"), std::string::npos);
     EXPECT_NE(verified.Err.find("libZXing"), std::string::npos);
 
-    // The same program in a folder with no module where it looks.
+    // The program that loads it (the dynamically linked twin of the one
+    // linked whole) in a folder with no module where it looks.
     const std::filesystem::path alone = Dir / "bin" / "qelvo-barcode-cli";
     std::filesystem::create_directories(alone.parent_path());
-    std::filesystem::copy_file(QELVO_CLI_PATH, alone);
+    std::filesystem::copy_file(QELVO_TWIN_PATH, alone);
     if (std::filesystem::exists(QELVO_READBACK_INSTALLED))
         GTEST_SKIP() << "a read-back module is installed at " << QELVO_READBACK_INSTALLED;
     for (const char* check : {"--verify", "--strict"}) {

@@ -72,13 +72,17 @@ libdir_of() {
   dirname "$(dirname "$pc")"
 }
 
-# The two shared libraries: versioned SONAMEs, and only the interface
-# exported (the class and the check digit, not the encoders' helpers).
+# The shared libraries: SONAMEs of the installed version's major number,
+# and only the interface exported (the class and the check digit, not the
+# encoders' helpers).
 check_shared_libraries() {
+  local major
+  major=$(sed -n 's/^#define QELVO_VERSION_MAJOR \([0-9]*\)$/\1/p' "$2/include/qelvo/Version.h")
+  [[ -n $major ]] || fail "include/qelvo/Version.h has no major version"
   for lib in qelvo-tbarcode qelvo-qtcanvas qelvo-drawing; do
     so=$1/lib$lib.so
-    readelf -d "$so" | grep -q "Library soname: \[lib$lib.so.1\]" || fail "lib$lib.so has no SONAME lib$lib.so.1"
-    [[ -f $so.1 && -L $so.1 ]] || fail "lib$lib.so.1 is not a link to the versioned file"
+    readelf -d "$so" | grep -q "Library soname: \[lib$lib.so.$major\]" || fail "lib$lib.so has no SONAME lib$lib.so.$major"
+    [[ -f $so.$major && -L $so.$major ]] || fail "lib$lib.so.$major is not a link to the versioned file"
   done
   exports=$(nm -D --defined-only -C "$1/libqelvo-tbarcode.so")
   for symbol in 'qelvo::TBarcode::PaintTo' 'qelvo::Modulo10CheckDigit' 'typeinfo for qelvo::Exception' \
@@ -139,9 +143,11 @@ case $mode in
         [[ -f $libdir/lib$lib.a ]] || fail "lib$lib.a is not installed"
       done
     else
-      check_shared_libraries "$libdir"
+      check_shared_libraries "$libdir" "$prefix"
     fi
     desktop-file-validate "$prefix/share/applications/org.qelvo.barcode.desktop"
+    # Offline: the metainfo's homepage and screenshot are placeholders that
+    # no test may depend on fetching.
     appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.qelvo.barcode.metainfo.xml" >/dev/null
     for page in "$prefix"/share/man/man1/*.1.gz; do
       gzip -t "$page"
@@ -158,6 +164,9 @@ case $mode in
     for p in qelvo-barcode qelvo-barcode-cli; do
       version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/$p" --version)
       [[ $version =~ ^$p\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "$p --version says '$version'"
+      # Its man page's footer names the same version.
+      title=$(gzip -dc "$prefix/share/man/man1/$p.1.gz" | sed -n '/^\.TH /p')
+      [[ $title == *"\"Qelvo ${version#"$p "}\""* ]] || fail "$p.1 is titled '$title', the program says '$version'"
       env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/$p" --help | grep -q "Usage: $p" || fail "$p --help"
     done
     (cd / && "$prefix/bin/qelvo-barcode-cli" -c -o "$work/ean.png" 400638133393)
@@ -169,8 +178,15 @@ case $mode in
     work=${3:?work dir}
     rm -rf "$work" && mkdir -p "$work"
     cli=$prefix/bin/qelvo-barcode-cli
-    if readelf -d "$cli" | grep -q 'NEEDED.*libstdc++'; then :; else
-      fail "the exporter carries its own libstdc++, which the system's updates do not reach"
+    # Linked whole, the exporter hands the read-back and the matrix symbols
+    # to its twin, which uses the system's libraries.
+    dynamic=$cli
+    if ! readelf -lW "$cli" | grep -q INTERP; then
+      dynamic=$(libdir_of "$prefix")/qelvo/qelvo-barcode-cli
+      [[ -x $dynamic ]] || fail "the exporter is linked whole and its twin $dynamic is not installed"
+    fi
+    if readelf -d "$dynamic" | grep -q 'NEEDED.*libstdc++'; then :; else
+      fail "$dynamic carries its own libstdc++, which the system's updates do not reach"
     fi
     cd "$work"
     "$cli" -c --show code -o caption.png 400638133393
@@ -186,6 +202,9 @@ case $mode in
     # The read-back module, found from where the program lies.
     got=$("$cli" --verify -c -o checked.png 400638133393 2>&1) || fail "--verify as installed: $got"
     [[ $got == *'reads as typed: "4006381333931" (EAN-13)'* ]] || fail "--verify as installed says '$got'"
+    "$cli" -t QRCODE -o qr.png "Qelvo 2-D"
+    got=$(zbarimg --quiet --nodbus qr.png) || fail "zbarimg read nothing in the installed exporter's QR Code"
+    [[ $got == 'QR-Code:Qelvo 2-D' ]] || fail "the installed exporter's QR Code reads as '$got'"
     ;;
 
   completion)
@@ -245,7 +264,7 @@ case $mode in
     rm -rf "$work"
     libdir=$(libdir_of "$prefix")
     export PKG_CONFIG_PATH=$libdir/pkgconfig
-    pkg-config --exists 'qelvo-tbarcode >= 1.0' 'qelvo-qtcanvas >= 1.0' 'qelvo-drawing >= 1.0' ||
+    pkg-config --exists 'qelvo-tbarcode >= 2.0' 'qelvo-qtcanvas >= 2.0' 'qelvo-drawing >= 2.0' ||
       fail "pkg-config does not find the engine"
     cmake -S "$here" -B "$work" -G Ninja -DQELVO_USE_PKG_CONFIG=ON "$@" >/dev/null
     cmake --build "$work" >/dev/null

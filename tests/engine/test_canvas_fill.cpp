@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Qt canvas: each call draws at once under the painter's current state,
 // its direct writer and its painter path cover the same pixels at every
-// scale and angle, and a caption keeps its size beside the bars on any
-// device.
+// scale and angle, a scene drawn is what the engine paints through the
+// canvas, and a caption keeps its size beside the bars on any device.
 #include <functional>
 #include <sstream>
 #include <string>
@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include "Barcode.h"
+#include "EncodedSymbol.h"
 #include "QtCanvas.h"
 #include "RecordingCanvas.h"
+#include "Scene.h"
 
 using namespace qelvo;
 
@@ -92,7 +94,7 @@ const PainterState States[] = {
 // with their colours) it must fill for that.
 struct Drawing {
     const char* Name;
-    std::function<void(TCanvas&)> Draw;
+    std::function<void(TQtCanvas&)> Draw;
     std::vector<std::pair<QRect, TColor>> Fills;
 };
 
@@ -131,6 +133,15 @@ const Drawing Drawings[] = {
      StripeFills(Band(BandItems, 1, {3, 14}))},
     {"stripes of two heights", [](TCanvas& c) { c.FillStripes(Band(ShortItems, 0, {1, 2})); },
      StripeFills(Band(ShortItems, 0, {1, 2}))},
+    // A band on one rows, one rectangle on others, and an empty one.
+    {"a scene's rectangles",
+     [](TQtCanvas& c) {
+         TScene scene;
+         scene.Items = {TSceneRect{{1, 2, 4, 30}, Bar}, TSceneRect{{4, 2, 9, 30}, Space},
+                        TSceneRect{{20, 40, 26, 43}, Bar}, TSceneRect{{30, 30, 30, 50}, Space}};
+         c.Draw(scene);
+     },
+     {{QRect(1, 2, 3, 28), Bar}, {QRect(4, 2, 5, 28), Space}, {QRect(20, 40, 6, 3), Bar}}},
 };
 
 TEST(CanvasContract, EachCallDrawsAtOnceUnderThePaintersCurrentState)
@@ -353,6 +364,55 @@ TEST(CanvasFill, UnscaledEqualsQPaintersPolygons)
                 EXPECT_TRUE(SameImage(Paint(b, 1, direct), expected))
                     << Where(kind, angle, 150, 150, 1) << (direct ? " direct" : " painter");
             }
+}
+
+// ---- Scenes.
+
+// What the canvas draws of the symbol's classic scene is what PaintTo
+// paints through it, rectangles, polygons and captions alike.
+TEST(CanvasScene, DrawnSceneEqualsPaintTo)
+{
+    const std::pair<int, int> positions[] = {{150, 150}, {-60, 150}, {260, 30}};
+    for (const Kind& kind : Kinds)
+        for (const int scale : {1, 3})
+            for (const double angle : {0.0, 90.0, 180.0, 270.0, 30.0, -45.0})
+                for (const auto& [left, top] : positions)
+                    for (const TBarcodeOption show : {bcoNone, bcoBoth})
+                        for (const bool direct : {true, false}) {
+                            TBarcode b = Symbol(angle, left, top, kind);
+                            b.ShowText = show;
+                            QImage drawn(Side * scale, Side * scale, QImage::Format_RGB32);
+                            drawn.fill(Qt::white);
+                            QPainter painter(&drawn);
+                            TQtCanvas canvas(painter, scale);
+                            canvas.SetDirectFill(direct);
+                            canvas.Draw(ClassicScene(b.Encode()));
+                            painter.end();
+                            EXPECT_TRUE(SameImage(drawn, Paint(b, scale, direct, QImage::Format_RGB32, Side * scale,
+                                                               Side * scale)))
+                                << Where(kind, angle, left, top, scale) << " captions " << show
+                                << (direct ? " direct" : " painter");
+                        }
+}
+
+TEST(CanvasScene, DrawKeepsTheCanvasAndThePainter)
+{
+    QImage image = Blank(300, 100);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(11);
+    painter.setFont(font);
+    TQtCanvas canvas(painter);
+    canvas.SetPen({3, Space});
+    canvas.SetBrush({Bar, TBrushStyle::bsClear});
+    const TFont before = canvas.Font();
+    TBarcode b = Symbol(30, 20, 20);
+    b.ShowText = bcoBoth;
+    canvas.Draw(ClassicScene(b.Encode()));
+    EXPECT_EQ(canvas.Pen(), (TPen{3, Space}));
+    EXPECT_EQ(canvas.Brush(), (TBrush{Bar, TBrushStyle::bsClear}));
+    EXPECT_EQ(canvas.Font(), before);
+    EXPECT_EQ(painter.font(), font);
 }
 
 // ---- Captions.

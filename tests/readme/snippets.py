@@ -160,7 +160,7 @@ def program(ctx, name, source, target="Qelvo::qtcanvas"):
     with open(os.path.join(work, "CMakeLists.txt"), "w") as f:
         f.write(f"cmake_minimum_required(VERSION 3.25)\nproject({name} LANGUAGES CXX)\n"
                 "set(CMAKE_CXX_STANDARD 20)\n"
-                "find_package(QelvoBarcode 1.0 REQUIRED)\n"
+                "find_package(QelvoBarcode 2.0 REQUIRED)\n"
                 f"add_executable({name} {name}.cpp)\n"
                 f"target_link_libraries({name} PRIVATE {target})\n")
     env = dict(ctx["env"], CMAKE_PREFIX_PATH=ctx["prefix"])
