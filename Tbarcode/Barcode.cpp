@@ -177,20 +177,6 @@ void ComputeModuleWidths(TBarcodeSettings& settings, std::array<std::int32_t, 4>
     widths = {settings.Modul(), wide, wide * 3 / 2, wide * 2};
 }
 
-TLineCode DecodeLineCode(const std::array<std::int32_t, 4>& widths, char c)
-{
-    switch (c) {
-    case '0': case '1': case '2': case '3':
-        return {widths[c - '0'], lkSpace};
-    case '5': case '6': case '7': case '8':
-        return {widths[c - '5'], lkBar};
-    case 'A': case 'B': case 'C': case 'D':
-        return {widths[c - 'A'], lkShortBar};
-    default:
-        throw Exception("TBarcode: internal Error");
-    }
-}
-
 std::string ApplyCheckSum(TCheckSumMethod method, std::string_view digits)
 {
     if (method == csmModulo10)
@@ -273,6 +259,12 @@ TEncodedSymbol TEncodedSymbol::WithLook(const TBarcodeSettings& look) const
 {
     if (!SameEncoding(look, FData->Settings))
         throw std::invalid_argument("TEncodedSymbol::WithLook: the settings encode to another symbol");
+    const TBarcodeSettings& now = FData->Settings;
+    // The same look shares the data: a picture asks for its look twice.
+    if (look.Height == now.Height && look.Top == now.Top && look.Left == now.Left && look.Angle == now.Angle &&
+        std::signbit(look.Angle) == std::signbit(now.Angle) &&
+        look.ShowText == now.ShowText && look.Color == now.Color && look.ColorBar == now.ColorBar)
+        return *this;
     auto data = std::make_shared<TData>(*FData);
     TBarcodeSettings& s = data->Settings;
     s.Height = look.Height;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "CharacterTable.h"
 #include "Encoding.h"
 #include "TableSearch.h"
 
@@ -77,6 +78,16 @@ void EncodeCodabar(TEncoding& e)
     e.Lines += Pattern(stop);
     if (!own)
         e.StartStop(start, stop);
+}
+
+TCharacterTable CodabarCharacters()
+{
+    TCharacterTable table;
+    table.Elements = 7;
+    table.Gap = 1;
+    for (const TCodabarChar& row : CodabarTable)
+        table.Patterns.push_back({std::string(1, row.Character), WidthsOfLineCodes(row.Pattern)});
+    return table;
 }
 
 }  // namespace qelvo

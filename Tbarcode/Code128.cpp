@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Code 128 and EAN-128: one subset for the whole symbol, no shifts.
+#include "CharacterTable.h"
 #include "Code128.h"
 
 #include <array>
@@ -367,6 +368,22 @@ void EncodeCode128(TEncoding& e)
         e.CheckAdded(checked->back(), true);
         e.SetCaption(std::move(*checked));
     }
+}
+
+TCharacterTable Code128Characters()
+{
+    // Every character by its value, the start characters too; the stop
+    // pattern (seven elements) follows the check character.
+    TCharacterTable table;
+    table.TwoWidths = false;
+    table.Modules = 11;
+    table.Elements = CharacterElements;
+    table.After = Code128Stop.size();
+    for (std::size_t v = 0; v < Code128Table.size(); ++v)
+        table.Patterns.push_back({std::to_string(v), std::string(Code128Table[v].Widths)});
+    for (const TCode128Start& start : {Code128StartA, Code128StartB, Code128StartC})
+        table.Patterns.push_back({std::to_string(start.Value), std::string(start.Widths)});
+    return table;
 }
 
 }  // namespace qelvo

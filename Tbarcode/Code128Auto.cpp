@@ -150,6 +150,7 @@ int SetFor(int item) { return item >= 128 ? -1 : item < 32 ? SetA : SetB; }
 std::optional<std::vector<int>> SuggestedValues(std::span<const int> message)
 {
     std::vector<int> values;
+    values.reserve(message.size() + 4);
     const std::size_t n = message.size();
     std::size_t i = 0;
     const bool gs1 = n > 0 && message[0] == Code128MessageFNC1;
@@ -235,13 +236,35 @@ std::optional<std::vector<int>> SuggestedValues(std::span<const int> message)
     return values;
 }
 
+// The fewest values any symbol of the message could have: the start, a
+// value for each FNC1 and each character other than a digit, one for two
+// digits of a run.
+std::size_t LeastValues(std::span<const int> message)
+{
+    std::size_t least = 1;
+    for (std::size_t i = 0; i < message.size();) {
+        const std::size_t digits = DigitRun(message, i);
+        least += digits > 0 ? (digits + 1) / 2 : 1;
+        i += digits > 0 ? digits : 1;
+    }
+    return least;
+}
+
 }  // namespace
 
 std::vector<int> Code128AutoValues(std::span<const int> message)
 {
+    for (const int item : message)
+        if (item < 0 || item > Code128MessageFNC1)
+            throw Exception("Code 128: message item " + std::to_string(item) + " is not a byte or FNC1");
+    std::optional<std::vector<int>> suggested = SuggestedValues(message);
+    // No symbol is shorter than the least length: the search could only
+    // find one as long, and the suggested one would be kept. A batch of
+    // GS1 labels, digits all through, is spared the search so.
+    if (suggested && suggested->size() == LeastValues(message))
+        return *suggested;
     std::vector<int> shortest = ShortestValues(message);
-    if (std::optional<std::vector<int>> suggested = SuggestedValues(message);
-        suggested && suggested->size() == shortest.size())
+    if (suggested && suggested->size() == shortest.size())
         return *suggested;
     return shortest;
 }
@@ -250,9 +273,6 @@ namespace {
 
 std::vector<int> ShortestValues(std::span<const int> message)
 {
-    for (const int item : message)
-        if (item < 0 || item > Code128MessageFNC1)
-            throw Exception("Code 128: message item " + std::to_string(item) + " is not a byte or FNC1");
     const std::size_t n = message.size();
     std::vector<std::array<TCell, StateCount>> cells(n + 1);
     // A leading FNC1 stands right after the start character.
@@ -358,7 +378,9 @@ std::string Code128AutoLines(std::string_view text)
 
 std::vector<int> GS1_128Message(const TGS1ElementString& elements)
 {
-    std::vector<int> message{Code128MessageFNC1};
+    std::vector<int> message;
+    message.reserve(elements.Message.size() + 1);
+    message.push_back(Code128MessageFNC1);
     for (const char c : elements.Message)
         message.push_back(c == GS1GroupSeparator ? Code128MessageFNC1 : static_cast<unsigned char>(c));
     return message;

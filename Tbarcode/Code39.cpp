@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Code 39 and Code 39 Extended: nine elements per character, three of them
 // wide, with a narrow gap between characters.
+#include "CharacterTable.h"
 #include "Code39.h"
 
 #include <array>
@@ -260,6 +261,16 @@ void EncodeCode39Extended(TEncoding& e)
     }
     if (const char check = writer.Finish())
         e.CheckAdded(check, false);
+}
+
+TCharacterTable Code39Characters()
+{
+    TCharacterTable table;
+    table.Elements = 9;
+    table.Gap = 1;
+    for (const TCode39Row& row : Code39Table)
+        table.Patterns.push_back({std::string(1, row.Character), WidthsOfLineCodes(row.Pattern)});
+    return table;
 }
 
 }  // namespace qelvo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Code 93 and Code 93 Extended: six elements in nine modules per
 // character, two check characters.
+#include "CharacterTable.h"
 #include "Code93.h"
 
 #include <array>
@@ -217,6 +218,21 @@ void EncodeCode93Extended(TEncoding& e)
             writer.Add(FindCode93Char(c));
     }
     writer.Finish();
+}
+
+TCharacterTable Code93Characters()
+{
+    // Between its start and stop patterns (the stop with its terminating
+    // bar), characters by value: the shifts and check characters too.
+    TCharacterTable table;
+    table.TwoWidths = false;
+    table.Modules = 9;
+    table.Before = Code93Start.size();
+    table.Elements = CharacterElements;
+    table.After = Code93Stop.size();
+    for (std::size_t v = 0; v < Code93Table.size(); ++v)
+        table.Patterns.push_back({std::to_string(v), std::string(Code93Table[v].Widths)});
+    return table;
 }
 
 }  // namespace qelvo

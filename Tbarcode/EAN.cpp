@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // EAN-13 and EAN-8.
+#include "CharacterTable.h"
 #include "EAN.h"
 
 #include <algorithm>
@@ -110,6 +111,24 @@ void EncodeEAN13(TEncoding& e)
     ReportFitting(e, digits, 12);
     if (e.Keeping() && digits != e.Text)
         e.SetData(digits);
+}
+
+TCharacterTable EANCharacters()
+{
+    // Between the guards, digits of the three sets, named by set and digit
+    // ("A4"); the centre guard between the halves.
+    TCharacterTable table;
+    table.TwoWidths = false;
+    table.Modules = 7;
+    table.Before = EANGuard.size();
+    table.Elements = EANCodeLength;
+    table.Middle = EANCentreGuard.size();
+    table.After = EANGuard.size();
+    const std::pair<char, const TEANSet*> sets[] = {{'A', &EANSetA}, {'B', &EANSetB}, {'C', &EANSetC}};
+    for (const auto& [name, set] : sets)
+        for (std::size_t d = 0; d < set->size(); ++d)
+            table.Patterns.push_back({std::string{name, char('0' + d)}, WidthsOfLineCodes((*set)[d])});
+    return table;
 }
 
 }  // namespace qelvo

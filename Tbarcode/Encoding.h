@@ -153,7 +153,20 @@ private:
 // widths that cannot be drawn.
 void ComputeModuleWidths(TBarcodeSettings& settings, std::array<std::int32_t, 4>& widths);
 
-TLineCode DecodeLineCode(const std::array<std::int32_t, 4>& widths, char c);
+// Inline: every element of every symbol drawn is decoded so.
+inline TLineCode DecodeLineCode(const std::array<std::int32_t, 4>& widths, char c)
+{
+    switch (c) {
+    case '0': case '1': case '2': case '3':
+        return {widths[c - '0'], lkSpace};
+    case '5': case '6': case '7': case '8':
+        return {widths[c - '5'], lkBar};
+    case 'A': case 'B': case 'C': case 'D':
+        return {widths[c - 'A'], lkShortBar};
+    default:
+        throw Exception("TBarcode: internal Error");
+    }
+}
 
 // The four steps of EncodeLines over `settings`, which keep what they
 // write into them (the clamped Ratio, the trimmed Text, an encoder's
@@ -163,6 +176,20 @@ void EncodeInto(TBarcodeSettings& settings, std::string& lines, std::array<std::
                 TCaptionNote caption, TEncodingNotes* kept);
 
 // One encoder per symbology family; each appends to e.Lines.
+// Each encoder's characters, from its own table (CharacterTable.h).
+struct TCharacterTable;
+TCharacterTable Code39Characters();
+TCharacterTable CodabarCharacters();
+TCharacterTable InterleavedCharacters();
+TCharacterTable Code128Characters();
+TCharacterTable Code93Characters();
+TCharacterTable EANCharacters();
+TCharacterTable UPCECharacters();
+TCharacterTable IndustrialCharacters();
+TCharacterTable MatrixCharacters();
+TCharacterTable MSICharacters();
+TCharacterTable AddOnCharacters();
+
 void EncodeInterleaved2of5(TEncoding& e);
 void EncodeIndustrial2of5(TEncoding& e);
 void EncodeMatrix2of5(TEncoding& e);

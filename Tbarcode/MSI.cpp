@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "CharacterTable.h"
 #include "Encoding.h"
 
 namespace qelvo {
@@ -10,6 +11,8 @@ namespace qelvo {
 namespace {
 
 // A digit's four bits, most significant first: 1 = "60", 0 = "51".
+constexpr std::string_view MSIStart = "60";
+constexpr std::string_view MSIStop = "515";
 constexpr std::array<std::string_view, 10> MSITable{
     "51515151",  // 0
     "51515160",  // 1
@@ -51,13 +54,24 @@ int MSICheckDigit(std::string_view digits)
 void EncodeMSI(TEncoding& e)
 {
     e.Lines.reserve(e.Lines.size() + 13 + 8 * e.Text.size());
-    e.Lines += "60";
+    e.Lines += MSIStart;
     for (const char digit : e.Text)
         e.Lines += MSITable[digit - '0'];
     const int check = MSICheckDigit(e.Text);
     e.Lines += MSITable[check];
     e.CheckAdded(static_cast<char>('0' + check), true);
-    e.Lines += "515";
+    e.Lines += MSIStop;
+}
+
+TCharacterTable MSICharacters()
+{
+    TCharacterTable table;
+    table.Before = MSIStart.size();
+    table.Elements = MSITable[0].size();
+    table.After = MSIStop.size();
+    for (std::size_t d = 0; d < MSITable.size(); ++d)
+        table.Patterns.push_back({std::string(1, char('0' + d)), WidthsOfLineCodes(MSITable[d])});
+    return table;
 }
 
 }  // namespace qelvo

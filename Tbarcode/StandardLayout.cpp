@@ -9,6 +9,7 @@
 #include <span>
 
 #include "BookNumbers.h"
+#include "Encoding.h"
 
 namespace qelvo {
 
@@ -31,9 +32,9 @@ constexpr double DigitModules = 2.75 / 0.33;
 constexpr double RetailBarModules = 22.85 / 0.33;
 constexpr double EAN8BarModules = 18.23 / 0.33;
 constexpr std::int64_t GuardModules = 5;
-// GS1 General Specifications, the add-on symbols' dimensions (figure
-// 5.2.3.6-1 and its table): bars 21.90 mm at X = 0.33 mm, ending level with
-// the main symbol's guard bars.
+// GS1 General Specifications, the EAN/UPC add-on symbols' dimensions (the
+// section's numbering moves between releases): bars 21.90 mm at X =
+// 0.33 mm, ending level with the main symbol's guard bars.
 constexpr double AddOnBarModules = 21.90 / 0.33;
 // Its top lies this far below the main symbol's: 22.85 + 1.65 - 21.90 mm.
 constexpr double AddOnDropModules = RetailBarModules + GuardModules - AddOnBarModules;
@@ -43,7 +44,7 @@ constexpr double AddOnDropModules = RetailBarModules + GuardModules - AddOnBarMo
 constexpr std::int64_t AddOnGapModules = 9;
 constexpr std::int32_t AddOnQuietModules = 5;
 // The text's distance from the bars above or below it: GS1 asks for at
-// least one module (General Specifications 5.2.5, the human readable
+// least one module (General Specifications, the EAN/UPC human readable
 // interpretation), which the ink keeps after every rounding.
 constexpr std::int64_t TextGapModules = 1;
 // The smallest bar height of the other symbologies: 15 % of the symbol's
@@ -211,8 +212,9 @@ std::vector<TStripe> MakeStripes(const TEncodedSymbol& symbol, std::int32_t heig
     const TBarcodeSettings& s = symbol.Settings();
     std::vector<TStripe> stripes;
     stripes.reserve(symbol.Lines().size());
+    const std::array<std::int32_t, 4>& widths = symbol.ModuleWidth();
     for (const char c : symbol.Lines()) {
-        const TLineCode code = symbol.DecodeLineCode(c);
+        const TLineCode code = DecodeLineCode(widths, c);
         stripes.push_back({code.Width, code.Kind == lkShortBar ? shortTop : 0,
                            code.Kind == lkSpace ? s.Color : s.ColorBar});
     }
@@ -233,9 +235,10 @@ TRect ToCanvas(const TRect& r, std::int64_t dx, std::int64_t dy)
 }
 
 // Symbols scanned by hand at a slant read far more often with taller bars
-// (bench/two_width_reading.py: Code 39, ITF and Codabar turned, blurred and
-// spread read 7-9 times of 18 at the least height, 12-13 at 50 modules,
-// as often as Zint's symbols, which are that tall): these get 50 modules.
+// (bench/two_width_reading.py): these get 50 modules, as tall as Zint's, at
+// N = 2, and as much more as wider elements make the symbol longer, so that
+// a turned scan line still crosses every bar (Code 39 at N = 3 read 21 and
+// 45 times of 80 at 50 modules, 26 and 58 at 62; Zint's 25 and 47).
 double TallerModules(TBarcodeType typ)
 {
     switch (typ) {
@@ -248,8 +251,23 @@ double TallerModules(TBarcodeType typ)
     }
 }
 
-std::int64_t StandardBarHeight(const TBarcodeSettings& b, const TStandardLayout& settings, std::int64_t width)
+// The symbol's length in modules were its wide elements twice the narrow
+// (those one and a half and twice wide 3 and 4).
+double ModulesAtRatio2(const TEncodedSymbol& symbol)
 {
+    const auto& widths = symbol.ModuleWidth();
+    double modules = 0;
+    for (const char c : symbol.Lines()) {
+        const std::int32_t w = symbol.DecodeLineCode(c).Width;
+        const auto k = std::find(widths.begin(), widths.end(), w) - widths.begin();
+        modules += static_cast<double>(k + 1);
+    }
+    return modules;
+}
+
+std::int64_t StandardBarHeight(const TEncodedSymbol& symbol, const TStandardLayout& settings, std::int64_t width)
+{
+    const TBarcodeSettings& b = symbol.Settings();
     const std::int64_t x = b.Modul();
     // The bars cover one row more than their Height: as many rows as the
     // nearest to GS1's millimetres.
@@ -257,7 +275,10 @@ std::int64_t StandardBarHeight(const TBarcodeSettings& b, const TStandardLayout&
         return std::max<std::int64_t>(0, std::llround(g->BarModules * static_cast<double>(x)) - 1);
     const double byLength = std::ceil(MinimumHeightShare * static_cast<double>(width));
     const double byMM = std::ceil(MinimumHeightMM / settings.XDimension * static_cast<double>(x));
-    const double height = std::max({byLength, byMM, TallerModules(b.Typ) * static_cast<double>(x)});
+    double taller = TallerModules(b.Typ) * static_cast<double>(x);
+    if (taller > 0 && !symbol.Lines().empty())
+        taller = std::ceil(taller * static_cast<double>(width) / (ModulesAtRatio2(symbol) * static_cast<double>(x)) - 1e-9);
+    const double height = std::max({byLength, byMM, taller});
     if (!(height <= std::numeric_limits<std::int32_t>::max()))
         throw Exception("TStandardLayout: the bars would be too tall to draw");
     return static_cast<std::int64_t>(height);
@@ -299,7 +320,7 @@ public:
         FLayout.Background = FBarcode.Color;
         FLayout.BarColor = FBarcode.ColorBar;
         FBarHeight = FSettings.BarHeight > 0 ? FSettings.BarHeight
-                                             : StandardBarHeight(FBarcode, FSettings, FSymbolWidth);
+                                             : StandardBarHeight(FSymbol, FSettings, FSymbolWidth);
         FLayout.BarHeight = ToCanvas(FBarHeight);
         FExactBarRows = static_cast<double>(FBarHeight + 1);
         if (FSettings.BarHeight == 0)
@@ -553,10 +574,12 @@ void AddStripes(TScene& scene, const TLayoutBars& bars)
 {
     std::int64_t x = bars.Origin.X;
     for (const TStripe& s : bars.Stripes) {
-        scene.Items.emplace_back(TSceneRect{
-            TRect::Covering(x, std::int64_t(bars.Origin.Y) + s.Top, x + s.Width - 1,
-                            std::int64_t(bars.Origin.Y) + bars.Bottom),
-            s.Color});
+        // Made in place: a rectangle assembled on the stack and copied in
+        // stalled on reading its fields back, a few per cent of an SVG.
+        TSceneRect& r = std::get<TSceneRect>(scene.Items.emplace_back(std::in_place_type<TSceneRect>));
+        r.Area = TRect::Covering(x, std::int64_t(bars.Origin.Y) + s.Top, x + s.Width - 1,
+                                 std::int64_t(bars.Origin.Y) + bars.Bottom);
+        r.Color = s.Color;
         x += s.Width;
     }
 }

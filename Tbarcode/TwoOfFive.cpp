@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "CharacterTable.h"
 #include "Encoding.h"
 
 namespace qelvo {
@@ -25,6 +26,13 @@ constexpr std::string_view TwoOfFiveTable =
     "01010"; // 9
 
 constexpr std::size_t ElementsPerDigit = 5;
+
+// Industrial 2 of 5 carries its digits in the bars, each followed by a
+// narrow space; matrix 2 of 5 in bars and spaces, a narrow gap after each.
+constexpr std::string_view IndustrialStart = "606050";
+constexpr std::string_view IndustrialStop = "605060";
+constexpr std::string_view MatrixStart = "705050";
+constexpr std::string_view MatrixStop = "70505";
 
 // Digit characters arrive validated as "0".."9".
 constexpr std::size_t Value(char digit) { return static_cast<std::size_t>(digit - '0'); }
@@ -92,8 +100,8 @@ void EncodeInterleaved2of5(TEncoding& e)
 
 void EncodeIndustrial2of5(TEncoding& e)
 {
-    constexpr std::string_view start = "606050";
-    constexpr std::string_view stop = "605060";
+    constexpr std::string_view start = IndustrialStart;
+    constexpr std::string_view stop = IndustrialStop;
     const std::string_view digits = e.Text;
     char* out = Extend(e.Lines, start.size() + 2 * ElementsPerDigit * digits.size() + stop.size());
     out = Put(out, start);
@@ -109,8 +117,8 @@ void EncodeIndustrial2of5(TEncoding& e)
 
 void EncodeMatrix2of5(TEncoding& e)
 {
-    constexpr std::string_view start = "705050";
-    constexpr std::string_view stop = "70505";
+    constexpr std::string_view start = MatrixStart;
+    constexpr std::string_view stop = MatrixStop;
     const std::string_view digits = e.Text;
     char* out = Extend(e.Lines, start.size() + (ElementsPerDigit + 1) * digits.size() + stop.size());
     out = Put(out, start);
@@ -122,6 +130,54 @@ void EncodeMatrix2of5(TEncoding& e)
         *out++ = '0';
     }
     Put(out, stop);
+}
+
+TCharacterTable InterleavedCharacters()
+{
+    // Its start (four narrow elements) and stop (wide bar, narrow space,
+    // narrow bar) around pairs of digits.
+    TCharacterTable table;
+    table.Before = 4;
+    table.Elements = 2 * ElementsPerDigit;
+    table.After = 3;
+    for (char a = '0'; a <= '9'; ++a)
+        for (char b = '0'; b <= '9'; ++b) {
+            const TPairCodes& codes = InterleavedPairs[PairIndex(a, b)];
+            table.Patterns.push_back({std::string{a, b}, WidthsOfLineCodes({codes.data(), codes.size()})});
+        }
+    return table;
+}
+
+TCharacterTable IndustrialCharacters()
+{
+    // A symbol's elements end with its last bar: the stop's last space is
+    // the quiet zone's.
+    TCharacterTable table;
+    table.Before = IndustrialStart.size();
+    table.Elements = 2 * ElementsPerDigit;
+    table.After = IndustrialStop.size() - 1;
+    for (char d = '0'; d <= '9'; ++d) {
+        std::string lines;
+        for (std::size_t j = 0; j < ElementsPerDigit; ++j)
+            lines += {Bar(Row(d)[j]), '0'};
+        table.Patterns.push_back({std::string(1, d), WidthsOfLineCodes(lines)});
+    }
+    return table;
+}
+
+TCharacterTable MatrixCharacters()
+{
+    TCharacterTable table;
+    table.Before = MatrixStart.size();
+    table.Elements = ElementsPerDigit + 1;
+    table.After = MatrixStop.size();
+    for (char d = '0'; d <= '9'; ++d) {
+        std::string lines;
+        for (std::size_t j = 0; j < ElementsPerDigit; ++j)
+            lines += j % 2 == 0 ? Bar(Row(d)[j]) : Space(Row(d)[j]);
+        table.Patterns.push_back({std::string(1, d), WidthsOfLineCodes(lines + '0')});
+    }
+    return table;
 }
 
 }  // namespace qelvo

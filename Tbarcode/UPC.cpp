@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // UPC-A, UPC-E0 and UPC-E1.
+#include "CharacterTable.h"
 #include "UPC.h"
 
 #include "Encoding.h"
@@ -123,6 +124,15 @@ void EncodeUPCE0(TEncoding& e)
 void EncodeUPCE1(TEncoding& e)
 {
     EncodeUPCE(e, '1', EANSetA, EANSetB);
+}
+
+TCharacterTable UPCECharacters()
+{
+    // EAN's digits, six between the start guard and UPC-E's own end guard.
+    TCharacterTable table = EANCharacters();
+    table.Middle = 0;
+    table.After = UPCEEndGuard.size();
+    return table;
 }
 
 }  // namespace qelvo

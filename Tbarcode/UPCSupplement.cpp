@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The 2- and 5-digit UPC add-ons, each drawn as a symbol of its own.
+#include "CharacterTable.h"
 #include "Encoding.h"
 #include "Digits.h"
 #include "EAN.h"
@@ -90,6 +91,19 @@ void EncodeUPCSupp2(TEncoding& e)
     const std::string_view parity = Supp2ParityTable[value % 4];
     StoreCheckValue(e, length, SupplementCheckValue(std::string_view(e.Text).substr(0, length)));
     AppendAddOn(e.Lines, e.Text, length, parity);
+}
+
+TCharacterTable AddOnCharacters()
+{
+    // EAN's digits of sets A and B after the start guard, the separator
+    // between them.
+    TCharacterTable table = EANCharacters();
+    table.Before = AddOnStartGuard.size();
+    table.Gap = AddOnSeparator.size();
+    table.Middle = 0;
+    table.After = 0;
+    std::erase_if(table.Patterns, [](const TCharacterPattern& p) { return p.Character.front() == 'C'; });
+    return table;
 }
 
 }  // namespace qelvo

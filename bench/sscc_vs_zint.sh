@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # A batch of COUNT SSCC-18 labels (GS1-128 with its (00) text) against
 # `zint --batch -b NVE18`, PNG and SVG files, on all cores and on one thread
-# (-j 1), on tmpfs. The tools take turns run by run; the median of RUNS runs
+# (-j 1), on tmpfs; and as one PDF of COUNT pages, which is how a batch
+# prints, against zint's EPS file a label (it writes no PDF). The tools take turns run by run; the median of RUNS runs
 # is shown, and ratio = zint's time / ours (above 1: qelvo is faster). A
 # sample of each tool's PNG files is read back by zbar as the SSCC with its
 # check digit. Prints figures, asserts nothing about speed.
@@ -16,7 +17,7 @@ count=${2:-10000}
 cli=$build/cli/qelvo-barcode-cli
 runs=${RUNS:-7}
 tmpfs_dir=${TMPFS_DIR:-/dev/shm}
-for tool in "$cli" zint zbarimg; do
+for tool in "$cli" zint zbarimg qpdf; do
   command -v "$tool" >/dev/null || { echo "sscc_vs_zint: '$tool' not found" >&2; exit 2; }
 done
 
@@ -63,6 +64,9 @@ pair() {
   if [[ $ext == png ]]; then
     run_ms "$ours" >/dev/null && check_pngs ours
     run_ms "$theirs" >/dev/null && check_pngs zint
+  elif [[ $ext == pdf ]]; then
+    run_ms "$ours" >/dev/null
+    [[ $(qpdf --show-npages out/labels.pdf) == "$count" ]] || fail "ours: labels.pdf has not $count pages"
   fi
   printf '%-14s %10s %10s %7s\n' "$name" "$(printf '%s\n' "${q[@]}" | median)" \
     "$(printf '%s\n' "${z[@]}" | median)" "$(printf '%s\n' "${ratios[@]}" | median)"
@@ -71,4 +75,6 @@ for ext in png svg; do
   pair "$ext-all" "$cli -t SSCC18 --batch sscc.txt -o 'out/%05n.$ext'" "zint --batch -b NVE18 -i sscc.txt -o 'out/~~~~~.$ext'" "$ext"
   pair "$ext-j1" "$cli -t SSCC18 --batch sscc.txt -j 1 -o 'out/%05n.$ext'" "zint --batch -b NVE18 -i sscc.txt -o 'out/~~~~~.$ext'" "$ext"
 done
+pair pdf-all "$cli -t SSCC18 --batch sscc.txt -o out/labels.pdf" "zint --batch -b NVE18 -i sscc.txt -o 'out/~~~~~.eps'" pdf
+pair pdf-j1 "$cli -t SSCC18 --batch sscc.txt -j 1 -o out/labels.pdf" "zint --batch -b NVE18 -i sscc.txt -o 'out/~~~~~.eps'" pdf
 echo "$count labels a batch; $(nproc) cores; load $(cut -d' ' -f1-3 /proc/loadavg)"

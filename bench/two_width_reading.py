@@ -1,26 +1,31 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""How often degraded pictures of two-width symbols read, ours at N = 2,
-2.5 and 3 against Zint's symbol for the same data.
+"""How often degraded pictures of two-width symbols read, ours at the
+exporter's own N and at N = 2, 2.5 and 3, against Zint's symbol for the same
+data, all at the standard layout's height.
 
 Each picture (X = 2 pixels) is blurred (Gaussian sigma in pixels), its ink
 spread (the blurred picture thresholded below the middle grey, so bars
 grow) and turned, every combination; zbarimg and ZXingReader each read it,
 and a read counts when it gives the data. Prints a Markdown table: reads
-out of the pictures, per decoder. Pure Python (no image libraries): a few
-minutes. Figures, no assertions.
+out of the pictures (two data strings a symbology), per decoder. Pure Python
+(no image libraries), JOBS processes (default 4): a few minutes. Figures, no
+assertions.
 
     bench/two_width_reading.py [EXPORTER]   (default build/cli/qelvo-barcode-cli)
 """
-import math, os, struct, subprocess, sys, tempfile, zlib
+import math, multiprocessing, os, struct, subprocess, sys, tempfile, zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CLI = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build/cli/qelvo-barcode-cli")
 
 SYMBOLS = [  # our type, Zint's, data, what a decoder gives
     ("Code39", "CODE39", "ABC-1234", ["ABC-1234"]),
+    ("Code39", "CODE39", "QELVO 39", ["QELVO 39"]),
     ("ITF", "C25INTER", "1234567890", ["1234567890"]),
+    ("ITF", "C25INTER", "90817263", ["90817263"]),
     ("Codabar", "CODABAR", "A40156B", ["A40156B", "40156"]),
+    ("Codabar", "CODABAR", "C3141592D", ["C3141592D", "3141592"]),
 ]
 BLURS = [0.0, 0.7, 1.0, 1.3]        # sigma, pixels (X = 2)
 SPREADS = [0.5, 0.35]          # threshold of the blurred picture: 0.5 none, lower grows the bars
@@ -146,40 +151,50 @@ def reads(path, wanted):
     return any(t in wanted for t in z), any(t in wanted for t in texts)
 
 
+def grade(job):
+    """Reads of one picture's degradations: (zbar, zxing, total)."""
+    path, wanted = job
+    base = read_png(path)
+    work = tempfile.mkdtemp()
+    total = zb = zx = 0
+    for b in BLURS:
+        blurred = blur(base, b)
+        for s in SPREADS:
+            inked = spread(blurred, s)
+            for t in TURNS:
+                out = os.path.join(work, "d.png")
+                write_png(out, pad(turn(inked, t)))
+                a, c = reads(out, wanted)
+                total += 1
+                zb += a
+                zx += c
+    return zb, zx, total
+
+
 def main():
     work = tempfile.mkdtemp()
-    print("| symbol | drawn by | N | bar height (X) | zbar | zxing-cpp |")
-    print("|---|---|---|---|---|---|")
+    jobs, rows = [], {}
     for ours, zint, data, wanted in SYMBOLS:
-        variants = []
-        # The least height the standards allow (6.35 mm: 39 rows at X = 2
-        # pixels of 0.33 mm), then the layout's (50 X, as Zint's).
-        for n, height in (("2", ["-H", "38"]), ("2.5", ["-H", "38"]), ("3", ["-H", "38"]), ("2", []), ("2.5", []),
-                          ("3", [])):
-            path = os.path.join(work, f"q-{ours}-{n}-{len(height)}.png")
-            subprocess.run([CLI, "-t", ours, "-m", "2", "-r", n, "--show", "none", *height, "-o", path, data],
-                           check=True)
-            variants.append(("ours", n, path))
-        path = os.path.join(work, f"z-{ours}.png")
-        subprocess.run(["zint", "-b", zint, "--notext", "-d", data, "-o", path], check=True,
+        # At the standard layout's height (50 X, as Zint's); the exporter's
+        # own N without -r, then 2, 2.5 and 3.
+        for n in ("default", "2", "2.5", "3"):
+            path = os.path.join(work, f"q-{ours}-{n}-{data}.png")
+            ratio = [] if n == "default" else ["-r", n]
+            subprocess.run([CLI, "-t", ours, "-m", "2", *ratio, "--show", "none", "-o", path, data], check=True)
+            jobs.append(((ours, "ours", n), (path, wanted)))
+        path = os.path.join(work, f"z-{ours}-{data}.png")
+        subprocess.run(["zint", "-b", zint, "--notext", "--quietzones", "-d", data, "-o", path], check=True,
                        capture_output=True)
-        variants.append(("Zint", "its own", path))
-        for who, n, path in variants:
-            base = read_png(path)
-            height = len(base) / 2.0  # the picture's: no text, no quiet zone above or below
-            total = zb = zx = 0
-            for b in BLURS:
-                blurred = blur(base, b)
-                for s in SPREADS:
-                    inked = spread(blurred, s)
-                    for t in TURNS:
-                        out = os.path.join(work, "d.png")
-                        write_png(out, pad(turn(inked, t)))
-                        a, c = reads(out, wanted)
-                        total += 1
-                        zb += a
-                        zx += c
-            print(f"| {ours} | {who} | {n} | {height:.0f} | {zb}/{total} | {zx}/{total} |", flush=True)
+        jobs.append(((ours, "Zint", "its own"), (path, wanted)))
+    with multiprocessing.Pool(int(os.environ.get("JOBS", "4"))) as pool:
+        for key, result in zip([k for k, _ in jobs], pool.map(grade, [j for _, j in jobs])):
+            sums = rows.setdefault(key, [0, 0, 0])
+            for i in range(3):
+                sums[i] += result[i]
+    print("| symbol | drawn by | N | zbar | zxing-cpp |")
+    print("|---|---|---|---|---|")
+    for (ours, who, n), (zb, zx, total) in rows.items():
+        print(f"| {ours} | {who} | {n} | {zb}/{total} | {zx}/{total} |", flush=True)
 
 
 if __name__ == "__main__":

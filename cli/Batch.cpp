@@ -243,12 +243,12 @@ private:
             return;
         TBarcode barcode = MakeBarcode(FOptions, text);
         std::optional<TEncodedSymbol> symbol;
-        outcome.Status = CheckData(FOptions, barcode, symbol, outcome.Notice, outcome.Error);
+        outcome.Status = CheckData(FOptions, FFormat, barcode, symbol, outcome.Notice, outcome.Error);
         if (outcome.Status != esOk)
             return;
         std::optional<TPlacedPicture> placed;
         outcome.Status =
-            CheckForScan(FOptions, *symbol, barcode, outcome.Verdict, outcome.Error, placed, outcome.AddOn);
+            CheckForScan(FOptions, FFormat, *symbol, barcode, outcome.Verdict, outcome.Error, placed, outcome.AddOn);
         if (outcome.Status != esOk)
             return;
         outcome.Record = FGathered->Make(barcode, *symbol, outcome.AddOn, placed);

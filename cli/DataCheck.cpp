@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Numbers.h"
+#include "Symbol.h"
 #include "TextRules.h"
 #include "bcchksum.h"
 
@@ -195,8 +196,15 @@ double DrawnRatio(const std::array<std::int32_t, 4>& moduleWidths)
     return double(moduleWidths[1]) / double(moduleWidths[0]);
 }
 
-TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::optional<TEncodedSymbol>& symbol,
-                      std::string& notice, std::string& error)
+double DrawnRatio(const TOptions& options, TFormat format, const TEncodedSymbol& symbol)
+{
+    if (format != TFormat::Svg && format != TFormat::Pdf)
+        return DrawnRatio(symbol.ModuleWidth());
+    return DrawnRatio(DrawnSymbol(symbol, PictureOptionsOf(options, format, {})).ModuleWidth());
+}
+
+TExitStatus CheckData(const TOptions& options, TFormat format, TBarcode& barcode,
+                      std::optional<TEncodedSymbol>& symbol, std::string& notice, std::string& error)
 {
     if (const std::string refusal = TakeUPCENumberSystem(barcode); !refusal.empty()) {
         error = refusal + "; nothing written";
@@ -206,9 +214,14 @@ TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::optional<
     const std::string_view data = TrimBlanks(barcode.Text);
     const std::optional<TRatioRange> ratios = ApplicationRatios(barcode.Typ, data);
     // GS1's ITF-14 is drawn at its target 2.5 unless -r says otherwise, or
-    // at 3 where the pixels would round 2.5 below 2.25.
+    // at 3 where the pixels would round 2.5 below 2.25. The standard layout
+    // draws the other two-width symbols at 3: their standards ask for more
+    // than 2 below X = 0.5 mm, and at 3 they read under blur and ink spread
+    // as often as Zint's (bench/README.md), on any pixel grid alike.
     if (!options.RatioGiven && ratios && ratios->Min > 2.0)
         barcode.Ratio = double(std::llrint(2.5 * barcode.Modul())) >= ratios->Min * barcode.Modul() - 1e-9 ? 2.5 : 3.0;
+    else if (!options.RatioGiven && ratios && options.Picture.Layout == TLayoutKind::Standard)
+        barcode.Ratio = StandardLayoutRatio;
     // As zint does: a code typed without its check digit gets it (unless
     // --check-method none asks for no check digits at all).
     const std::size_t whole = WholeCodeLength(barcode.Typ);
@@ -236,7 +249,7 @@ TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::optional<
         return failure.Status;
     }
     if (ratios && !options.Lenient) {
-        const double n = DrawnRatio(symbol->ModuleWidth());
+        const double n = DrawnRatio(options, format, *symbol);
         if (n + 1e-9 < ratios->Min || n > ratios->Max + 1e-9) {
             error = std::string(barcode.TypeCaption()) + " " + Quoted(barcode.Text) + ": wide elements " +
                     FormatRatio(n) + " times the narrow (-r " + FormatRatio(barcode.Ratio) + " at -m " +

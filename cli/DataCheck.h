@@ -21,8 +21,10 @@ namespace qelvo::cli {
 // returns esEncodeFailed with one line in `error`. With --lenient nothing is
 // refused and `notice` tells what changes. Returns esOk otherwise, with the
 // symbol encoded (once, for the check and what follows) in `symbol`.
-TExitStatus CheckData(const TOptions& options, TBarcode& barcode, std::optional<TEncodedSymbol>& symbol,
-                      std::string& notice, std::string& error);
+// The wide-to-narrow ratio is held to the symbology's range as `format`
+// draws it.
+TExitStatus CheckData(const TOptions& options, TFormat format, TBarcode& barcode,
+                      std::optional<TEncodedSymbol>& symbol, std::string& notice, std::string& error);
 
 // Whether the symbology's elements come in four widths, which are only
 // drawn right at Ratio 2 (EAN/UPC and their add-ons, Code 128, Code 93).
@@ -35,10 +37,17 @@ struct TRatioRange {
     double Min, Max;
 };
 std::optional<TRatioRange> PermittedRatios(TBarcodeType typ);
+// The N the standard layout draws those symbologies at without -r (GS1's
+// ITF-14 at its own 2.5).
+inline constexpr double StandardLayoutRatio = 3.0;
 // What the application asks of a symbol carrying `data`: GS1's ITF-14 (14
 // digits in Interleaved 2 of 5) 2.25 to 3.0, else the symbology's own.
 std::optional<TRatioRange> ApplicationRatios(TBarcodeType typ, std::string_view data);
 // The N the pixel grid draws: wide elements are whole pixels.
 double DrawnRatio(const std::array<std::int32_t, 4>& moduleWidths);
+// The N `format` draws: an SVG's or PDF's on the units the drawing library
+// draws it on, any other's (a PNG's, and the one -f info describes) on its
+// pixels.
+double DrawnRatio(const TOptions& options, TFormat format, const TEncodedSymbol& symbol);
 
 }  // namespace qelvo::cli

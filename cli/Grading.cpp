@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "CharacterTable.h"
 #include "DataCheck.h"
 #include "Picture.h"
 #include "StandardLayout.h"
@@ -93,6 +94,36 @@ TReflectanceImage Upright(const TReflectanceImage& image, int quarterTurns)
         out = std::move(turned);
     }
     return out;
+}
+
+// ITF-14's bearer frame without its sides, which stand beyond the quiet
+// zones where no scan line of a verifier runs: the picture between the
+// `width` pixels from the first and the last dark pixel of its middle row,
+// which crosses the bars.
+TReflectanceImage WithoutSideBearers(const TReflectanceImage& image, double width)
+{
+    if (image.Width <= 0 || image.Height <= 0)
+        return image;
+    const int y = image.Height / 2;
+    const auto [lo, hi] = std::minmax_element(image.R.begin(), image.R.end());
+    const float threshold = (*lo + *hi) / 2;
+    int first = 0, last = image.Width - 1;
+    while (first < image.Width && image.At(first, y) >= threshold)
+        ++first;
+    while (last > first && image.At(last, y) >= threshold)
+        --last;
+    const int begin = first + static_cast<int>(std::lround(width));
+    const int end = last + 1 - static_cast<int>(std::lround(width));
+    if (end <= begin)
+        return image;
+    TReflectanceImage inside = image;
+    inside.Width = end - begin;
+    inside.R.clear();
+    for (int row = 0; row < image.Height; ++row) {
+        const auto from = image.R.begin() + std::ptrdiff_t(std::size_t(row) * std::size_t(image.Width) + std::size_t(begin));
+        inside.R.insert(inside.R.end(), from, from + inside.Width);
+    }
+    return inside;
 }
 
 std::string Fixed(double value, int decimals)
@@ -253,6 +284,17 @@ TIntended IntendedOf(const TEncodedSymbol& barcode, int scale)
     }
     if (!intended.Elements.empty() && !lastBar)
         intended.Elements.pop_back();
+    if (std::optional<TCharacterTable> table = CharacterTable(barcode.Typ())) {
+        TCharacterRules& rules = intended.Characters.emplace();
+        rules.Before = table->Before;
+        rules.Elements = table->Elements;
+        rules.Gap = table->Gap;
+        rules.Middle = table->Middle;
+        rules.After = table->After;
+        rules.Modules = table->TwoWidths ? 0 : table->Modules;
+        for (TCharacterPattern& p : table->Patterns)
+            rules.Patterns.emplace_back(std::move(p.Character), std::move(p.Widths));
+    }
     const TQuietZones quiet = StandardQuietZones(barcode.Typ());
     intended.QuietLeftPixels = quiet.Left * intended.ModulePixels;
     intended.QuietRightPixels = quiet.Right * intended.ModulePixels;
@@ -285,6 +327,8 @@ TGradeReport GradeLabel(const TOptions& options, const TEncodedSymbol& symbol, c
                  pixelsPerMm,
                  ReflectanceOfGreys(options.Foreground, options.Background)),
         turns);
+    if (barcode.Typ == bcCodeITF14 && options.Picture.BearerFrame && options.Picture.Layout == TLayoutKind::Standard)
+        picture = WithoutSideBearers(picture, ITF14BearerModules * intended.ModulePixels);
     TIntended meant = intended;
     if (options.SimulatePrint) {
         try {

@@ -25,6 +25,13 @@ std::string FormatReal(double x)
 // Millimetres to a hundredth, as a label is measured.
 std::string FormatMm(double mm) { return FormatReal(std::round(mm * 100) / 100); }
 
+// The N an SVG or PDF of these options draws.
+double VectorRatio(const TEncodedSymbol& symbol, TPictureOptions options)
+{
+    options.Format = pfSvg;
+    return DrawnRatio(DrawnSymbol(symbol, options).ModuleWidth());
+}
+
 // The picture's fields; none where the picture would be too large to draw
 // in any format.
 std::string PictureFields(const TEncodedSymbol& symbol, const TPictureOptions& options)
@@ -70,9 +77,11 @@ std::string InfoRecord(const TBarcode& barcode, const TEncodedSymbol& symbol, co
     out += "\",\"width\":" + std::to_string(width);
     out += ",\"height\":" + std::to_string(barcode.Height);
     out += ",\"ratio\":" + FormatReal(symbol.Settings().Ratio);
-    // What the whole pixels of a module make of it.
-    if (PermittedRatios(symbol.Typ()))
+    // What the whole pixels of a module make of it, and the vector formats.
+    if (PermittedRatios(symbol.Typ())) {
         out += ",\"ratio_drawn\":" + FormatReal(DrawnRatio(symbol.ModuleWidth()));
+        out += ",\"ratio_drawn_vector\":" + FormatReal(VectorRatio(symbol, picture));
+    }
     out += ",\"caption\":\"" + JsonString(caption);
     out += "\",\"caption_hex\":\"" + HexBytes(caption);
     out += "\",\"checksum\":";

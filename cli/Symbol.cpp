@@ -73,9 +73,9 @@ bool WantsScanCheck(const TOptions& options) { return options.Verify || options.
 
 std::string ScanCheckMissing() { return ReadBackMissing(); }
 
-TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
-                         std::string& verdict, std::string& error, std::optional<TPlacedPicture>& placed,
-                         const std::string& addOn)
+TExitStatus CheckForScan(const TOptions& options, TFormat format, const TEncodedSymbol& symbol,
+                         const TBarcode& barcode, std::string& verdict, std::string& error,
+                         std::optional<TPlacedPicture>& placed, const std::string& addOn)
 {
     if (!WantsScanCheck(options))
         return esOk;
@@ -84,10 +84,12 @@ TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, 
         return esUsage;
     }
     return Guarded(error, [&] {
-        // What the PNG of these settings holds, drawn from the one symbol.
+        // What the picture of the format written holds (a PNG's for lines
+        // and info), drawn from the one symbol.
+        const TPictureFormat graded = format == TFormat::Svg ? pfSvg : format == TFormat::Pdf ? pfPdf : pfPng;
         if (!placed)
             placed.emplace(symbol, PictureOptionsOf(options, TFormat::Png, addOn));
-        const TGreyPicture picture = placed->Grey();
+        const TGreyPicture picture = placed->Grey(graded);
         // zbar's reading beside the verdict, for the user to weigh; the
         // verdict is zxing-cpp's, whose rules of what each symbology
         // carries are ours, from what encoding the symbol reported.
@@ -98,15 +100,15 @@ TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, 
             verdict += "; " + read.Second;
         if (options.Strict && read.Outcome != TScanOutcome::ReadsAsTyped)
             throw Exception("--strict: the symbol " + read.Verdict + "; nothing written");
-        AddGrade(options, symbol, picture, verdict);
+        AddGrade(options, placed->SymbolOf(graded), picture, verdict);
     });
 }
 
-TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
-                         std::string& verdict, std::string& error, const std::string& addOn)
+TExitStatus CheckForScan(const TOptions& options, TFormat format, const TEncodedSymbol& symbol,
+                         const TBarcode& barcode, std::string& verdict, std::string& error, const std::string& addOn)
 {
     std::optional<TPlacedPicture> placed;
-    return CheckForScan(options, symbol, barcode, verdict, error, placed, addOn);
+    return CheckForScan(options, format, symbol, barcode, verdict, error, placed, addOn);
 }
 
 TExitStatus SplitAddOn(const TOptions& options, TFormat format, std::string& text, std::string& addOn,
@@ -127,7 +129,7 @@ TExitStatus DrawPicture(const TOptions& options, TFormat format, const TEncodedS
                         const std::string& addOn, std::string& out, std::string& error, std::string& verdict)
 {
     std::optional<TPlacedPicture> placed;
-    if (const TExitStatus status = CheckForScan(options, symbol, barcode, verdict, error, placed, addOn);
+    if (const TExitStatus status = CheckForScan(options, format, symbol, barcode, verdict, error, placed, addOn);
         status != esOk)
         return status;
     const TPictureOptions picture = PictureOptionsOf(options, format, addOn);
@@ -147,14 +149,14 @@ TProduced Produce(const TOptions& options, TFormat format, std::string text)
             return status;
         TBarcode barcode = MakeBarcode(options, std::move(text));
         std::optional<TEncodedSymbol> symbol;
-        if (const TExitStatus status = CheckData(options, barcode, symbol, produced.Notice, produced.Error);
+        if (const TExitStatus status = CheckData(options, format, barcode, symbol, produced.Notice, produced.Error);
             status != esOk)
             return status;
         if (IsDrawingFormat(format))
             return DrawPicture(options, format, *symbol, barcode, addOn, produced.Bytes, produced.Error,
                                produced.Verdict);
         if (const TExitStatus status =
-                CheckForScan(options, *symbol, barcode, produced.Verdict, produced.Error);
+                CheckForScan(options, format, *symbol, barcode, produced.Verdict, produced.Error);
             status != esOk)
             return status;
         return Guarded(produced.Error, [&] {

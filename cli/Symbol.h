@@ -30,20 +30,22 @@ bool WantsScanCheck(const TOptions& options);
 // installed); empty when it can.
 std::string ScanCheckMissing();
 
-// With --verify or --strict: what a scanner reads of the picture a PNG at
-// these settings holds, drawn from `symbol` (the data check's encoding of
-// `barcode`, as CheckData settled it), `addOn` following it; then the
-// grade. What it must read comes from the symbol's own report of what
-// encoding changed: nothing is encoded again. One line each in `verdict`.
-// Returns esOk, or esEncodeFailed when drawing fails or --strict refuses it
-// (message in `error`). The picture is laid out into `placed` when the
-// check runs, for the output to be drawn from.
-TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
-                         std::string& verdict, std::string& error, std::optional<TPlacedPicture>& placed,
-                         const std::string& addOn = {});
+// With --verify or --strict: what a scanner reads of the picture `format`
+// draws at these settings (a PNG's pixels; an SVG or PDF rasterised on the
+// units it is drawn on; a PNG's for lines and info), drawn from `symbol`
+// (the data check's encoding of `barcode`, as CheckData settled it),
+// `addOn` following it; then the grade. What it must read comes from the
+// symbol's own report of what encoding changed: nothing is encoded again.
+// One line each in `verdict`. Returns esOk, or esEncodeFailed when drawing
+// fails or --strict refuses it (message in `error`). The picture is laid
+// out into `placed` when the check runs, for the output to be drawn from.
+TExitStatus CheckForScan(const TOptions& options, TFormat format, const TEncodedSymbol& symbol,
+                         const TBarcode& barcode, std::string& verdict, std::string& error,
+                         std::optional<TPlacedPicture>& placed, const std::string& addOn = {});
 // The same where only the verdict is kept.
-TExitStatus CheckForScan(const TOptions& options, const TEncodedSymbol& symbol, const TBarcode& barcode,
-                         std::string& verdict, std::string& error, const std::string& addOn = {});
+TExitStatus CheckForScan(const TOptions& options, TFormat format, const TEncodedSymbol& symbol,
+                         const TBarcode& barcode, std::string& verdict, std::string& error,
+                         const std::string& addOn = {});
 
 // Takes the add-on off `text` (see TakeAddOn) into `addOn`; esUsage with
 // the message in `error` for one that cannot be drawn in `format`.

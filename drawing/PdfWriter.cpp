@@ -155,11 +155,15 @@ public:
         if (FPending && FFillColour != r.Color)
             Flush();
         SetFill(r.Color);
+        // Formatted in place and appended once, as a rectangle is.
+        char rect[4 * NumberChars + 7];
+        char* at = rect;
         for (const double v : {r.X0, r.Y0, r.X1 - r.X0, r.Y1 - r.Y0}) {
-            AppendNumber(FOut, v);
-            FOut += ' ';
+            at = WriteNumber(at, v);
+            *at++ = ' ';
         }
-        FOut += "re\n";
+        at = Put(at, "re\n");
+        Append(FOut, rect, at);
         FPending = true;
     }
 

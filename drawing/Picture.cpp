@@ -20,6 +20,19 @@ using namespace drawing;
 
 [[noreturn]] void Refuse(const std::string& what) { throw std::invalid_argument("picture options: " + what); }
 
+// The bar height the options ask for in pixels of `modul` to the module
+// (0: the default).
+std::int32_t BarHeightPixels(const TPictureOptions& o, std::int32_t modul)
+{
+    if (!(o.BarHeightMm > 0))
+        return o.BarHeight;
+    const double pixels = std::round(o.BarHeightMm / o.XDimensionMm * modul);
+    if (!(pixels >= 1 && pixels <= 100000))
+        Refuse("the bar height comes to " + std::to_string(std::llround(pixels)) +
+               " pixels; it must be from 1 to 100000");
+    return static_cast<std::int32_t>(pixels);
+}
+
 // The symbol's settings as the options draw it, and the settings of its
 // picture.
 struct TPrepared {
@@ -51,14 +64,7 @@ TPrepared Prepare(const TBarcodeSettings& barcode, const TPictureOptions& o)
         p.Barcode.ColorBar = *o.Foreground;
     if (o.Background)
         p.Barcode.Color = *o.Background;
-    std::int32_t height = o.BarHeight;
-    if (o.BarHeightMm > 0) {
-        const double pixels = std::round(o.BarHeightMm / o.XDimensionMm * p.Barcode.Modul());
-        if (!(pixels >= 1 && pixels <= 100000))
-            Refuse("the bar height comes to " + std::to_string(std::llround(pixels)) +
-                   " pixels; it must be from 1 to 100000");
-        height = static_cast<std::int32_t>(pixels);
-    }
+    const std::int32_t height = BarHeightPixels(o, p.Barcode.Modul());
     TPictureSettings& s = p.Settings;
     s.Layout = classic ? TLayoutKind::Classic : TLayoutKind::Standard;
     s.QuietZone = o.QuietZone < 0 && classic ? ClassicQuietZone : o.QuietZone;
@@ -84,6 +90,34 @@ TPrepared Prepare(const TBarcodeSettings& barcode, const TPictureOptions& o)
 TEncodedSymbol Drawn(const TEncodedSymbol& symbol, const TBarcodeSettings& look)
 {
     return SameEncoding(look, symbol.Settings()) ? symbol.WithLook(look) : Encode(look);
+}
+
+// SVG and PDF have no pixel grid: where the pixels would draw a symbol's
+// wide elements at another N than its Ratio, the standard layout is drawn
+// on finer units (VectorModule), a bar height given in pixels scaled to
+// them; none where the pixels draw it. The classic picture is the engine's
+// drawing, on its pixels.
+struct TOnUnits {
+    TEncodedSymbol Symbol;
+    TPictureSettings Settings;
+};
+
+std::optional<TOnUnits> OnVectorUnits(const TEncodedSymbol& drawn, const TPrepared& p, const TPictureOptions& o)
+{
+    if (o.Layout != plStandard)
+        return std::nullopt;
+    const std::int32_t pixels = drawn.Settings().Modul();
+    const std::int32_t units = VectorModule(drawn);
+    if (units == pixels)
+        return std::nullopt;
+    TBarcodeSettings barcode = p.Barcode;
+    barcode.SetModul(units);
+    TPictureSettings settings = p.Settings;
+    if (o.BarHeightMm > 0)
+        settings.BarHeight = BarHeightPixels(o, units);
+    else if (o.BarHeight > 0)
+        settings.BarHeight = static_cast<std::int32_t>(std::lround(double(o.BarHeight) * units / pixels));
+    return TOnUnits{Encode(barcode), settings};
 }
 
 void CheckFormat(TPictureFormat format)
@@ -126,34 +160,44 @@ std::string CaptionsText(const TEncodedSymbol& symbol)
     return text;
 }
 
-}  // namespace
-
-struct TPlacedPicture::TImpl {
+// A symbol placed on the units of its picture.
+struct TLaidOut {
     TEncodedSymbol Symbol;  // moved into its place
     TPictureSettings Settings;
     TPlacement Placement;
 
-    TImpl(TEncodedSymbol symbol, const TPictureSettings& settings, const std::string& addOn)
+    TLaidOut(TEncodedSymbol symbol, const TPictureSettings& settings, const std::string& addOn)
         : Symbol(std::move(symbol)), Settings(settings), Placement(PlaceSymbol(Symbol, Settings, addOn))
     {
     }
 
     TRaster Raster() const { return RasterOf(Symbol, Placement, Settings.Scale); }
+};
+
+}  // namespace
+
+struct TPlacedPicture::TImpl {
+    TLaidOut Pixels;                 // the PNG's
+    std::optional<TLaidOut> Vector;  // SVG's and PDF's, where their units differ
+
+    const TLaidOut& For(TPictureFormat format) const { return format != pfPng && Vector ? *Vector : Pixels; }
 
     std::string File(TPictureFormat format) const
     {
+        const TLaidOut& laid = For(format);
         switch (format) {
         case pfPdf:
-            return OnePageDocument(TPdfWriter::DrawPlaced(Symbol, Placement, Settings, TContentStream::Plain));
+            return OnePageDocument(
+                TPdfWriter::DrawPlaced(laid.Symbol, laid.Placement, laid.Settings, TContentStream::Plain));
         case pfSvg:
-            return SvgOf(Symbol, Placement, Settings);
+            return SvgOf(laid.Symbol, laid.Placement, laid.Settings);
         case pfPng: {
             // Two colours other than black on white come back through a
             // palette.
-            const TBarcodeSettings& look = Symbol.Settings();
+            const TBarcodeSettings& look = laid.Symbol.Settings();
             const TPngColours colours{look.ColorBar, look.Color};
             const bool coloured = colours.Bars != clBlack || colours.Background != clWhite;
-            return EncodePng(Raster(), PngPixelsPerMetre(look, Settings), coloured ? &colours : nullptr);
+            return EncodePng(laid.Raster(), PngPixelsPerMetre(look, laid.Settings), coloured ? &colours : nullptr);
         }
         }
         Refuse("no such format");
@@ -161,20 +205,26 @@ struct TPlacedPicture::TImpl {
 
     TPdfPage Page() const
     {
+        const TLaidOut& laid = For(pfPdf);
         TPdfPage page;
-        page.FImpl = std::make_shared<const TPdfPage::TImpl>(
-            TPdfPage::TImpl{TPdfWriter::DrawPlaced(Symbol, Placement, Settings, TContentStream::Deflated)});
+        page.FImpl = std::make_shared<const TPdfPage::TImpl>(TPdfPage::TImpl{
+            TPdfWriter::DrawPlaced(laid.Symbol, laid.Placement, laid.Settings, TContentStream::Deflated)});
         return page;
     }
 };
 
 namespace {
 
-// The symbol placed as the prepared options say.
+// The symbol placed as the prepared options say, and on the vector
+// formats' own units where they differ.
 std::shared_ptr<const TPlacedPicture::TImpl> Place(TEncodedSymbol symbol, const TPrepared& p,
                                                     const TPictureOptions& options)
 {
-    return std::make_shared<const TPlacedPicture::TImpl>(std::move(symbol), p.Settings, options.AddOn);
+    std::optional<TOnUnits> fine = OnVectorUnits(symbol, p, options);
+    TPlacedPicture::TImpl placed{TLaidOut(std::move(symbol), p.Settings, options.AddOn), std::nullopt};
+    if (fine)
+        placed.Vector.emplace(std::move(fine->Symbol), fine->Settings, options.AddOn);
+    return std::make_shared<const TPlacedPicture::TImpl>(std::move(placed));
 }
 
 }  // namespace
@@ -197,10 +247,11 @@ std::string TPlacedPicture::File(TPictureFormat format) const
     return FImpl->File(format);
 }
 
-TGreyPicture TPlacedPicture::Grey() const
+TGreyPicture TPlacedPicture::Grey(TPictureFormat format) const
 {
-    const TRaster raster = FImpl->Raster();
-    const TBarcodeSettings& look = FImpl->Symbol.Settings();
+    const TLaidOut& laid = FImpl->For(format);
+    const TRaster raster = laid.Raster();
+    const TBarcodeSettings& look = laid.Symbol.Settings();
     TGreyPicture picture;
     picture.Width = raster.Width();
     picture.Height = raster.Height();
@@ -208,17 +259,21 @@ TGreyPicture TPlacedPicture::Grey() const
     picture.Stride = picture.Width + 1;
     const std::string_view rows = raster.FilteredRows();
     picture.Pixels.assign(rows.begin(), rows.end());
-    picture.PixelsPerMetre = PngPixelsPerMetre(look, FImpl->Settings);
+    picture.PixelsPerMetre = PngPixelsPerMetre(look, laid.Settings);
     picture.BarGrey = drawing::Grey(look.ColorBar);
     picture.BackgroundGrey = drawing::Grey(look.Color);
     return picture;
 }
 
+TGreyPicture TPlacedPicture::Grey() const { return Grey(pfPng); }
+
+const TEncodedSymbol& TPlacedPicture::SymbolOf(TPictureFormat format) const { return FImpl->For(format).Symbol; }
+
 TPdfPage TPlacedPicture::Page() const { return FImpl->Page(); }
 
 TPictureSize TPlacedPicture::Size() const
 {
-    const TImpl& placed = *FImpl;
+    const TLaidOut& placed = FImpl->Pixels;
     const TBarcodeSettings& look = placed.Symbol.Settings();
     const TPixels png = PngPixels(placed.Placement.Frame, placed.Settings.Scale);
     const double mm = CanvasPixelMm(look, placed.Settings);
@@ -254,7 +309,17 @@ std::string MakePicture(const TEncodedSymbol& symbol, const TPictureOptions& opt
 
 TGreyPicture MakeGreyPicture(const TEncodedSymbol& symbol, const TPictureOptions& options)
 {
-    return TPlacedPicture(symbol, options).Grey();
+    return TPlacedPicture(symbol, options).Grey(options.Format);
+}
+
+TEncodedSymbol DrawnSymbol(const TEncodedSymbol& symbol, const TPictureOptions& options)
+{
+    const TPrepared p = Prepare(symbol.Settings(), options);
+    TEncodedSymbol drawn = Drawn(symbol, p.Barcode);
+    if (options.Format == pfPng)
+        return drawn;
+    std::optional<TOnUnits> fine = OnVectorUnits(drawn, p, options);
+    return fine ? std::move(fine->Symbol) : drawn;
 }
 
 std::uint8_t GreyOf(TColor colour) { return Grey(colour); }

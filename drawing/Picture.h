@@ -84,9 +84,18 @@ struct TGreyPicture {
 };
 
 // The PNG's pixels of MakePicture(symbol, options) without the file, for
-// a reader that checks what is drawn (the options' Format is not read).
+// a reader that checks what is drawn; for an SVG or PDF, the picture
+// rasterised on the units DrawnSymbol draws it on (at Scale pixels each).
 // Throws as MakePicture does.
 QELVO_API TGreyPicture MakeGreyPicture(const TEncodedSymbol& symbol, const TPictureOptions& options);
+
+// The symbol as a picture of these options draws it: a PNG, and the
+// classic layout, on its own pixels; an SVG or PDF of the standard layout
+// on finer units where the pixels would draw a symbol's wide
+// elements at another N than its Ratio (the least module of up to 49 units
+// that draws N exactly, or the nearest). Its ModuleWidth() is what is
+// drawn. Throws as MakePicture does.
+QELVO_API TEncodedSymbol DrawnSymbol(const TEncodedSymbol& symbol, const TPictureOptions& options);
 
 // A colour as the grey the PNG draws it in.
 QELVO_API std::uint8_t GreyOf(TColor colour);
@@ -94,8 +103,8 @@ QELVO_API std::uint8_t GreyOf(TColor colour);
 class TPdfPage;
 
 // What a picture measures: a PNG's pixels (Scale included; an SVG and a
-// PDF are Width / Scale picture pixels wide), its printed size, its quiet
-// zones and the text it shows.
+// PDF are Width / Scale picture pixels wide, unless drawn on finer units,
+// DrawnSymbol), its printed size, its quiet zones and the text it shows.
 struct TPictureSize {
     std::int64_t Width = 0;
     std::int64_t Height = 0;
@@ -111,7 +120,8 @@ struct TPictureSize {
 
 // A symbol laid out for its pictures once (its add-on encoded, its label
 // or frame worked out), so that every format and the pixels read back are
-// drawn from one layout. The options' Format is not read. A value: copies
+// drawn from one layout (SVG and PDF from their own where DrawnSymbol puts
+// them on finer units). The options' Format is not read. A value: copies
 // share the layout, and any thread may draw from it.
 class QELVO_API TPlacedPicture {
 public:
@@ -128,6 +138,11 @@ public:
     std::string File(TPictureFormat format) const;
     // MakeGreyPicture's pixels; throws as File(pfPng) does.
     TGreyPicture Grey() const;
+    // Those of `format`: a PNG's, or an SVG's or PDF's rasterised on the
+    // units it is drawn on; throws as File(pfPng) does.
+    TGreyPicture Grey(TPictureFormat format) const;
+    // The symbol as `format` draws it (DrawnSymbol).
+    const TEncodedSymbol& SymbolOf(TPictureFormat format) const;
     // TPdfDocument::DrawPage's page.
     TPdfPage Page() const;
     // Throws as File(pfPng) does.

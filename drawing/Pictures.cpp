@@ -2,6 +2,7 @@
 #include "Pictures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "SvgCanvas.h"
@@ -47,23 +48,86 @@ void AppendExactTrims(std::string& document, const std::vector<TExactRect>& trim
         for (const TExactRect& r : trims) {
             if (r.Color != colour)
                 continue;
-            document += 'M';
-            AppendNumber(document, r.X0);
-            document += ',';
-            AppendNumber(document, r.Y0);
-            document += 'h';
-            AppendNumber(document, r.X1 - r.X0);
-            document += 'v';
-            AppendNumber(document, r.Y1 - r.Y0);
-            document += 'h';
-            AppendNumber(document, r.X0 - r.X1);
-            document += 'z';
+            // Formatted in place and appended once: a symbol has a trim a bar.
+            char trim[6 + 5 * NumberChars];
+            char* at = trim;
+            const auto put = [&](char command, double v) {
+                *at++ = command;
+                at = WriteNumber(at, v);
+            };
+            put('M', r.X0);
+            put(',', r.Y0);
+            put('h', r.X1 - r.X0);
+            put('v', r.Y1 - r.Y0);
+            put('h', r.X0 - r.X1);
+            *at++ = 'z';
+            document.append(trim, std::size_t(at - trim));
         }
         document += "\"/>\n";
     }
 }
 
+// The widest module SetModul takes.
+constexpr std::int32_t MaxModuleUnits = 49;
+
+// Which of the widths that follow Ratio (wide, one and a half times wide,
+// twice wide: ModuleWidth()[1..3]) the symbol's elements take.
+std::array<bool, 4> RatioWidthsUsed(const TEncodedSymbol& symbol)
+{
+    const auto& widths = symbol.ModuleWidth();
+    std::array<bool, 4> used{};
+    for (const char c : symbol.Lines()) {
+        const std::int32_t w = symbol.DecodeLineCode(c).Width;
+        for (std::size_t k = 1; k < widths.size(); ++k)
+            used[k] = used[k] || (w == widths[k] && w != widths[0]);
+    }
+    return used;
+}
+
+// How far, in modules, `widths` of a module of `units` lie from what the
+// ratio makes of those `used`, at most.
+double RatioError(const std::array<std::int32_t, 4>& widths, double ratio, std::int32_t units,
+                  const std::array<bool, 4>& used)
+{
+    constexpr std::array<double, 4> Share{1, 1, 1.5, 2};
+    double error = 0;
+    for (std::size_t k = 1; k < used.size(); ++k)
+        if (used[k])
+            error = std::max(error, std::abs(widths[k] - Share[k] * ratio * units) / units);
+    return error;
+}
+
+// The widths a module of `units` gives the symbol's settings.
+std::array<std::int32_t, 4> WidthsAt(const TBarcodeSettings& settings, std::int32_t units)
+{
+    TBarcode barcode;
+    barcode.Typ = settings.Typ;
+    barcode.Ratio = settings.Ratio;
+    barcode.SetModul(units);
+    barcode.ComputeModuleWidths();
+    return barcode.ModuleWidth();
+}
+
 }  // namespace
+
+std::int32_t VectorModule(const TEncodedSymbol& symbol)
+{
+    const TBarcodeSettings& s = symbol.Settings();
+    constexpr double Exact = 1e-9;
+    std::int32_t best = s.Modul();
+    // Whole pixels draw most symbols exactly (N = 2 or 3), whichever widths
+    // their elements take.
+    if (RatioError(symbol.ModuleWidth(), s.Ratio, best, {false, true, true, true}) < Exact)
+        return best;
+    const std::array<bool, 4> used = RatioWidthsUsed(symbol);
+    double least = RatioError(symbol.ModuleWidth(), s.Ratio, best, used);
+    for (std::int32_t units = best + 1; units <= MaxModuleUnits && least > Exact; ++units)
+        if (const double error = RatioError(WidthsAt(s, units), s.Ratio, units, used); error < least - Exact) {
+            best = units;
+            least = error;
+        }
+    return best;
+}
 
 TPlacement PlaceSymbol(TEncodedSymbol& symbol, const TPictureSettings& settings, const std::string& addOn)
 {

@@ -28,6 +28,13 @@ struct TPlacement {
 // encoding this does. Throws the engine's exceptions and EPictureTooLarge.
 TPlacement PlaceSymbol(TEncodedSymbol& symbol, const TPictureSettings& settings, const std::string& addOn = {});
 
+// The units of the narrow module an SVG or PDF draws `symbol` on: its own
+// pixels, unless they draw its wide elements at another N than its Ratio
+// (whole pixels of N = 2.5 at one pixel a module); then the least module of
+// up to 49 units (the most a module takes) whose wide elements are N
+// modules exactly, or the nearest.
+std::int32_t VectorModule(const TEncodedSymbol& symbol);
+
 // What the placed symbol paints, background included, as one scene: the
 // standard layout's, or the engine's drawing in its frame.
 TScene SceneOf(const TEncodedSymbol& symbol, const TPlacement& placement);

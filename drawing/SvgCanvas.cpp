@@ -2,7 +2,9 @@
 #include "SvgCanvas.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "Text.h"
 
@@ -16,12 +18,19 @@ bool Overlap(const TRect& ink, const TRect& area)
     return ink.X0 < area.X1 && area.X0 < ink.X1 && ink.Y0 < area.Y1 && area.Y0 < ink.Y1;
 }
 
-// The bounds of both; an empty `a` (no pixels yet) gives `b`.
-TRect Union(const TRect& a, const TRect& b)
+// Widens `a` to take in `b`; an empty `a` (no pixels yet) becomes `b`. In
+// place, field by field: a rectangle returned whole and read back stalled
+// on every stripe of a run.
+void Widen(TRect& a, const TRect& b)
 {
-    if (a.X0 >= a.X1)
-        return b;
-    return {std::min(a.X0, b.X0), std::min(a.Y0, b.Y0), std::max(a.X1, b.X1), std::max(a.Y1, b.Y1)};
+    if (a.X0 >= a.X1) {
+        a = b;
+        return;
+    }
+    a.X0 = std::min(a.X0, b.X0);
+    a.Y0 = std::min(a.Y0, b.Y0);
+    a.X1 = std::max(a.X1, b.X1);
+    a.Y1 = std::max(a.Y1, b.Y1);
 }
 
 }  // namespace
@@ -36,11 +45,20 @@ public:
     TInkFinder(const std::vector<TRect>& ink, std::span<const TSceneItem> run, std::uint64_t& examined)
         : FInk(ink), FExamined(examined)
     {
-        if (ink.size() <= FewAreas)
+        if (ink.size() <= FewAreas) {
+            // Their bounds first: a symbol's digits lie below most of its
+            // spaces, which then need no look at each glyph.
+            // (Each edge's extreme, so that whatever Overlap finds meeting
+            // an area, the bounds meet it too.)
+            for (const TRect& a : ink)
+                FBounds = {std::min(FBounds.X0, a.X0), std::min(FBounds.Y0, a.Y0), std::max(FBounds.X1, a.X1),
+                           std::max(FBounds.Y1, a.Y1)};
+            FExamined += ink.size();
             return;
+        }
         TRect within{0, 0, -1, -1};
         for (const TSceneItem& item : run)
-            within = Union(within, std::get<TSceneRect>(item).Area);
+            Widen(within, std::get<TSceneRect>(item).Area);
         FAlongX = within.Width() >= within.Height();
         FStart = FAlongX ? within.X0 : within.Y0;
         FEnd = FAlongX ? within.X1 : within.Y1;
@@ -60,6 +78,8 @@ public:
     bool Meets(const TRect& area) const
     {
         if (!FIndexed) {
+            if (!Overlap(FBounds, area))
+                return false;
             std::size_t looked = 0;
             const bool meets = std::any_of(FInk.begin(), FInk.end(), [&](const TRect& ink) {
                 ++looked;
@@ -85,6 +105,9 @@ private:
     const std::vector<TRect>& FInk;
     std::uint64_t& FExamined;
     bool FIndexed = false;
+    // Of the few areas; none yet meets nothing.
+    TRect FBounds{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(),
+                  std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::min()};
     bool FAlongX = true;
     std::int64_t FStart = 0, FEnd = 0;
     std::vector<std::vector<std::uint32_t>> FColumns;
@@ -150,9 +173,11 @@ void TSvgCanvas::Text(const TSceneText& scene)
         FRunSpaces = true;
     line.ForEachGlyph(x, y, [&](int glyph, TPointF origin) {
         // Each character of the words where its outline is, spaces too.
+        char at[NumberChars];
+        const std::string_view atX(at, std::size_t(WriteNumber(at, origin.X) - at));
         if (!FRunX.empty())
             FRunX += ' ';
-        AppendNumber(FRunX, origin.X);
+        FRunX += atX;
         const glyphs::TGlyph& g = line.Face().Glyphs[glyph];
         if (g.ContourCount == 0)
             return;
@@ -163,11 +188,15 @@ void TSvgCanvas::Text(const TSceneText& scene)
                         std::int64_t(std::ceil(origin.X + g.XMax * u)) + 1,
                         std::int64_t(std::ceil(origin.Y - g.YMin * u)) + 1});
         FPainted = true;
-        FBody += "<use xlink:href=\"#g";
-        AppendNumber(FBody, double(GlyphDef(line, glyph)));
-        FBody += "\" x=\"";
-        AppendNumber(FBody, origin.X);
-        FBody += "\"/>";
+        // Formatted in place and appended once: a caption is many glyphs.
+        constexpr std::string_view head = "<use xlink:href=\"#g", mid = "\" x=\"", tail = "\"/>";
+        char use[head.size() + 20 + mid.size() + NumberChars + tail.size()];
+        char* end = std::copy(head.begin(), head.end(), use);
+        end = std::to_chars(end, end + 20, GlyphDef(line, glyph)).ptr;
+        end = std::copy(mid.begin(), mid.end(), end);
+        end = std::copy(atX.begin(), atX.end(), end);
+        end = std::copy(tail.begin(), tail.end(), end);
+        FBody.append(use, std::size_t(end - use));
     });
     AppendXmlText(FRunText, text);
 }
@@ -235,7 +264,7 @@ void TSvgCanvas::FillRun(std::span<const TSceneItem> run)
             if (stripe.Color == colour && !ShowsNothing(stripe.Area, colour, ink)) {
                 const TRect& area = stripe.Area;
                 FFill.AddRect(colour, area.X0, area.Y0, area.X1 - area.X0, area.Y1 - area.Y0);
-                inked = Union(inked, area);
+                Widen(inked, area);
             }
         }
     if (inked.X0 < inked.X1)
@@ -314,16 +343,17 @@ std::size_t TSvgCanvas::GlyphDef(const TTextLine& line, int glyph)
     // the document's head; what is painted waits in FBody.
     if (FGlyphDefs.empty())
         FDocument += "<defs>\n";
-    FDocument += "<path id=\"g";
-    AppendNumber(FDocument, double(FGlyphDefs.size()));
     if (line.Unit() != FScaleUnit) {
-        FScale.clear();
+        // What follows each definition's number, the same while the scale is.
+        FScale = "\" transform=\"scale(";
         AppendShortest(FScale, line.Unit());
+        FScale += ")\" shape-rendering=\"geometricPrecision\" d=\"";
         FScaleUnit = line.Unit();
     }
-    FDocument += "\" transform=\"scale(";
+    char id[32] = "<path id=\"g";
+    const char* end = std::to_chars(id + 11, id + sizeof id, FGlyphDefs.size()).ptr;
+    FDocument.append(id, std::size_t(end - id));
     FDocument += FScale;
-    FDocument += ")\" shape-rendering=\"geometricPrecision\" d=\"";
     FDocument += line.Face().SvgPath(glyph);
     FDocument += "\"/>\n";
     FGlyphDefs.push_back({&line.Face(), glyph, line.Unit()});

@@ -26,11 +26,16 @@ public:
     // Appends to `document` the glyphs' outlines as they are first used,
     // and what was painted at Finish(): nothing else may be appended in
     // between.
-    // Room for a symbol with its digits, so that the strings seldom grow.
+    // Room for a symbol with its digits, so that the strings seldom grow
+    // (what is below a kilobyte comes from the allocator's fast caches).
     explicit TSvgCanvas(std::string& document) : FDocument(document)
     {
         FDocument.reserve(8192);
         FBody.reserve(4096);
+        FRunX.reserve(256);
+        FRunText.reserve(64);
+        FInk.reserve(32);
+        FGlyphDefs.reserve(32);
     }
 
     // A filled upright rectangle of whole canvas pixels.
@@ -72,8 +77,8 @@ private:
     std::string FBody;
     std::vector<TGlyphDef> FGlyphDefs;
     TFont FFont;  // of the text being written
-    // The scale of the glyphs last defined, as written (none yet: a scale
-    // is never negative).
+    // The scale of the glyphs last defined (none yet: a scale is never
+    // negative), and a definition's attributes from it to its path.
     double FScaleUnit = -1;
     std::string FScale;
     TFillPath FFill{FBody};

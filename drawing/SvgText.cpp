@@ -63,7 +63,8 @@ namespace {
 // A letter and a whole number: room for the letter and any 64-bit value.
 constexpr std::size_t CommandRoom = 1 + 20;
 
-char* PutCommand(char* at, char command, std::int64_t v)
+// Inline: five a rectangle, hundreds a symbol.
+inline char* PutCommand(char* at, char command, std::int64_t v)
 {
     *at = command;
     return std::to_chars(at + 1, at + CommandRoom, v).ptr;
@@ -136,6 +137,16 @@ std::string XmlText(std::string_view utf8)
 void AppendXmlText(std::string& out, std::string_view utf8)
 {
     for (std::size_t i = 0; i < utf8.size();) {
+        // Printable ASCII but the specials goes as it is, a run at a time.
+        std::size_t plain = i;
+        while (plain < utf8.size() && utf8[plain] >= 0x20 && utf8[plain] < 0x7F && utf8[plain] != '&' &&
+               utf8[plain] != '<' && utf8[plain] != '>' && utf8[plain] != '"' && utf8[plain] != '\'')
+            ++plain;
+        if (plain > i) {
+            out.append(utf8.substr(i, plain - i));
+            i = plain;
+            continue;
+        }
         const std::size_t n = Utf8SequenceLength(utf8, i);
         const char32_t c = n == 0 ? U'\uFFFD' : Utf8CodePoint(utf8, i, n);
         const bool allowed = c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c < 0xD800) ||
@@ -166,8 +177,13 @@ std::string SvgHeader(int width, int height, double widthMm, double heightMm, st
     AppendNumber(b, widthMm);
     b += "mm\" height=\"";
     AppendNumber(b, heightMm);
-    b += "mm\" viewBox=\"0 0 " + std::to_string(width) + ' ' + std::to_string(height) +
-         "\" shape-rendering=\"crispEdges\">\n<title>" + XmlText(title) + "</title>\n";
+    b += "mm\" viewBox=\"0 0 ";
+    AppendNumber(b, width);
+    b += ' ';
+    AppendNumber(b, height);
+    b += "\" shape-rendering=\"crispEdges\">\n<title>";
+    AppendXmlText(b, title);
+    b += "</title>\n";
     return b;
 }
 

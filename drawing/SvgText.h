@@ -27,7 +27,9 @@ void AppendShortest(std::string& out, double v);
 // to `out`.
 class TFillPath {
 public:
-    explicit TFillPath(std::string& out) : FOut(out) {}
+    // Room for a symbol's bars, so that the path seldom grows; below a
+    // kilobyte, from the allocator's fast caches.
+    explicit TFillPath(std::string& out) : FOut(out) { FPath.reserve(1000); }
 
     void AddRect(TColor colour, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height);
     void Flush();

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 #include "Canvas.h"
+#include "Utf8.h"
 #include "glyphs/Glyphs.h"
 
 namespace qelvo::drawing {
@@ -36,8 +36,10 @@ public:
 
     // Each glyph with the point its origin lands on (the baseline, y
     // downwards) for a cell whose top-left corner is (x, y), for a canvas
-    // that draws each glyph's outline once and places it.
-    void ForEachGlyph(double x, double y, const std::function<void(int glyph, TPointF origin)>& each) const;
+    // that draws each glyph's outline once and places it: each(glyph,
+    // origin).
+    template <typename TEach>
+    void ForEachGlyph(double x, double y, TEach&& each) const;
 
     const glyphs::TFace& Face() const { return FFace; }
     double Unit() const { return FUnit; }  // pixels per font unit
@@ -50,7 +52,28 @@ private:
 };
 
 // The glyph of each character of UTF-8 text, in order: invalid bytes and
-// characters without a glyph show as the replacement glyph.
-void ForEachGlyph(std::string_view utf8, const std::function<void(int glyph)>& each);
+// characters without a glyph show as the replacement glyph. (Templates, so
+// that the caller's work is inlined: through std::function, the calls
+// took a fifth of an SVG label's text.)
+template <typename TEach>
+void ForEachGlyph(std::string_view utf8, TEach&& each)
+{
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t n = Utf8SequenceLength(utf8, i);
+        const char32_t c = n == 0 ? U'\uFFFD' : Utf8CodePoint(utf8, i, n);
+        each(c >= 0x20 && c < 0x7F ? int(c - 0x20) : glyphs::ReplacementGlyph);
+        i += n == 0 ? 1 : n;
+    }
+}
+
+template <typename TEach>
+void TTextLine::ForEachGlyph(double x, double y, TEach&& each) const
+{
+    double pen = x;
+    drawing::ForEachGlyph(FText, [&](int g) {
+        each(g, TPointF{pen, y + FAscent});
+        pen += FFace.Glyphs[g].Advance * FUnit;
+    });
+}
 
 }  // namespace qelvo::drawing

@@ -99,6 +99,23 @@ MHD_Response* MakeResponse(const TResponse& r, THttpServer::TContext& c)
 }  // namespace
 
 struct THandlers {
+    // The cap on connections, over all the daemons. Threads that admit at
+    // the same moment may each pass it by one.
+    static enum MHD_Result Admit(void* cls, const sockaddr*, socklen_t)
+    {
+        const auto* server = static_cast<const THttpServer*>(cls);
+        return server->FConnections.load() < server->FSettings.MaxConnections ? MHD_YES : MHD_NO;
+    }
+
+    static void Connection(void* cls, MHD_Connection*, void**, enum MHD_ConnectionNotificationCode code)
+    {
+        auto* server = static_cast<THttpServer*>(cls);
+        if (code == MHD_CONNECTION_NOTIFY_STARTED)
+            ++server->FConnections;
+        else
+            --server->FConnections;
+    }
+
     static enum MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const char* method,
                                   const char*, const char* uploadData, size_t* uploadSize, void** state)
     {
@@ -191,46 +208,74 @@ THttpServer::THttpServer(const TServerSettings& settings)
     if (settings.ListenFd < 0 && inet_pton(AF_INET, settings.Address.c_str(), &address.sin_addr) != 1)
         throw EServerError("cannot listen on '" + settings.Address + "': an IPv4 address such as 127.0.0.1 is needed");
 
-    const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_ERROR_LOG;
-    const std::size_t pool = std::max<std::size_t>(32 * 1024, 2 * settings.MaxHeaderBytes);
-    FDaemon = MHD_start_daemon(
-        flags, settings.Port, nullptr, nullptr, &THandlers::Access, this,
-        MHD_OPTION_NOTIFY_COMPLETED, &THandlers::Completed, this,
-        MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(std::max(1u, settings.Threads)),
-        MHD_OPTION_CONNECTION_LIMIT, settings.MaxConnections,
-        MHD_OPTION_CONNECTION_TIMEOUT, settings.IdleTimeoutSeconds,
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, pool,
-        settings.ListenFd >= 0 ? MHD_OPTION_LISTEN_SOCKET : MHD_OPTION_SOCK_ADDR,
-        settings.ListenFd >= 0 ? static_cast<intptr_t>(settings.ListenFd)
-                               : reinterpret_cast<intptr_t>(reinterpret_cast<sockaddr*>(&address)),
-        MHD_OPTION_END);
-    if (!FDaemon)
-        throw EServerError(settings.ListenFd >= 0 ? std::string("cannot serve on the socket handed over")
-                                                  : "cannot listen on " + settings.Address + ":" +
-                                                        std::to_string(settings.Port) + ": " + std::strerror(errno));
-    if (const MHD_DaemonInfo* info = MHD_get_daemon_info(FDaemon, MHD_DAEMON_INFO_BIND_PORT))
-        FPort = info->port;
+    // A daemon a thread rather than libmicrohttpd's pool: the pool's threads
+    // share one listening socket, and whichever wakes first takes up to ten
+    // connections, so a burst of them lands on one or two threads and idle
+    // ones fill a thread to its share of the cap while others stand idle.
+    // Sockets of their own on one port (SO_REUSEPORT) let the kernel spread
+    // connections by their addresses instead. A socket handed over is one
+    // queue: each daemon takes from it, as the pool's threads did.
+    const unsigned threads = std::max(1u, settings.Threads);
+    for (unsigned i = 0; i < threads; ++i) {
+        if (settings.ListenFd >= 0) {
+            const int fd = i == 0 ? settings.ListenFd : dup(settings.ListenFd);
+            if (fd < 0)
+                throw EServerError(std::string("cannot share the socket handed over: ") + std::strerror(errno));
+            const MHD_OptionItem listening[] = {{MHD_OPTION_LISTEN_SOCKET, fd, nullptr}, {MHD_OPTION_END, 0, nullptr}};
+            FDaemons.push_back(StartDaemon(listening));
+        } else {
+            const MHD_OptionItem listening[] = {{MHD_OPTION_SOCK_ADDR, 0, &address},
+                                                {MHD_OPTION_LISTENING_ADDRESS_REUSE, 1, nullptr},
+                                                {MHD_OPTION_END, 0, nullptr}};
+            FDaemons.push_back(StartDaemon(listening));
+        }
+        if (i == 0) {
+            if (const MHD_DaemonInfo* info = MHD_get_daemon_info(FDaemons[0].get(), MHD_DAEMON_INFO_BIND_PORT))
+                FPort = info->port;
+            address.sin_port = htons(FPort);  // the others join the port the first was given
+        }
+    }
 }
 
-THttpServer::~THttpServer()
+THttpServer::TDaemon THttpServer::StartDaemon(const MHD_OptionItem* listening)
 {
-    if (FDaemon)
-        MHD_stop_daemon(FDaemon);
+    const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_ERROR_LOG;
+    const std::size_t pool = std::max<std::size_t>(32 * 1024, 2 * FSettings.MaxHeaderBytes);
+    // The cap is over all the daemons (THandlers::Admit); each alone may
+    // take all of it, so a daemon never stops accepting while others hold
+    // room.
+    TDaemon daemon(MHD_start_daemon(flags, FSettings.Port, &THandlers::Admit, this, &THandlers::Access, this,
+                                    MHD_OPTION_NOTIFY_COMPLETED, &THandlers::Completed, this,
+                                    MHD_OPTION_NOTIFY_CONNECTION, &THandlers::Connection, this,
+                                    MHD_OPTION_CONNECTION_LIMIT, FSettings.MaxConnections,
+                                    MHD_OPTION_CONNECTION_TIMEOUT, FSettings.IdleTimeoutSeconds,
+                                    MHD_OPTION_CONNECTION_MEMORY_LIMIT, pool,
+                                    MHD_OPTION_ARRAY, listening,
+                                    MHD_OPTION_END));
+    if (!daemon)
+        throw EServerError(FSettings.ListenFd >= 0 ? std::string("cannot serve on the socket handed over")
+                                                   : "cannot listen on " + FSettings.Address + ":" +
+                                                         std::to_string(FPort ? FPort : FSettings.Port) + ": " +
+                                                         std::strerror(errno));
+    return daemon;
+}
+
+void THttpServer::TStopDaemon::operator()(MHD_Daemon* daemon) const
+{
+    MHD_stop_daemon(daemon);
 }
 
 void THttpServer::Drain(unsigned graceSeconds)
 {
     FDraining = true;
-    const MHD_socket listener = MHD_quiesce_daemon(FDaemon);
-    if (listener != MHD_INVALID_SOCKET)
-        close(listener);
-    const auto deadline = TClock::now() + std::chrono::seconds(graceSeconds);
-    while (TClock::now() < deadline) {
-        const MHD_DaemonInfo* info = MHD_get_daemon_info(FDaemon, MHD_DAEMON_INFO_CURRENT_CONNECTIONS);
-        if (!info || info->num_connections == 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (const TDaemon& daemon : FDaemons) {
+        const MHD_socket listener = MHD_quiesce_daemon(daemon.get());
+        if (listener != MHD_INVALID_SOCKET)
+            close(listener);
     }
+    const auto deadline = TClock::now() + std::chrono::seconds(graceSeconds);
+    while (FConnections.load() > 0 && TClock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 }  // namespace qelvo::server

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The service on libmicrohttpd: a pool of threads, each with its own epoll
+// The service on libmicrohttpd: one daemon a thread, each with its own epoll
 // set, so that idle or slow connections cost a file descriptor and a little
 // memory, never a thread.
 #pragma once
@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "LabelCache.h"
 #include "Metrics.h"
 #include "Service.h"
 
 struct MHD_Daemon;
+struct MHD_OptionItem;
 
 namespace qelvo::server {
 
@@ -40,7 +42,6 @@ class THttpServer {
 public:
     // Listens at once; throws EServerError when it cannot.
     explicit THttpServer(const TServerSettings& settings);
-    ~THttpServer();
     THttpServer(const THttpServer&) = delete;
     THttpServer& operator=(const THttpServer&) = delete;
 
@@ -54,12 +55,20 @@ public:
     struct TContext;
 
 private:
+    struct TStopDaemon {
+        void operator()(MHD_Daemon* daemon) const;
+    };
+    using TDaemon = std::unique_ptr<MHD_Daemon, TStopDaemon>;
+    TDaemon StartDaemon(const MHD_OptionItem* listening);
+
     TServerSettings FSettings;
-    MHD_Daemon* FDaemon = nullptr;
     std::uint16_t FPort = 0;
     std::atomic<bool> FDraining{false};
+    std::atomic<unsigned> FConnections{0};  // open, over all the daemons
     TMetrics FMetrics;
     std::unique_ptr<TLabelCache> FCache;
+    // Last, so that they stop before what their threads use goes.
+    std::vector<TDaemon> FDaemons;
 
     friend struct THandlers;
 };

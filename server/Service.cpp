@@ -287,7 +287,7 @@ private:
         if (status == cli::esOk) {
             TBarcode barcode = cli::MakeBarcode(FOptions, text);
             std::optional<TEncodedSymbol> symbol;
-            status = cli::CheckData(FOptions, barcode, symbol, notice, error);
+            status = cli::CheckData(FOptions, TFormat::Pdf, barcode, symbol, notice, error);
             if (status == cli::esOk)
                 status = cli::Guarded(error, [&] {
                     FDocument.Add(TPdfDocument::DrawPage(*symbol, cli::PictureOptionsOf(FOptions, TFormat::Pdf, addOn)));

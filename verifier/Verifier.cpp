@@ -183,7 +183,92 @@ double Decodability(const std::vector<double>& measured, const TIntended& intend
     return std::min(v, 1.0);
 }
 
-TProfile Measure(const std::vector<double>& r, const TIntended& intended, int y)
+// One character's elements as the symbology reads them, or null: two
+// widths against the threshold halfway between its narrowest and widest
+// element; (n, k) by its edge-to-similar-edge distances in modules of the
+// character's own width, a tie between characters alike in those (EAN's 1
+// and 7, 2 and 8) going to the one whose elements are nearer.
+const std::string* ReadCharacter(const double* w, const TCharacterRules& rules)
+{
+    const std::size_t n = rules.Elements;
+    if (rules.Modules == 0) {
+        const auto [lo, hi] = std::minmax_element(w, w + n);
+        const double threshold = (*lo + *hi) / 2;
+        std::string classes(n, '1');
+        for (std::size_t i = 0; i < n; ++i)
+            if (w[i] > threshold)
+                classes[i] = '2';
+        for (const auto& [character, widths] : rules.Patterns)
+            if (widths == classes)
+                return &character;
+        return nullptr;
+    }
+    const double unit = std::accumulate(w, w + n, 0.0) / rules.Modules;
+    const std::string* best = nullptr;
+    double nearest = 0;
+    for (const auto& [character, widths] : rules.Patterns) {
+        if (widths.size() != n)
+            continue;
+        bool alike = true;
+        double distance = 0;
+        for (std::size_t i = 0; i < n && alike; ++i) {
+            const double meant = widths[i] - '0';
+            if (i + 1 < n)
+                alike = std::abs((w[i] + w[i + 1]) / unit - (meant + (widths[i + 1] - '0'))) < 0.5;
+            distance += std::abs(w[i] / unit - meant);
+        }
+        if (alike && (!best || distance < nearest)) {
+            best = &character;
+            nearest = distance;
+        }
+    }
+    return best;
+}
+
+// The characters of the symbol's elements `widths`, each read on its own;
+// empty, with the reason in `why`, where one reads as no character.
+std::vector<std::string> ReadCharacters(const std::vector<double>& widths, const TCharacterRules& rules,
+                                        std::string& why)
+{
+    const std::size_t step = rules.Elements + rules.Gap;
+    const std::size_t frame = rules.Before + rules.After + (rules.Middle > 0 ? rules.Middle - rules.Gap : 0);
+    if (step == 0 || widths.size() + rules.Gap < frame + step || (widths.size() + rules.Gap - frame) % step != 0) {
+        why = std::to_string(widths.size()) + " elements make no whole characters";
+        return {};
+    }
+    const std::size_t count = (widths.size() + rules.Gap - frame) / step;
+    std::vector<std::string> read;
+    std::size_t at = rules.Before;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::string* c = ReadCharacter(widths.data() + at, rules);
+        if (!c) {
+            why = "character " + std::to_string(k + 1) + " is none of the symbology's";
+            return {};
+        }
+        read.push_back(*c);
+        at += rules.Elements + (rules.Middle > 0 && k + 1 == count / 2 ? rules.Middle : rules.Gap);
+    }
+    return read;
+}
+
+// Why the characters read from the profile are not those the symbol
+// carries; empty when they are.
+std::string Misread(const std::vector<double>& widths, const TIntended& intended,
+                    const std::vector<std::string>& carried)
+{
+    std::string why;
+    const std::vector<std::string> read = ReadCharacters(widths, *intended.Characters, why);
+    if (read.empty())
+        return why;
+    for (std::size_t k = 0; k < read.size() && k < carried.size(); ++k)
+        if (read[k] != carried[k])
+            return "character " + std::to_string(k + 1) + " reads \"" + read[k] + "\" where the symbol carries \"" +
+                   carried[k] + "\"";
+    return {};
+}
+
+TProfile Measure(const std::vector<double>& r, const TIntended& intended, const std::vector<std::string>& carried,
+                 int y)
 {
     TProfile p;
     p.Y = y;
@@ -238,7 +323,11 @@ TProfile Measure(const std::vector<double>& r, const TIntended& intended, int y)
         std::vector<double> widths;
         for (std::size_t i = 1; i <= n; ++i)
             widths.push_back(elements[i].Width());
-        p.Decodability = Decodability(widths, intended, p.Why);
+        // The decode is the symbology's, character by character, where its
+        // table is known; else the elements measured against those meant.
+        std::string why;
+        p.Decodability = Decodability(widths, intended, why);
+        p.Why = intended.Characters ? Misread(widths, intended, carried) : why;
     }
     p.Decodes = p.Why.empty();
     if (!p.Decodes)
@@ -381,13 +470,23 @@ TSymbolGrade Grade(const TReflectanceImage& image, const TIntended& intended, in
         grade.Why = "no row of the picture crosses the symbol's bars";
         return grade;
     }
+    // What the symbol carries, by the same rules from the elements meant: a
+    // pattern that is none of the symbology's characters fails every line.
+    std::vector<std::string> carried;
+    if (intended.Characters) {
+        carried = ReadCharacters(intended.Elements, *intended.Characters, grade.Why);
+        if (carried.empty()) {
+            grade.Why = "the symbol's own elements do not decode: " + grade.Why;
+            return grade;
+        }
+    }
     const auto offsets = ApertureOffsets(apertureNumber * MmPerMil * image.PixelsPerMm);
     double sum = 0;
     for (int i = 0; i < ScanLines; ++i) {
         // Evenly from 10 % to 90 % of the bars' height.
         const double at = grade.BarTop + (grade.BarHeightPixels - 1) * (0.1 + 0.8 * i / (ScanLines - 1));
         const int y = std::clamp(static_cast<int>(std::lround(at)), 0, image.Height - 1);
-        grade.Lines.push_back(Measure(ScanProfile(image, y, offsets), intended, y));
+        grade.Lines.push_back(Measure(ScanProfile(image, y, offsets), intended, carried, y));
         sum += grade.Lines.back().Grade();
     }
     grade.Overall = sum / ScanLines;

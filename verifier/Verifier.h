@@ -2,12 +2,16 @@
 // A linear symbol graded as a verifier grades it: scan reflectance profiles
 // through a round aperture over ten scan lines, each profile's parameters
 // graded 4 (A) to 0 (F), the symbol's grade their mean. No toolkit, no
-// decoder library: the symbol's intended elements are the reference.
+// decoder library: each character decoded by the symbology's rules and
+// tables, the symbol's intended elements beside them.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qelvo::verifier {
@@ -32,6 +36,17 @@ enum class TWidthKind : std::uint8_t {
     Modules,    // one to four modules, from the sums of neighbouring elements
 };
 
+// The symbology's characters, for the reference decode by its own rules:
+// each character's element widths (bar first: "1" narrow and "2" wide, or
+// modules "1" to "4") and where the characters lie among the symbol's
+// elements: Before, then characters Elements long and Gap apart (Middle
+// apart between the halves where Middle is not 0), then After.
+struct TCharacterRules {
+    std::size_t Before = 0, Elements = 0, Gap = 0, Middle = 0, After = 0;
+    int Modules = 0;  // a character's, where its elements are one to four modules
+    std::vector<std::pair<std::string, std::string>> Patterns;  // character, widths
+};
+
 // What the symbol is meant to be, in the picture's pixels.
 struct TIntended {
     std::vector<double> Elements;  // bar first, then alternately space and bar
@@ -39,6 +54,8 @@ struct TIntended {
     double ModulePixels = 1;       // the narrow element
     double QuietLeftPixels = 0;    // the least the reference decode accepts
     double QuietRightPixels = 0;
+    // Without rules, decoding the elements is measuring them against these.
+    std::optional<TCharacterRules> Characters;
 };
 
 // The grade of one scan reflectance profile; reflectances are 0 to 1.

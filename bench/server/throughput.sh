@@ -73,31 +73,45 @@ end
 LUA
 rate_script() { taskset -c "$load" wrk -t"$(( cpus < 4 ? 2 : 4 ))" -c"$connections" -d"${seconds}s" -s "$2" "$1" | awk '/Requests\/sec/ {print $2}'; }
 d=$(rate_script "http://127.0.0.1:$ours" "$work/distinct.lua")
-# The same, with 5,000 idle connections held open beside the load.
-python3 - "$ours" 5000 >"$work/idle.log" 2>&1 <<'PY' &
+# The same label without and with 5,000 idle connections held open beside
+# the load, in alternating pairs (PAIRS, 3), the holder on wrk's CPUs. Each
+# row is shorter than the server's idle timeout (15 s), which would close
+# them.
+cat >"$work/idle.py" <<'PY'
 import socket, sys, time
 port, count = int(sys.argv[1]), int(sys.argv[2])
-held = []
-for _ in range(count):
-    s = socket.create_connection(("127.0.0.1", port))
-    held.append(s)
+held = [socket.create_connection(("127.0.0.1", port)) for _ in range(count)]
 print("holding", len(held), flush=True)
 time.sleep(60)
 PY
-idle=$!
-pids+=($idle)
-for _ in $(seq 200); do grep -q holding "$work/idle.log" && break; sleep 0.1; done
-qi=$(rate "http://127.0.0.1:$ours$label")
-kill "$idle" 2>/dev/null || true
+without=() beside=()
+for _ in $(seq "${PAIRS:-3}"); do
+  without+=("$(rate "http://127.0.0.1:$ours$label")")
+  rm -f "$work/idle.log"
+  taskset -c "$load" python3 "$work/idle.py" "$ours" 5000 >"$work/idle.log" 2>&1 &
+  idle=$!
+  pids+=($idle)
+  for _ in $(seq 200); do grep -q holding "$work/idle.log" 2>/dev/null && break; sleep 0.1; done
+  beside+=("$(rate "http://127.0.0.1:$ours$label")")
+  kill "$idle" 2>/dev/null || true
+  wait "$idle" 2>/dev/null || true
+done
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+qi=$(median "${beside[@]}")
 b=$(rate "http://127.0.0.1:$bwip/?bcid=ean13&text=4006381333931&includetext")
 n=$(rate "http://127.0.0.1:$static/label.png")
 printf 'CPUs %s, %s connections, %s s each\n' "$cpus" "$connections" "$seconds"
 printf '%-44s %10.0f req/s\n' "qelvo-barcode-server, one label" "$q" \
-  "qelvo-barcode-server, every request drawn" "$d" "qelvo-barcode-server, 5,000 idle beside" "$qi" \
+  "qelvo-barcode-server, every request drawn" "$d" "qelvo-barcode-server, 5,000 idle, median" "$qi" \
   "bwip-js (Node cluster), one label" "$b" "nginx, the same PNG static" "$n"
-awk -v q="$q" -v d="$d" -v b="$b" -v n="$n" -v i="$qi" 'BEGIN {
-  printf "ours / bwip-js %.0f x (drawn every time %.0f x), ours / nginx %.2f x, idle connections cost %.1f %%\n",
-    q / b, d / b, q / n, (q - i) * 100 / q }'
+awk -v q="$q" -v d="$d" -v b="$b" -v n="$n" 'BEGIN {
+  printf "ours / bwip-js %.0f x (drawn every time %.0f x), ours / nginx %.2f x\n", q / b, d / b, q / n }'
+for i in "${!beside[@]}"; do
+  awk -v p=$((i + 1)) -v w="${without[i]}" -v i="${beside[i]}" 'BEGIN {
+    printf "idle pair %d: %.0f without, %.0f beside 5,000 idle (%+.1f %%)\n", p, w, i, (i - w) * 100 / w }'
+done
+awk -v w="$(median "${without[@]}")" -v i="$qi" 'BEGIN {
+  printf "idle connections cost %.1f %% (medians: %.0f without, %.0f beside)\n", (w - i) * 100 / w, w, i }'
 
 # Latency at half the peak, with a fixed rate (wrk2 is not in Debian: a
 # Lua script paces each connection).

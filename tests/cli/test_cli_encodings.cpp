@@ -74,7 +74,7 @@ TEST(Encodings, OnePerSymbolInEveryFormatAndLayout)
         TBarcode barcode = MakeBarcode(options, text);
         std::optional<TEncodedSymbol> symbol;
         std::string notice, error;
-        ASSERT_EQ(CheckData(options, barcode, symbol, notice, error), esOk) << error;  // settles the check digit
+        ASSERT_EQ(CheckData(options, TFormat::Png, barcode, symbol, notice, error), esOk) << error;  // settles the check digit
         EXPECT_EQ(MakePicture(barcode, PictureOptionsOf(options, format, addOn)), produced.Bytes);
         EXPECT_EQ(MakePicture(*symbol, PictureOptionsOf(options, format, addOn)), produced.Bytes);
     }

@@ -77,6 +77,8 @@ TEST_F(CliTest, WhatGradesAReadsAsTypedAndPassesStrict)
         {"-t", "UPCE", "012345"}, {"-t", "Code128B", "Ab1-TEST"},  {"-t", "EAN128B", "(01)12345678901231"},
         {"-t", "Code39", "AB-1"},  {"-t", "Code93", "HELLO"},       {"-t", "ITF", "-c", "1234567890123"},
         {"-t", "Codabar", "A40156B"}, {"978014300723+51299"},
+        // ITF-14 in its bearer frame, graded between the frame's sides.
+        {"-t", "ITF14", "1234567890123"}, {"-t", "ITF14", "--bearers", "bars", "1234567890123"},
     };
     for (const auto& label : labels) {
         std::vector<std::string> args{"--verify", "--strict", "-o", At("a.png")};
@@ -93,16 +95,17 @@ TEST_F(CliTest, WhatGradesAReadsAsTypedAndPassesStrict)
     }
 }
 
-// The N the pixels draw, against the application's range: GS1's ITF-14
-// asks for 2.25 to 3 and gets 2.5 by default, or 3 at -m 1, where 2.5
-// draws 2 pixels; the exporter refuses that unless --lenient, and then the
-// strict check does.
+// The N the format written draws, against the application's range: GS1's
+// ITF-14 asks for 2.25 to 3 and gets 2.5 by default, or 3 at -m 1, where
+// 2.5 draws 2 pixels in a PNG; the exporter refuses that unless --lenient,
+// and then the strict check does. SVG and PDF draw 2.5 exactly.
 TEST_F(CliTest, TheRatioThePixelsDrawIsReportedAndChecked)
 {
     struct Case {
         std::vector<std::string> Args;
         std::string Shown;  // in the application line, or the refusal
         int Verify, Strict;
+        std::string File = "n.png";
     };
     const Case cases[] = {
         {{"-t", "ITF", "-m", "2"}, "N 2.50 drawn (2.25 to 3.00) ok", 0, 0},
@@ -110,12 +113,15 @@ TEST_F(CliTest, TheRatioThePixelsDrawIsReportedAndChecked)
         {{"-t", "ITF", "-m", "1", "-r", "2.5"}, "wide elements 2 times the narrow (-r 2.5 at -m 1), outside the 2.25 to 3 GS1 asks of ITF-14", 1, 1},
         {{"-t", "ITF", "-m", "1", "-r", "2.5", "--lenient"}, "N 2.00 drawn (2.25 to 3.00) FAILS", 0, 1},
         {{"-t", "Code39", "-m", "3", "-r", "2.5"}, "N 2.67 drawn (2.00 to 3.00) ok", 0, 0},
+        {{"-t", "ITF", "-m", "1", "-r", "2.5"}, "N 2.50 drawn (2.25 to 3.00) ok", 0, 0, "n.svg"},
+        {{"-t", "ITF", "-m", "1", "-r", "2.5"}, "N 2.50 drawn (2.25 to 3.00) ok", 0, 0, "n.pdf"},
+        {{"-t", "Code39", "-m", "3", "-r", "2.5"}, "N 2.50 drawn (2.00 to 3.00) ok", 0, 0, "n.svg"},
     };
     for (const Case& c : cases) {
         const std::string text = c.Args[1] == "ITF" ? "12345678901231" : "CODE39";
         for (const std::string mode : {"--verify", "--strict"}) {
             std::vector<std::string> run = c.Args;
-            run.insert(run.end(), {mode, "-o", At("n.png"), text});
+            run.insert(run.end(), {mode, "-o", At(c.File), text});
             const CliResult r = RunCli(run);
             EXPECT_EQ(r.Status, mode == "--strict" ? c.Strict : c.Verify) << ::testing::PrintToString(run) << r.Err;
             if (mode == "--verify") {

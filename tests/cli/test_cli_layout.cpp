@@ -32,7 +32,8 @@ struct LabelCase {
     bool Code39Extended = false;
 };
 
-// The layout's 50 modules of the symbols scanned at a slant, at 0.33 mm.
+// The layout's 50 modules (at N = 2) of the symbols scanned at a slant, at
+// 0.33 mm.
 constexpr double Slanted = 50 * 0.33;
 
 const LabelCase Labels[] = {
@@ -55,19 +56,28 @@ const LabelCase Labels[] = {
     {{"-t", "Code93Extended", "Ab1"}, "Code93", "Ab1", "Ab1", 10, 10, Slanted},
 };
 
-// The elements' widths in millimetres, from the engine's line codes.
-std::vector<double> ElementWidthsMm(const std::vector<std::string>& args)
+// The elements' widths in millimetres, from the engine's line codes, and
+// the symbol's length were its wide elements twice the narrow.
+struct Elements {
+    std::vector<double> WidthsMm;
+    double LengthAt2Mm = 0;
+};
+
+Elements ElementWidthsMm(const std::vector<std::string>& args)
 {
     const cli::TOptions options = cli::ParseCommandLine(args);
     TBarcode barcode = cli::MakeBarcode(options, options.Text);
     std::string notice, error;
     std::optional<TEncodedSymbol> symbol;
-    EXPECT_EQ(cli::CheckData(options, barcode, symbol, notice, error), cli::esOk) << error;  // as the exporter settles it
-    std::vector<double> widths;
+    EXPECT_EQ(cli::CheckData(options, cli::TFormat::Svg, barcode, symbol, notice, error), cli::esOk) << error;  // as the exporter settles it
+    Elements e;
     const std::string lines = barcode.EncodeLines();
-    for (const char c : lines)
-        widths.push_back(barcode.DecodeLineCode(c).Width * XDim / barcode.Modul());
-    return widths;
+    for (const char c : lines) {
+        e.WidthsMm.push_back(barcode.DecodeLineCode(c).Width * XDim / barcode.Modul());
+        // A line code's class k (k = 0..3) is k + 1 modules at N = 2.
+        e.LengthAt2Mm += (1 + (c >= 'A' ? c - 'A' : c >= '5' ? c - '5' : c - '0')) * XDim;
+    }
+    return e;
 }
 
 bool Dark(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)) < 128; }
@@ -122,11 +132,13 @@ int DarkRunDown(const QImage& image, int x, int top)
 
 class LayoutTest : public CliTest {
 protected:
-    QImage FromPdf(const std::string& pdf, int dpi)
+    // By cairo: each pixel's grey the area it covers (poppler's own
+    // rasteriser moves some edges by an eighth of a pixel).
+    QImage FromPdf(const std::string& pdf, int dpi, bool cairo = false)
     {
         const std::string prefix = At("page" + std::to_string(dpi));
         const CliResult r = RunCli(CliRun({"-r", std::to_string(dpi), "-singlefile", "-png", pdf, prefix})
-                                       .WithProgram(QELVO_PDFTOPPM));
+                                       .WithProgram(cairo ? QELVO_PDFTOCAIRO : QELVO_PDFTOPPM));
         EXPECT_EQ(r.Status, 0) << r.Err;
         return QImage(QString::fromStdString(prefix + ".png")).convertToFormat(QImage::Format_RGB32);
     }
@@ -141,12 +153,16 @@ protected:
     }
 };
 
-void ExpectLabel(const QImage& image, const LabelCase& c, const std::vector<double>& widthsMm, int dpi)
+void ExpectLabel(const QImage& image, const LabelCase& c, const Elements& elements, int dpi)
 {
     ASSERT_FALSE(image.isNull());
+    const std::vector<double>& widthsMm = elements.WidthsMm;
     const double pxPerMm = dpi / 25.4;
     const double lengthMm = [&] { double s = 0; for (double w : widthsMm) s += w; return s; }();
-    const double heightMm = c.BarHeightMm > 0 ? c.BarHeightMm : std::max(0.15 * lengthMm, 6.35);
+    // The slanted symbols' 50 modules grow with their length at N above 2.
+    const double heightMm = c.BarHeightMm == Slanted ? Slanted * lengthMm / elements.LengthAt2Mm
+                            : c.BarHeightMm > 0      ? c.BarHeightMm
+                                                     : std::max(0.15 * lengthMm, 6.35);
 
     const Decoded zx = Decode(image, {.Formats = c.ZxingFormat, .Code39Extended = c.Code39Extended});
     EXPECT_EQ(zx.Text, c.ZxingReads);
@@ -181,7 +197,7 @@ TEST_F(LayoutTest, PrintedLabelsReadAndMeasureAsTheStandardSays)
 {
     for (const LabelCase& c : Labels) {
         SCOPED_TRACE(::testing::PrintToString(c.Args));
-        const std::vector<double> widths = ElementWidthsMm(c.Args);
+        const Elements widths = ElementWidthsMm(c.Args);
         auto pdf = c.Args;
         pdf.insert(pdf.begin(), {"--xdim", "0.33", "-o", At("l.pdf")});
         const CliResult p = RunCli(pdf);
@@ -202,6 +218,117 @@ TEST_F(LayoutTest, PrintedLabelsReadAndMeasureAsTheStandardSays)
             }
         }
     }
+}
+
+// The widths of the elements along row `y`, from the first bar to the
+// last, each with its share of the pixels its edges fall in: at 2400 dpi a
+// module is 31 dots, so each edge lies in one pixel.
+std::vector<double> CoveredWidths(const QImage& image, int y)
+{
+    std::vector<double> ink(std::size_t(image.width()));
+    for (int x = 0; x < image.width(); ++x)
+        ink[std::size_t(x)] = 1 - qGray(image.pixel(x, y)) / 255.0;
+    const auto dark = [&](std::size_t x) { return ink[x] > 0.5; };
+    std::size_t first = 0, last = ink.size();
+    while (first < ink.size() && !dark(first))
+        ++first;
+    while (last > first && !dark(last - 1))
+        --last;
+    std::vector<double> widths;
+    for (std::size_t start = first; start < last;) {
+        const bool bar = dark(start);
+        std::size_t end = start;
+        while (end < last && dark(end) == bar)
+            ++end;
+        const auto share = [&](std::size_t x) { return bar ? ink[x] : 1 - ink[x]; };
+        double w = share(start - 1) + (end < ink.size() ? share(end) : 0);
+        for (std::size_t x = start; x < end; ++x)
+            w += share(x);
+        widths.push_back(w);
+        start = end;
+    }
+    return widths;
+}
+
+// SVG and PDF draw wide elements N modules wide whatever the pixels of -m
+// would round them to: each two-width symbology at -m 1 (where 2.25 and
+// 2.5 round to 2), read back by both decoders at 300 dpi and measured at
+// 2400 dpi, every element within a tenth of a dot of 1 or N modules. A
+// module of 0.254 mm is 24 dots there and N of them whole dots, so that a
+// renderer's crisp edges land on them.
+TEST_F(LayoutTest, VectorPicturesDrawWideElementsAtExactlyTheRatio)
+{
+    const struct {
+        std::vector<std::string> Args;
+        const char* ZxingFormat;  // nullptr: neither decoder reads the symbology
+        const char* Reads;
+        std::vector<double> Ratios;
+    } cases[] = {
+        {{"-t", "Code39", "AB-1"}, "Code39", "AB-1", {2, 2.25, 2.5, 3}},
+        {{"-t", "ITF", "123456"}, "ITF", "123456", {2, 2.25, 2.5, 3}},
+        {{"-t", "ITF14", "--bearers", "bars", "1234567890123"}, "ITF", "12345678901231", {2.5, 3}},  // the engine's least
+        {{"-t", "Codabar", "A40156B"}, "Codabar", "40156", {2, 2.25, 2.5, 3}},
+        {{"-t", "C25IND", "1234"}, nullptr, nullptr, {2, 2.25, 2.5, 3}},
+        {{"-t", "C25MATRIX", "1234"}, nullptr, nullptr, {2.25, 2.5, 3}},  // the engine's least 2.25
+        {{"-t", "MSI", "1234"}, nullptr, nullptr, {2, 2.25, 2.5, 3}},
+    };
+    constexpr double Dpi = 2400, Module = 0.254;
+    const double x = Module / 25.4 * Dpi;
+    for (const auto& c : cases)
+        for (const double n : c.Ratios) {
+            SCOPED_TRACE(::testing::PrintToString(c.Args) + " -r " + std::to_string(n));
+            auto args = c.Args;
+            args.insert(args.begin(), {"-m", "1", "--xdim", std::to_string(Module), "-r", std::to_string(n)});
+            auto info = args;
+            // Lenient: the info's own ratio_drawn is the PNG's, which may round
+            // ITF-14's N below GS1's 2.25.
+            info.insert(info.begin(), {"--lenient", "-f", "info", "-o", "-"});
+            const CliResult i = RunCli(info);
+            ASSERT_EQ(i.Status, 0) << i.Err;
+            EXPECT_EQ(std::stod(JsonField(i.Out, "ratio_drawn_vector")), n);
+            std::vector<double> meant;
+            for (const char code : JsonField(i.Out, "lines")) {
+                // Narrow, wide, and Matrix 2 of 5's start and stop bars of one
+                // and a half.
+                constexpr double Modules[] = {1, 1, 1.5, 2};
+                const bool bar = code >= '5';
+                const int k = code - (bar ? '5' : '0');
+                const double w = k == 0 ? x : Modules[k] * n * x;
+                if (meant.empty() && !bar)
+                    continue;
+                if (!meant.empty() && (meant.size() % 2 == 1) == bar)
+                    meant.back() += w;  // a space after a space
+                else
+                    meant.push_back(w);
+            }
+            if (meant.size() % 2 == 0)
+                meant.pop_back();  // the space after the last bar
+            for (const std::string format : {"svg", "pdf"}) {
+                SCOPED_TRACE(format);
+                const std::string file = At("n." + format);
+                auto write = args;
+                write.insert(write.begin(), {"-o", file});
+                const CliResult w = RunCli(write);
+                ASSERT_EQ(w.Status, 0) << w.Err;
+                const auto raster = [&](int dpi) {
+                    return format == "svg" ? FromSvg(file, dpi) : FromPdf(file, dpi, dpi == int(Dpi));
+                };
+                if (c.ZxingFormat) {
+                    const QImage image = raster(300);
+                    EXPECT_EQ(Decode(image, {.Formats = c.ZxingFormat}).Text, c.Reads);
+                    const ZbarResult zb = ZbarRead(image);
+                    ASSERT_EQ(zb.Symbols.size(), 1u) << zb.Error;
+                    EXPECT_NE(zb.Symbols[0].find(c.Reads), std::string::npos) << zb.Symbols[0];
+                }
+                const QImage fine = raster(int(Dpi));
+                ASSERT_FALSE(fine.isNull());
+                // Through the bars' middle, below ITF-14's bearer bar.
+                const std::vector<double> measured = CoveredWidths(fine, FirstDarkRow(fine) + int(30 * x));
+                ASSERT_EQ(measured.size(), meant.size());
+                for (std::size_t e = 0; e < meant.size(); ++e)
+                    EXPECT_NEAR(measured[e], meant[e], 0.1) << "element " << e;
+            }
+        }
 }
 
 // The add-on is part of the label: both decoders read it beside the main

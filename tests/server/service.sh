@@ -8,7 +8,7 @@ set -uo pipefail
 server=$1
 cli=$2
 skip=77
-for tool in curl pdfinfo zbarimg qpdf; do
+for tool in curl pdfinfo zbarimg qpdf python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup --test installs it)" >&2; exit $skip; }
 done
 work=$(mktemp -d)
@@ -22,6 +22,8 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 start() {
+  : >"$work/log"
+  port=
   "$server" --listen 127.0.0.1:0 --threads 2 --drain-seconds 5 "$@" 2>"$work/log" &
   pid=$!
   for _ in $(seq 100); do
@@ -159,6 +161,42 @@ wait "$pid"
 status=$?
 pid=
 [[ $status == 0 ]] || fail "the service exited $status on SIGTERM"
+
+# Idle connections and the cap: on 4 threads, 10 idle of 12 leave every
+# new client served, whichever thread takes it; at 12 a new one is turned
+# away; once idle ones go, clients are served again.
+start --threads 4 --max-connections 12 --quiet
+verdicts=$(python3 - "$port" <<'PY'
+import socket, sys, time
+port = int(sys.argv[1])
+def served():
+    s = socket.create_connection(("127.0.0.1", port), timeout=3)
+    try:
+        s.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+        return s.recv(64).startswith(b"HTTP/1.1 200")
+    except OSError:
+        return False
+    finally:
+        s.close()
+def settle(): time.sleep(0.3)  # the server takes what the kernel has queued
+idle = [socket.create_connection(("127.0.0.1", port)) for _ in range(10)]
+settle()
+print("beside 10 idle:", sum(served() for _ in range(8)), "of 8 served")
+idle += [socket.create_connection(("127.0.0.1", port)) for _ in range(2)]
+settle()
+print("at the cap:", "served" if served() else "turned away")
+for s in idle[:3]:
+    s.close()
+settle()
+print("after 3 went:", sum(served() for _ in range(4)), "of 4 served")
+PY
+)
+[[ $verdicts == "beside 10 idle: 8 of 8 served
+at the cap: turned away
+after 3 went: 4 of 4 served" ]] || fail "idle connections and the cap: $verdicts"
+kill "$pid"
+wait "$pid"
+pid=
 
 if ((failures > 0)); then
   echo "$failures failures" >&2
