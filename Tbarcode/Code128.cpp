@@ -10,6 +10,7 @@
 
 #include "Encoding.h"
 #include "LineCodeWriter.h"
+#include "ShortText.h"
 #include "TableSearch.h"
 
 namespace qelvo {
@@ -19,8 +20,8 @@ namespace {
 struct TCode128Row {
     char CharA;  // a space where the subset has no character
     char CharB;
-    std::string_view PairC;  // two spaces where there is no pair
-    std::string_view Widths;  // bar, space, bar, space, bar, space
+    TShortText<2> PairC;  // two spaces where there is no pair
+    TShortText<6> Widths;  // bar, space, bar, space, bar, space
 };
 
 // Row number = symbol value.

@@ -11,6 +11,7 @@
 
 #include "Encoding.h"
 #include "LineCodeWriter.h"
+#include "ShortText.h"
 #include "TableSearch.h"
 #include "WidthCodes.h"
 
@@ -75,7 +76,7 @@ constexpr std::array<TCode93Row, 47> Code93Table{{
 }};
 
 // Every 7-bit character as one or two Code 93 characters, by code.
-constexpr std::array<std::string_view, 128> Code93ExtendedTable{{
+constexpr std::array<TShortText<2>, 128> Code93ExtendedTable{{
     "]U", "[A", "[B", "[C", "[D", "[E", "[F", "[G",  // 0..7
     "[H", "[I", "[J", "[K", "[L", "[M", "[N", "[O",  // 8..15
     "[P", "[Q", "[R", "[S", "[T", "[U", "[V", "[W",  // 16..23

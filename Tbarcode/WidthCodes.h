@@ -58,20 +58,20 @@ constexpr int ModuleCount(std::string_view widths)
     return modules;
 }
 
-// True when every row's `widths` is one character of `modules` modules.
-template <class Row, std::size_t N>
-constexpr bool EveryRowIsACharacter(const std::array<Row, N>& table, std::string_view Row::*widths, int modules)
+// True when every row's `widths` (a string_view or a TShortText) is one
+// character of `modules` modules.
+template <class Row, std::size_t N, class Text>
+constexpr bool EveryRowIsACharacter(const std::array<Row, N>& table, Text Row::*widths, int modules)
 {
     for (const Row& row : table)
-        if ((row.*widths).size() != CharacterElements || ModuleCount(row.*widths) != modules)
+        if (std::string_view(row.*widths).size() != CharacterElements || ModuleCount(row.*widths) != modules)
             return false;
     return true;
 }
 
 // Every row's `widths` as line codes, by row.
-template <class Row, std::size_t N>
-constexpr std::array<TCharacterCodes, N> CharacterCodesOf(const std::array<Row, N>& table,
-                                                          std::string_view Row::*widths)
+template <class Row, std::size_t N, class Text>
+constexpr std::array<TCharacterCodes, N> CharacterCodesOf(const std::array<Row, N>& table, Text Row::*widths)
 {
     std::array<TCharacterCodes, N> codes{};
     for (std::size_t i = 0; i < N; ++i)
