@@ -16,4 +16,9 @@ const char* FormatName(TFormat format)
     return "?";
 }
 
+TPictureFormat PictureFormatOf(TFormat format)
+{
+    return format == TFormat::Png ? pfPng : format == TFormat::Pdf ? pfPdf : pfSvg;
+}
+
 }  // namespace qelvo::cli

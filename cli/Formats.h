@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "Picture.h"
+
 namespace qelvo::cli {
 
 enum class TFormat { Lines, Info, Svg, Png, Pdf };
@@ -16,5 +18,7 @@ inline constexpr std::pair<const char*, TFormat> FormatChoices[] = {
 
 bool IsDrawingFormat(TFormat format);
 const char* FormatName(TFormat format);
+// The drawing library's format of a drawing format.
+TPictureFormat PictureFormatOf(TFormat format);
 
 }  // namespace qelvo::cli

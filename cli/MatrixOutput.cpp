@@ -1,30 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "MatrixOutput.h"
 
-#include <charconv>
 #include <cmath>
 #include <optional>
 
 #include "ExitStatus.h"
 #include "MatrixPictures.h"
+#include "Numbers.h"
 #include "ReadBack.h"
 
 namespace qelvo::cli {
 
 namespace {
 
-
-std::string FormatReal(double x)
-{
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
-
 TMatrixPictureOptions PictureOf(const TOptions& options, TFormat format)
 {
     TMatrixPictureOptions o;
-    o.Format = format == TFormat::Png ? pfPng : format == TFormat::Pdf ? pfPdf : pfSvg;
+    o.Format = PictureFormatOf(format);
     o.XDimensionMm = options.Picture.XDimMm;
     o.Scale = options.Picture.Scale;
     return o;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "Records.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cmath>
 #include <limits>
@@ -9,18 +8,12 @@
 
 #include "BarcodeErrors.h"
 #include "DataCheck.h"
+#include "Numbers.h"
 #include "Utf8.h"
 
 namespace qelvo::cli {
 
 namespace {
-
-std::string FormatReal(double x)
-{
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
 
 // Millimetres to a hundredth, as a label is measured.
 std::string FormatMm(double mm) { return FormatReal(std::round(mm * 100) / 100); }

@@ -55,7 +55,7 @@ TPictureOptions PictureOptionsOf(const TOptions& options, TFormat format, const 
 {
     const TPictureSettings& p = options.Picture;
     TPictureOptions o;
-    o.Format = format == TFormat::Png ? pfPng : format == TFormat::Pdf ? pfPdf : pfSvg;
+    o.Format = PictureFormatOf(format);
     o.Layout = p.Layout == TLayoutKind::Classic ? plClassic : plStandard;
     o.XDimensionMm = p.XDimMm;
     o.BarHeight = p.Layout == TLayoutKind::Classic ? 0 : p.BarHeight;
@@ -86,7 +86,7 @@ TExitStatus CheckForScan(const TOptions& options, TFormat format, const TEncoded
     return Guarded(error, [&] {
         // What the picture of the format written holds (a PNG's for lines
         // and info), drawn from the one symbol.
-        const TPictureFormat graded = format == TFormat::Svg ? pfSvg : format == TFormat::Pdf ? pfPdf : pfPng;
+        const TPictureFormat graded = IsDrawingFormat(format) ? PictureFormatOf(format) : pfPng;
         if (!placed)
             placed.emplace(symbol, PictureOptionsOf(options, TFormat::Png, addOn));
         const TGreyPicture picture = placed->Grey(graded);

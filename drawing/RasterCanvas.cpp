@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "Frame.h"
+#include "StripeRuns.h"
 
 namespace qelvo::drawing {
 
@@ -617,17 +618,8 @@ void TRasterCanvas::Draw(const TScene& scene)
 {
     const std::vector<TSceneItem>& items = scene.Items;
     for (std::size_t i = 0; i < items.size();) {
-        if (const auto* first = std::get_if<TSceneRect>(&items[i])) {
-            // Rectangles side by side over the same rows, as a symbol's
-            // stripes come: one run.
-            std::size_t end = i + 1;
-            for (const TSceneRect* last = first; end < items.size(); ++end) {
-                const auto* next = std::get_if<TSceneRect>(&items[end]);
-                if (!next || next->Area.Empty() || next->Area.X0 != last->Area.X1 ||
-                    next->Area.Y0 != first->Area.Y0 || next->Area.Y1 != first->Area.Y1)
-                    break;
-                last = next;
-            }
+        if (std::holds_alternative<TSceneRect>(items[i])) {
+            const std::size_t end = StripeRunEnd(items, i, TRunRows::Same);
             FillRun(std::span(items).subspan(i, end - i));
             i = end;
             continue;

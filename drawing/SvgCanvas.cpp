@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "StripeRuns.h"
 #include "Text.h"
 
 namespace qelvo::drawing {
@@ -277,14 +278,7 @@ void TSvgCanvas::Draw(const TScene& scene)
     const std::vector<TSceneItem>& items = scene.Items;
     for (std::size_t i = 0; i < items.size();) {
         if (const auto* first = std::get_if<TSceneRect>(&items[i])) {
-            // Rectangles side by side down to one row are a symbol's stripes.
-            std::size_t end = i + 1;
-            for (const TSceneRect* last = first; end < items.size(); ++end) {
-                const auto* next = std::get_if<TSceneRect>(&items[end]);
-                if (!next || next->Area.Empty() || next->Area.X0 != last->Area.X1 || next->Area.Y1 != first->Area.Y1)
-                    break;
-                last = next;
-            }
+            const std::size_t end = StripeRunEnd(items, i, TRunRows::SameBottom);
             if (end - i > 1)
                 FillRun(std::span(items).subspan(i, end - i));
             else if (!first->Area.Empty())
