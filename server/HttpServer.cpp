@@ -96,6 +96,25 @@ MHD_Response* MakeResponse(const TResponse& r, THttpServer::TContext& c)
     return response;
 }
 
+// SO_REUSEPORT would let this server join a port another one already
+// serves, halving its traffic unseen: a port given must be free for a
+// socket without it, as it was before the daemons shared one.
+void RequireFreePort(const sockaddr_in& address, const std::string& name)
+{
+    if (address.sin_port == 0)
+        return;
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        throw EServerError("cannot listen on " + name + ": " + std::strerror(errno));
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);  // a closed connection's TIME_WAIT is no server
+    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const int error = errno;
+    close(fd);
+    if (!bound)
+        throw EServerError("cannot listen on " + name + ": " + std::strerror(error));
+}
+
 }  // namespace
 
 struct THandlers {
@@ -215,6 +234,8 @@ THttpServer::THttpServer(const TServerSettings& settings)
     // Sockets of their own on one port (SO_REUSEPORT) let the kernel spread
     // connections by their addresses instead. A socket handed over is one
     // queue: each daemon takes from it, as the pool's threads did.
+    if (settings.ListenFd < 0)
+        RequireFreePort(address, settings.Address + ":" + std::to_string(settings.Port));
     const unsigned threads = std::max(1u, settings.Threads);
     for (unsigned i = 0; i < threads; ++i) {
         if (settings.ListenFd >= 0) {

@@ -61,6 +61,13 @@ expect_error() {
 
 start
 
+# A second service on a port the first serves is refused, not let join it.
+second=$(timeout 10 "$server" --listen "127.0.0.1:$port" 2>&1)
+status=$?
+[[ $status == 1 ]] || fail "a second service on port $port: status $status, not 1"
+[[ $second == *"cannot listen on 127.0.0.1:$port: Address already in use"* ]] ||
+  fail "a second service on port $port says: $second"
+
 # Every format, read back by zbar, with the exporter's very bytes.
 for format in svg png pdf; do
   expect_status 200 "$base/v1/EAN13.$format?data=400638133393"
