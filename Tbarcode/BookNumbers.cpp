@@ -3,12 +3,11 @@
 
 #include "BarcodeErrors.h"
 #include "bcchksum.h"
+#include "TextRules.h"
 
 namespace qelvo {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view Trimmed(std::string_view text)
 {

@@ -12,6 +12,7 @@
 #include "LineCodeWriter.h"
 #include "ShortText.h"
 #include "TableSearch.h"
+#include "TextRules.h"
 
 namespace qelvo {
 
@@ -190,8 +191,6 @@ constexpr int SearchPair(std::string_view pair)
             return static_cast<int>(v);
     return -1;
 }
-
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr std::array<std::int8_t, 100> Code128DigitPairIndex = [] {
     std::array<std::int8_t, 100> index{};

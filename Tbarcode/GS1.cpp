@@ -12,6 +12,7 @@
 
 #include "BarcodeErrors.h"
 #include "bcchksum.h"
+#include "TextRules.h"
 
 namespace qelvo {
 
@@ -76,7 +77,6 @@ std::string Quoted(char c)
     return std::string("'") + c + "'";
 }
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 

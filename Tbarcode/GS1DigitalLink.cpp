@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BarcodeErrors.h"
+#include "TextRules.h"
 
 namespace qelvo {
 
@@ -25,8 +26,6 @@ struct TDigitalLinkKey {
 {
     throw Exception("GS1 Digital Link: " + why);
 }
-
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr bool IsHex(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // How the engine reads a text: the blanks a numeric-only symbology trims,
-// and how a text is quoted in a message. Shared by the engine, its scan
+// digits, and how a text is quoted in a message. Shared by the engine, its scan
 // rules and the exporter so that all three trim and quote alike.
 #pragma once
 
@@ -11,6 +11,8 @@
 namespace qelvo {
 
 inline bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 inline std::string_view TrimBlanks(std::string_view text)
 {
